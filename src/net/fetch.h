@@ -1,0 +1,62 @@
+// Page fetch: blocking HTTP(S) GET. Safe to call from several threads at once; nothing is cached
+// and no state is kept from one call to the next. The body of an error answer (404, 500, ...)
+// comes back like any other body.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace corvane {
+
+struct FetchOptions {
+  long connect_timeout_ms = 10'000;
+  long total_timeout_ms = 30'000;
+  std::size_t max_body_bytes = 32u << 20;  // larger bodies fail with kTooLarge
+  long max_redirects = 5;
+  std::string user_agent;  // empty: the library's own
+  std::string cookie;      // sent as the Cookie header when set; never logged
+  std::string proxy;       // empty: the usual proxy environment variables apply
+};
+
+enum class FetchError {
+  kNone,
+  kBadAddress,    // malformed, or a scheme other than http/https
+  kHostNotFound,  // the name could not be resolved
+  kRefused,       // nothing listens there, or the host could not be reached
+  kTimedOut,      // connect or total timeout
+  kTooLarge,      // body over FetchOptions::max_body_bytes
+  kTls,           // the secure connection failed (certificate, handshake)
+  kTooManyRedirects,
+  kBroken,  // the transfer broke off
+  kOther,
+};
+
+struct FetchResult {
+  FetchError error = FetchError::kNone;
+  long status = 0;           // HTTP status of the last answer; 0 when none arrived
+  std::string content_type;  // the Content-Type header of the last answer
+  std::string body;          // bytes as they arrived (what had arrived when a transfer broke off)
+  std::string message;       // a short English explanation when error != kNone
+};
+
+// Performs a GET of `address` and reports everything. Never throws.
+FetchResult FetchRaw(std::string_view address, const FetchOptions& options = {});
+
+// The body decoded by the answer's declared charset (Content-Type header, then a byte-order mark,
+// then a <meta> charset near the top of an HTML page; UTF-8 where none is declared) as GBK.
+// Empty on failure; `why`, when given, receives the reason.
+Text FetchPage(std::string_view address, const FetchOptions& options = {},
+               FetchError* why = nullptr);
+
+// The body bytes unchanged. Empty on failure (or the bytes that had arrived before a transfer
+// broke off); `why`, when given, receives the reason.
+std::string FetchBytes(std::string_view address, const FetchOptions& options = {},
+                       FetchError* why = nullptr);
+
+// A short English text for the user that says what went wrong ("connection refused", ...).
+std::string_view DescribeFetchError(FetchError error);
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+// The sample site: a real HTTP server on 127.0.0.1 that serves, for any keyword, pages of every
+// source (product search, coupon listing, coupon keyword search, quick query), product pictures
+// and the update server's files. Content is deterministic for a keyword, sort and page.
+//
+// Paths (one server plays every host):
+//   /search?q=KW&sort=S&s=N            product search page (item JSON inside a page script)
+//   /dtk/?r=l&kw=KW&cid=0&s=S&page=N   coupon listing page
+//   /?m=search&a=index&k=KW&p=N        coupon keyword search page
+//   /?m=q&a=index&k=KW                 quick query answer
+//   /img/NAME.jpg, /img/NAME.png       product pictures (real JPEG / PNG bytes)
+//   /item?id=N, /quan/jump/id/N.html, /item/index/id/N.html   simple product and coupon pages
+//   /tmp/tmp.txt, /tmp/Corvane.rar, /tmp/corvq.rar             the update server's files
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// How the server misbehaves, for reliability tests. Applies to every page route.
+enum class Misbehaviour {
+  kNone,
+  kSlowDrip,        // sends the body a few bytes at a time with pauses
+  kCutOff,          // announces a length, sends part of the body, then closes
+  kOversized,       // answers with a body of SampleSiteOptions::oversized_bytes
+  kWrongCharset,    // GBK bytes declared as UTF-8
+  kMissingCharset,  // no charset declared anywhere
+  kNotFound,        // 404 with an HTML error page
+  kServerError,     // 500 with an HTML error page
+};
+
+struct SampleSiteOptions {
+  int port = 0;  // 0: a free port
+  std::chrono::milliseconds latency{0};
+  std::string announced_version = "2.0";  // body of /tmp/tmp.txt
+  Misbehaviour misbehaviour = Misbehaviour::kNone;
+  std::size_t oversized_bytes = 64u << 20;
+  int pages_per_keyword = 5;  // how many result pages every source offers
+};
+
+class SampleSite {
+ public:
+  explicit SampleSite(SampleSiteOptions options = {});
+  ~SampleSite();  // stops the server
+  SampleSite(const SampleSite&) = delete;
+  SampleSite& operator=(const SampleSite&) = delete;
+
+  // Binds 127.0.0.1 and serves on a thread of its own. Returns false when the port cannot be
+  // bound.
+  bool Start();
+  void Stop();
+
+  int port() const;
+  // "http://127.0.0.1:PORT"
+  std::string BaseUrl() const;
+
+  // Request targets received so far (path and query exactly as sent), oldest first.
+  std::vector<std::string> RequestLog() const;
+  void ClearRequestLog();
+
+  // Changes applied to later requests.
+  void SetMisbehaviour(Misbehaviour m);
+  void SetAnnouncedVersion(std::string version);
+  void SetLatency(std::chrono::milliseconds latency);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+// The coupon site's quick query: a link, a struck-out price and a price after coupon for a keyword.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "results/product_record.h"
+#include "sources/source_config.h"
+
+namespace corvane {
+
+struct QuickQueryMatch {
+  Text link;                // completed address of the result's title link
+  Text struck_price;        // the struck-out price figure
+  Text price_after_coupon;  // the figure after the coupon
+};
+
+// root + "/?m=q&a=index&k=" + encoded keyword.
+Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
+// The quick query pattern (GBK, 191 bytes).
+const Text& QuickQueryPattern();
+// Every match of an answer (GBK), in order.
+std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root);
+struct QuickQueryResult {
+  std::vector<QuickQueryMatch> matches;
+  FetchError error = FetchError::kNone;
+};
+QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword);
+
+// Fills a product search record from a quick query answer: the first match gives the price after
+// coupon, the coupon URL and the coupon (struck-out price minus price after coupon, written with
+// the figures' decimals); no match writes "无券" into the coupon field.
+void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
+
+}  // namespace corvane

@@ -1,0 +1,17 @@
+// What one search of a source gives back.
+#pragma once
+
+#include <vector>
+
+#include "net/fetch.h"
+#include "results/product_record.h"
+
+namespace corvane {
+
+struct SearchResult {
+  std::vector<ProductRecord> records;    // one per match, in match order
+  std::vector<int> pages;                // page numbers of the page links, in page order
+  FetchError error = FetchError::kNone;  // why the fetch failed (records and pages then empty)
+};
+
+}  // namespace corvane

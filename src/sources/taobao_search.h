@@ -1,0 +1,35 @@
+// The product search source: request address, item pattern, parsing.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "results/product_record.h"
+#include "sources/search_result.h"
+#include "sources/source_config.h"
+
+namespace corvane {
+
+enum class TaobaoSort { kDefault, kPopularity, kSales, kCredit, kPriceAsc, kPriceDesc };
+
+// The sort fragment, e.g. "&sort=sale-desc&s=".
+std::string_view TaobaoSortFragment(TaobaoSort sort);
+// The sort word of the request ("default", "renqi-desc", "sale-desc", "credit-desc",
+// "price-asc", "price-desc") -> sort; nullopt for any other word.
+std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word);
+// The value sent after "&s=" for page `page` (counted from 1): (page - 1) * 44.
+int TaobaoPageValue(int page);
+
+// base + "/search?q=" + encoded keyword + sort fragment + page value. `keyword` is GBK.
+Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
+                         int page);
+// The item pattern (GBK, 136 characters).
+const Text& TaobaoItemPattern();
+// One record per match of the item pattern in `page` (GBK), in match order.
+std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
+// Builds the address, fetches it and parses the answer.
+SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
+                          int page);
+
+}  // namespace corvane

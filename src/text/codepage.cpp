@@ -1,0 +1,181 @@
+#include "text/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <string>
+
+namespace corvane {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE is read in place");
+
+constexpr char kQuestionMark = '?';
+
+// One iconv descriptor, closed with its owner.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts `in` and appends the output to `out`. On a byte sequence that cannot be read or
+  // written, calls skip(rest) which returns how many input bytes to drop, and appends
+  // `replacement` in the output encoding. Never fails.
+  template <typename Skip>
+  void Run(std::string_view in, std::string& out, std::string_view replacement, Skip skip) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+    char* src = const_cast<char*>(in.data());
+    size_t src_left = in.size();
+    const size_t start = out.size();
+    out.resize(start + in.size() * 2 + 16);
+    char* dst = out.data() + start;
+    size_t dst_left = out.size() - start;
+    while (src_left > 0) {
+      size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        const size_t used = static_cast<size_t>(dst - out.data());
+        out.resize(out.size() * 2 + 16);
+        dst = out.data() + used;
+        dst_left = out.size() - used;
+        continue;
+      }
+      // EILSEQ (unreadable or unwritable) or EINVAL (incomplete at the end).
+      size_t drop = (errno == EINVAL) ? src_left : skip(std::string_view(src, src_left));
+      drop = std::clamp<size_t>(drop, 1, src_left);
+      src += drop;
+      src_left -= drop;
+      if (dst_left < replacement.size()) {
+        const size_t used = static_cast<size_t>(dst - out.data());
+        out.resize(out.size() * 2 + 16);
+        dst = out.data() + used;
+        dst_left = out.size() - used;
+      }
+      std::copy(replacement.begin(), replacement.end(), dst);
+      dst += replacement.size();
+      dst_left -= replacement.size();
+    }
+    out.resize(static_cast<size_t>(dst - out.data()));
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is malformed.
+size_t Utf8SequenceLength(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto cont = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
+  if (s.empty()) return 0;
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+    if (c == 0xED && b(1) > 0x9F) return 0;  // surrogate
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (c == 0xF0 && b(1) < 0x90) return 0;
+    if (c == 0xF4 && b(1) > 0x8F) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// A UTF-16LE character that GBK lacks: a surrogate pair is one character (4 bytes).
+size_t Utf16CharBytes(std::string_view s) {
+  if (s.size() >= 4) {
+    const unsigned hi = static_cast<unsigned char>(s[0]) | static_cast<unsigned char>(s[1]) << 8;
+    const unsigned lo = static_cast<unsigned char>(s[2]) | static_cast<unsigned char>(s[3]) << 8;
+    if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) return 4;
+  }
+  return 2;
+}
+
+// A GBK byte that cannot be read: drop the one byte, so that an ASCII byte after a bad lead byte
+// survives.
+size_t OneByte(std::string_view) {
+  return 1;
+}
+
+// UTF-8 input: a well-formed character that GBK lacks goes whole; a malformed byte goes alone.
+size_t Utf8CharOrByte(std::string_view s) {
+  const size_t n = Utf8SequenceLength(s);
+  return n == 0 ? 1 : n;
+}
+
+constexpr std::string_view kQuestionMarkUtf16("?\0", 2);
+
+std::string_view AsBytes(std::u16string_view s) {
+  return {reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t)};
+}
+
+Utf16 BytesToUtf16(const std::string& bytes) {
+  Utf16 out(bytes.size() / 2, u'\0');
+  std::copy(bytes.data(), bytes.data() + out.size() * 2, reinterpret_cast<char*>(out.data()));
+  return out;
+}
+
+}  // namespace
+
+Utf16 GbkToUtf16(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  thread_local Converter conv("UTF-16LE", "GBK");
+  std::string bytes;
+  conv.Run(gbk, bytes, kQuestionMarkUtf16, OneByte);
+  return BytesToUtf16(bytes);
+}
+
+Text Utf16ToGbk(std::u16string_view utf16) {
+  if (utf16.empty()) return {};
+  thread_local Converter conv("GBK", "UTF-16LE");
+  Text out;
+  conv.Run(AsBytes(utf16), out, "?", Utf16CharBytes);
+  return out;
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  thread_local Converter conv("UTF-8", "GBK");
+  std::string out;
+  conv.Run(gbk, out, "?", OneByte);
+  return out;
+}
+
+Text Utf8ToGbk(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  thread_local Converter conv("GBK", "UTF-8");
+  Text out;
+  conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrByte);
+  return out;
+}
+
+std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charset) {
+  std::string name(charset);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (name == "UTF-8" || name == "UTF8") return Utf8ToGbk(bytes);
+  if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "X-GBK" ||
+      name == "WINDOWS-936" || name == "MS936") {
+    return Utf16ToGbk(GbkToUtf16(bytes));
+  }
+  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+  Converter conv("UTF-16LE", name.c_str());
+  if (!conv.ok()) return std::nullopt;
+  std::string utf16;
+  conv.Run(bytes, utf16, kQuestionMarkUtf16, OneByte);
+  return Utf16ToGbk(BytesToUtf16(utf16));
+}
+
+}  // namespace corvane

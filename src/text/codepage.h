@@ -1,0 +1,28 @@
+// Code-page conversion between GBK (code page 936), UTF-16 and UTF-8.
+// Every conversion runs over the whole input and never fails: a character that GBK lacks becomes
+// one question mark, and a malformed input byte becomes one question mark while the rest of the
+// text converts intact.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace corvane {
+
+// GBK bytes -> UTF-16 code units (one per GBK character).
+Utf16 GbkToUtf16(std::string_view gbk);
+// UTF-16 -> GBK; a character GBK lacks (or a lone surrogate) becomes '?'.
+Text Utf16ToGbk(std::u16string_view utf16);
+// GBK -> UTF-8 bytes.
+std::string GbkToUtf8(std::string_view gbk);
+// UTF-8 -> GBK; a character GBK lacks becomes '?', a malformed byte becomes '?'.
+Text Utf8ToGbk(std::string_view utf8);
+
+// Decodes bytes written in the named character set (any name iconv knows, case-insensitive:
+// "utf-8", "gbk", "gb2312", "gb18030", "iso-8859-1", "utf-16le", ...) into GBK.
+// Returns nullopt when the character set is unknown; malformed bytes become '?'.
+std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charset);
+
+}  // namespace corvane
