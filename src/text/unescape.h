@@ -1,6 +1,7 @@
 // Decoding of escaped text taken from web pages (JSON and script escapes).
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "text/text.h"
@@ -13,5 +14,8 @@ namespace corvane {
 // kept as they are. Returns the empty text when the text cannot be read as a literal (for
 // instance when it ends in a single backslash).
 Text UnescapeText(std::string_view gbk);
+
+// The same, but tells a failure (nullopt) apart from an empty result.
+std::optional<Text> TryUnescapeText(std::string_view gbk);
 
 }  // namespace corvane
