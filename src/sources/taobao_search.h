@@ -26,7 +26,11 @@ Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, T
                          int page);
 // The item pattern (GBK, 136 characters).
 const Text& TaobaoItemPattern();
-// One record per match of the item pattern in `page` (GBK), in match order.
+// The digit pattern "(\d+)": group 1 is a run of decimal digits.
+const Text& DigitPattern();
+// One record per match of the item pattern in `page` (GBK), in match order. Captures have their
+// escapes decoded (DecodeJsonCapture); picture and product addresses that begin with "//" get
+// "https:" in front. No match: no records.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
 // Builds the address, fetches it and parses the answer.
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

@@ -1,0 +1,26 @@
+#include "sources/capture_decoding.h"
+
+#include <optional>
+
+#include "text/unescape.h"
+
+namespace corvane {
+
+Text DecodeJsonCapture(std::string_view capture) {
+  // The decoder also reads "%XX" and "%uXXXX"; writing each '%' as an escape of itself keeps the
+  // percent signs that are part of the captured text.
+  Text guarded;
+  guarded.reserve(capture.size());
+  for (char c : capture) {
+    if (c == '%') {
+      guarded += "\\u0025";
+    } else {
+      guarded += c;
+    }
+  }
+  std::optional<Text> decoded = TryUnescapeText(guarded);
+  if (!decoded) return Text(capture);
+  return std::move(*decoded);
+}
+
+}  // namespace corvane

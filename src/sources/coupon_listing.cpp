@@ -1,0 +1,147 @@
+#include "sources/coupon_listing.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "sources/address_completion.h"
+#include "sources/keyword_encoding.h"
+#include "sources/pattern_matches.h"
+#include "sources/source_fetch.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+struct PatternLine {
+  int indent;
+  std::string_view text;  // UTF-8
+};
+
+// The card as the listing writes it, one entry per line of the page.
+constexpr std::array<PatternLine, 15> kItemLines = {{
+    {0, R"~(<img src="(.+?)" alt="">)~"},
+    {20, "</a>"},
+    {20, R"~(<div class=".+?">)~"},
+    {24, R"~(<div class=".+?">)~"},
+    {28, R"~(<span class=".+?"><b><i>￥</i>(.+?)</b>券后价</span>)~"},
+    {28, R"~(<span class="old-price"><i>￥</i>.+?</span>)~"},
+    {28,
+     R"~(<span class=".+?"><em class=".+?"></em>券<b><i>￥</i>(.+?)</b><em class=".+?"></em></span>)~"},
+    {24, "</div>"},
+    {24, R"~(<div class=".+?">)~"},
+    {28, R"~(<a target="_blank" href="(.+?)">(.+?)</a>)~"},
+    {24, "</div>"},
+    {24, R"~(<div class=".+?">)~"},
+    {60, R"~(<span class="goods-num">销量<b>(.+?)</b></span>)~"},
+    {56, R"~(<div class=".+?">)~"},
+    {32, R"~(<i class="tmall" title="(.+?)")~"},
+}};
+
+// Line 6 of a matched card holds the old price between these two texts.
+constexpr std::size_t kOldPriceLine = 5;
+constexpr std::string_view kOldPriceEnd = "</span>";
+
+const Text& OldPricePrefix() {
+  static const Text prefix =
+      std::string(28, ' ') + Utf8ToGbk(R"~(<span class="old-price"><i>￥</i>)~");
+  return prefix;
+}
+
+// The figure of the card's old-price element; empty when the match text has no such line.
+Text OldPrice(std::string_view card) {
+  for (std::size_t line = 0; line < kOldPriceLine; ++line) {
+    const std::size_t feed = card.find('\n');
+    if (feed == std::string_view::npos) return {};
+    card.remove_prefix(feed + 1);
+  }
+  card = card.substr(0, card.find('\n'));
+  if (!card.starts_with(OldPricePrefix()) || !card.ends_with(kOldPriceEnd)) return {};
+  card.remove_prefix(OldPricePrefix().size());
+  if (card.size() < kOldPriceEnd.size()) return {};
+  card.remove_suffix(kOldPriceEnd.size());
+  return Text(card);
+}
+
+struct SortEntry {
+  ListingSort sort;
+  std::string_view word;
+};
+constexpr std::array<SortEntry, 3> kSorts = {{
+    {ListingSort::kSell, "sell"},
+    {ListingSort::kPrice, "price"},
+    {ListingSort::kTime, "t"},
+}};
+
+}  // namespace
+
+std::string_view ListingSortWord(ListingSort sort) {
+  for (const SortEntry& e : kSorts) {
+    if (e.sort == sort) return e.word;
+  }
+  return kSorts[0].word;
+}
+
+std::optional<ListingSort> ListingSortFromWord(std::string_view word) {
+  for (const SortEntry& e : kSorts) {
+    if (e.word == word) return e.sort;
+  }
+  return std::nullopt;
+}
+
+Text ListingAddress(const SourceConfig& config, std::string_view keyword, ListingSort sort,
+                    int page) {
+  Text address = config.coupon_root;
+  address += "/dtk/?r=l&kw=";
+  address += EncodeKeyword(keyword, config.coupon_charset);
+  address += "&cid=0&s=";
+  address += ListingSortWord(sort);
+  address += "&page=";
+  address += std::to_string(page);
+  return address;
+}
+
+const Text& ListingItemPattern() {
+  static const Text pattern = [] {
+    std::string utf8;
+    for (const PatternLine& line : kItemLines) {
+      if (!utf8.empty()) utf8 += '\n';
+      utf8.append(static_cast<std::size_t>(line.indent), ' ');
+      utf8 += line.text;
+    }
+    return Utf8ToGbk(utf8);
+  }();
+  return pattern;
+}
+
+const Text& ListingPagePattern() {
+  static const Text pattern = R"~(page=(\d+)")~";
+  return pattern;
+}
+
+SearchResult ParseListingPage(std::string_view page, std::string_view root) {
+  SearchResult result;
+  for (const PatternMatch& match : FindAllMatches(ListingItemPattern(), page)) {
+    ProductRecord record;
+    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
+    record[Field::kPriceAfterCoupon] = match.group(2);
+    record[Field::kCoupon] = match.group(3);
+    record[Field::kOriginalUrl] = CompleteAddress(match.group(4), root);
+    record[Field::kName] = match.group(5);
+    record[Field::kPaymentCount] = match.group(6);
+    record[Field::kOriginalPrice] = OldPrice(match.text);
+    result.records.push_back(std::move(record));
+  }
+  result.pages = CollectPageNumbers(ListingPagePattern(), page);
+  return result;
+}
+
+SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
+                           int page) {
+  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page), config.fetch,
+                                     [&config](std::string_view text, SearchResult& result) {
+                                       result = ParseListingPage(text, config.coupon_root);
+                                     });
+}
+
+}  // namespace corvane

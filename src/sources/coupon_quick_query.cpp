@@ -1,0 +1,61 @@
+#include "sources/coupon_quick_query.h"
+
+#include <optional>
+
+#include "sources/address_completion.h"
+#include "sources/decimal_difference.h"
+#include "sources/keyword_encoding.h"
+#include "sources/pattern_matches.h"
+#include "sources/source_fetch.h"
+#include "sources/status_texts.h"
+#include "text/codepage.h"
+
+namespace corvane {
+
+Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword) {
+  Text address = config.coupon_root;
+  address += "/?m=q&a=index&k=";
+  address += EncodeKeyword(keyword, config.coupon_charset);
+  return address;
+}
+
+const Text& QuickQueryPattern() {
+  static const Text pattern = Utf8ToGbk(
+      R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
+      R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
+      R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~");
+  return pattern;
+}
+
+std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
+  std::vector<QuickQueryMatch> matches;
+  for (const PatternMatch& match : FindAllMatches(QuickQueryPattern(), answer)) {
+    matches.push_back({CompleteAddress(match.group(1), root), match.group(2), match.group(3)});
+  }
+  return matches;
+}
+
+QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {
+  return FetchAndParse<QuickQueryResult>(
+      QuickQueryAddress(config, keyword), config.fetch,
+      [&config](std::string_view text, QuickQueryResult& result) {
+        result.matches = ParseQuickQuery(text, config.coupon_root);
+      });
+}
+
+void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches) {
+  if (matches.empty()) {
+    // Clears what an earlier lookup may have filled, so buying falls back to the product page.
+    record[Field::kCoupon] = StatusText(StatusTextId::kNoCoupon);
+    record[Field::kPriceAfterCoupon].clear();
+    record[Field::kCouponUrl].clear();
+    return;
+  }
+  const QuickQueryMatch& first = matches.front();
+  record[Field::kPriceAfterCoupon] = first.price_after_coupon;
+  record[Field::kCouponUrl] = first.link;
+  record[Field::kCoupon] =
+      SubtractDecimal(first.struck_price, first.price_after_coupon).value_or("");
+}
+
+}  // namespace corvane

@@ -1,0 +1,75 @@
+#include "sources/decimal_difference.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace corvane {
+namespace {
+
+struct Figure {
+  std::string_view whole;
+  std::string_view fraction;
+};
+
+std::string_view TrimSpaces(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<Figure> ReadFigure(std::string_view text) {
+  text = TrimSpaces(text);
+  const std::size_t dot = text.find('.');
+  Figure figure{text.substr(0, dot), {}};
+  if (dot != std::string_view::npos) figure.fraction = text.substr(dot + 1);
+  if (figure.whole.empty() && figure.fraction.empty()) return std::nullopt;
+  if (!AllDigits(figure.whole) || !AllDigits(figure.fraction)) return std::nullopt;
+  return figure;
+}
+
+// The figure's digits with its fraction padded to `decimals` places: one unscaled integer.
+std::string Unscaled(const Figure& f, std::size_t decimals) {
+  std::string digits(f.whole);
+  digits += f.fraction;
+  digits.append(decimals - f.fraction.size(), '0');
+  return digits;
+}
+
+}  // namespace
+
+std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view subtrahend) {
+  const std::optional<Figure> a = ReadFigure(minuend);
+  const std::optional<Figure> b = ReadFigure(subtrahend);
+  if (!a || !b) return std::nullopt;
+  const std::size_t decimals = std::max(a->fraction.size(), b->fraction.size());
+  std::string x = Unscaled(*a, decimals);
+  std::string y = Unscaled(*b, decimals);
+  const std::size_t width = std::max(x.size(), y.size());
+  x.insert(0, width - x.size(), '0');
+  y.insert(0, width - y.size(), '0');
+  if (x < y) return std::nullopt;  // same width: text order is number order
+
+  // Schoolbook subtraction from the last digit.
+  std::string diff(width, '0');
+  int borrow = 0;
+  for (std::size_t i = width; i-- > 0;) {
+    int d = (x[i] - '0') - (y[i] - '0') - borrow;
+    borrow = d < 0 ? 1 : 0;
+    if (d < 0) d += 10;
+    diff[i] = static_cast<char>('0' + d);
+  }
+  // Keep at least one digit in front of the decimal point.
+  const std::size_t whole_len = width - decimals;
+  std::size_t lead = 0;
+  while (lead + 1 < whole_len && diff[lead] == '0') ++lead;
+  Text out = diff.substr(lead, whole_len - lead);
+  if (out.empty()) out = "0";
+  if (decimals > 0) out += '.' + diff.substr(whole_len);
+  return out;
+}
+
+}  // namespace corvane

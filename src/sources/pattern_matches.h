@@ -1,0 +1,27 @@
+// Running a source's pattern over a whole page and reading what it matched.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace corvane {
+
+struct PatternMatch {
+  Text text;                 // the whole match
+  std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
+
+  // Group `n` (counted from 1); the empty text when the pattern has no such group.
+  const Text& group(int n) const;
+};
+
+// Every match of `pattern` in `subject` (both GBK), left to right and never overlapping, with its
+// groups. Empty when nothing matches or the pattern is invalid.
+std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject);
+
+// Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
+// a whole number that fits an int is left out.
+std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page);
+
+}  // namespace corvane

@@ -1,0 +1,111 @@
+#include "sources/taobao_search.h"
+
+#include <array>
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "sources/address_completion.h"
+#include "sources/capture_decoding.h"
+#include "sources/keyword_encoding.h"
+#include "sources/pattern_matches.h"
+#include "sources/source_fetch.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kItemsPerPage = 44;
+
+struct SortEntry {
+  TaobaoSort sort;
+  std::string_view word;
+  std::string_view fragment;
+};
+
+constexpr std::array<SortEntry, 6> kSorts = {{
+    {TaobaoSort::kDefault, "default", "&sort=default&s="},
+    {TaobaoSort::kPopularity, "renqi-desc", "&sort=renqi-desc&s="},
+    {TaobaoSort::kSales, "sale-desc", "&sort=sale-desc&s="},
+    {TaobaoSort::kCredit, "credit-desc", "&sort=credit-desc&s="},
+    {TaobaoSort::kPriceAsc, "price-asc", "&sort=price-asc&s="},
+    {TaobaoSort::kPriceDesc, "price-desc", "&sort=price-desc&s="},
+}};
+
+// Group number of the item pattern that fills each field.
+constexpr std::array<std::pair<Field, int>, 6> kGroupFields = {{
+    {Field::kName, 1},
+    {Field::kImageUrl, 2},
+    {Field::kOriginalUrl, 3},
+    {Field::kOriginalPrice, 4},
+    {Field::kRegion, 5},
+    {Field::kPaymentCount, 6},
+}};
+
+}  // namespace
+
+std::string_view TaobaoSortFragment(TaobaoSort sort) {
+  for (const SortEntry& e : kSorts) {
+    if (e.sort == sort) return e.fragment;
+  }
+  return kSorts[0].fragment;
+}
+
+std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word) {
+  for (const SortEntry& e : kSorts) {
+    if (e.word == word) return e.sort;
+  }
+  return std::nullopt;
+}
+
+int TaobaoPageValue(int page) {
+  // Pages below 1 ask for the first page; the top clamp only keeps the product within an int.
+  constexpr int kHighest = INT_MAX / kItemsPerPage;
+  if (page < 1) page = 1;
+  if (page > kHighest) page = kHighest;
+  return (page - 1) * kItemsPerPage;
+}
+
+Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
+                         int page) {
+  Text address = config.taobao_base;
+  address += "/search?q=";
+  address += EncodeKeyword(keyword, config.taobao_charset);
+  address += TaobaoSortFragment(sort);
+  address += std::to_string(TaobaoPageValue(page));
+  return address;
+}
+
+const Text& TaobaoItemPattern() {
+  static const Text pattern =
+      R"pat("raw_title":"(.+?)","pic_url":"(.+?)","detail_url":"(.+?)","view_price":"(.+?)",)pat"
+      R"pat("view_fee":".+?","item_loc":"(.+?)","view_sales":"(.+?)")pat";
+  return pattern;
+}
+
+const Text& DigitPattern() {
+  static const Text pattern = R"~((\d+))~";
+  return pattern;
+}
+
+std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
+  std::vector<ProductRecord> records;
+  for (const PatternMatch& match : FindAllMatches(TaobaoItemPattern(), page)) {
+    ProductRecord record;
+    for (const auto& [field, group] : kGroupFields) {
+      record[field] = DecodeJsonCapture(match.group(group));
+    }
+    record[Field::kImageUrl] = CompleteAddress(record[Field::kImageUrl], {});
+    record[Field::kOriginalUrl] = CompleteAddress(record[Field::kOriginalUrl], {});
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
+                          int page) {
+  return FetchAndParse<SearchResult>(
+      TaobaoSearchAddress(config, keyword, sort, page), config.fetch,
+      [](std::string_view text, SearchResult& result) { result.records = ParseTaobaoPage(text); });
+}
+
+}  // namespace corvane
