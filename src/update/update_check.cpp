@@ -1,0 +1,162 @@
+#include "update/update_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "net/fetch.h"
+#include "update/archive_file.h"
+#include "update/version_order.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kVersionPath = "/tmp/tmp.txt";
+// A version text is a few bytes; a larger answer is not one and need not be read whole.
+constexpr std::size_t kMaxVersionAnswerBytes = 4096;
+
+std::string ServerAddress(std::string_view base, std::string_view path) {
+  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+  return std::string(base) + std::string(path);
+}
+
+std::string StatusDetail(long status) {
+  return "the server answered HTTP " + std::to_string(status);
+}
+
+VersionCheck FailedCheck(UpdateFailure failure, std::string detail) {
+  VersionCheck check;
+  check.verdict = VersionCheck::Verdict::kFailed;
+  check.failure = failure;
+  check.detail = std::move(detail);
+  check.message = UpdateFailureMessage(failure);
+  return check;
+}
+
+DownloadResult FailedDownload(ArchiveKind kind, std::string path, UpdateFailure failure,
+                              std::string detail) {
+  DownloadResult result;
+  result.path = std::move(path);
+  result.failure = failure;
+  result.detail = std::move(detail);
+  result.message = kind == ArchiveKind::kUpdate ? UpdateFailureMessage(failure)
+                                                : TutorialFailureMessage(failure);
+  return result;
+}
+
+bool IsDirectory(std::string_view folder) {
+  std::error_code error;
+  return !folder.empty() && std::filesystem::is_directory(std::string(folder), error);
+}
+
+}  // namespace
+
+std::string_view ArchiveServerPath(ArchiveKind kind) {
+  return kind == ArchiveKind::kUpdate ? "/tmp/Corvane.rar" : "/tmp/corvq.rar";
+}
+
+std::string_view ArchiveFileName(ArchiveKind kind) {
+  return ArchiveServerPath(kind).substr(std::string_view("/tmp/").size());
+}
+
+VersionCheck CheckVersion(const SourceConfig& config) {
+  if (config.update_base.empty()) {
+    return FailedCheck(UpdateFailure::kNotConfigured, "no update server is configured");
+  }
+  FetchOptions options = config.fetch;
+  options.max_body_bytes = std::min(options.max_body_bytes, kMaxVersionAnswerBytes);
+  const FetchResult answer = FetchRaw(ServerAddress(config.update_base, kVersionPath), options);
+  if (answer.error == FetchError::kTooLarge) {
+    return FailedCheck(UpdateFailure::kBadVersionText, "the version text is too long");
+  }
+  if (answer.error != FetchError::kNone) {
+    return FailedCheck(UpdateFailure::kServerUnreachable,
+                       std::string(DescribeFetchError(answer.error)));
+  }
+  if (answer.status != 200) {
+    return FailedCheck(UpdateFailure::kNoVersionText, StatusDetail(answer.status));
+  }
+  const std::string_view text = TrimVersionText(answer.body);
+  if (text.empty()) return FailedCheck(UpdateFailure::kBadVersionText, "the version text is empty");
+  const std::optional<VersionNumbers> announced = ParseVersion(text);
+  if (!announced) {
+    return FailedCheck(UpdateFailure::kBadVersionText, "the version text is not a version number");
+  }
+
+  VersionCheck check;
+  check.announced = std::string(text);
+  if (CompareVersions(*announced, *ParseVersion(kOwnVersion)) > 0) {
+    check.verdict = VersionCheck::Verdict::kNewer;
+    check.message = UpdateNoticeMessage();
+  } else {
+    check.verdict = VersionCheck::Verdict::kUpToDate;
+  }
+  return check;
+}
+
+DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
+                               std::string_view program_folder) {
+  std::string path = PathInFolder(program_folder, ArchiveFileName(kind));
+  if (config.update_base.empty()) {
+    return FailedDownload(kind, std::move(path), UpdateFailure::kNotConfigured,
+                          "no update server is configured");
+  }
+  // Checked first so that a download is not wasted on a folder that cannot take it.
+  if (!IsDirectory(program_folder)) {
+    return FailedDownload(
+        kind, std::move(path), UpdateFailure::kWriteFailed,
+        "the program folder \"" + std::string(program_folder) + "\" is not a folder");
+  }
+  const FetchResult answer =
+      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), config.fetch);
+  if (answer.error != FetchError::kNone) {
+    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
+                          std::string(DescribeFetchError(answer.error)));
+  }
+  // An error page is not the archive, whatever its body.
+  if (answer.status != 200) {
+    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
+                          StatusDetail(answer.status));
+  }
+  if (answer.body.empty()) {
+    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
+                          "the server sent an empty file");
+  }
+  SaveResult saved = SaveFileInFolder(program_folder, ArchiveFileName(kind), answer.body);
+  if (!saved.ok) {
+    return FailedDownload(kind, std::move(saved.path), UpdateFailure::kWriteFailed,
+                          std::move(saved.error));
+  }
+  DownloadResult result;
+  result.ok = true;
+  result.path = std::move(saved.path);
+  result.bytes = answer.body.size();
+  result.message = kind == ArchiveKind::kUpdate ? UpdateDoneMessage() : TutorialDoneMessage();
+  return result;
+}
+
+UpdateReport CheckForUpdate(const SourceConfig& config, std::string_view program_folder,
+                            const NoticeCallback& on_notice) {
+  UpdateReport report;
+  report.check = CheckVersion(config);
+  if (report.check.message) report.messages.push_back(*report.check.message);
+  switch (report.check.verdict) {
+    case VersionCheck::Verdict::kUpToDate:
+      report.outcome = UpdateOutcome::kUpToDate;
+      return report;
+    case VersionCheck::Verdict::kFailed:
+      report.outcome = report.check.failure == UpdateFailure::kNotConfigured
+                           ? UpdateOutcome::kNotConfigured
+                           : UpdateOutcome::kCheckFailed;
+      return report;
+    case VersionCheck::Verdict::kNewer:
+      break;
+  }
+  if (on_notice) on_notice(*report.check.message);
+  report.download = DownloadArchive(config, ArchiveKind::kUpdate, program_folder);
+  report.messages.push_back(report.download->message);
+  report.outcome = report.download->ok ? UpdateOutcome::kUpdated : UpdateOutcome::kDownloadFailed;
+  return report;
+}
+
+}  // namespace corvane
