@@ -70,27 +70,35 @@ class Converter {
   iconv_t cd_;
 };
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is malformed.
-size_t Utf8SequenceLength(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto cont = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
+// Length of the UTF-8 sequence at the start of `s` when it is well formed; otherwise the length
+// of its maximal piece that could start a well-formed sequence (at least 1), so that each
+// malformed piece becomes one replacement wherever it stands, also at the end of the input.
+size_t Utf8CharOrPiece(std::string_view s) {
   if (s.empty()) return 0;
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
-    if (c == 0xED && b(1) > 0x9F) return 0;  // surrogate
-    return 3;
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  size_t length = 0;
+  unsigned char second_min = 0x80, second_max = 0xBF;  // range of the byte after the lead byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) second_min = 0xA0;  // overlong
+    if (c == 0xED) second_max = 0x9F;  // surrogate
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) second_min = 0x90;  // overlong
+    if (c == 0xF4) second_max = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 1;  // ASCII, or a byte that starts no sequence
   }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (c == 0xF0 && b(1) < 0x90) return 0;
-    if (c == 0xF4 && b(1) > 0x8F) return 0;
-    return 4;
+  size_t n = 1;
+  for (; n < length && n < s.size(); ++n) {
+    const unsigned char b = static_cast<unsigned char>(s[n]);
+    const unsigned char lo = n == 1 ? second_min : 0x80;
+    const unsigned char hi = n == 1 ? second_max : 0xBF;
+    if (b < lo || b > hi) break;
   }
-  return 0;
+  return n;
 }
 
 // A UTF-16LE character that GBK lacks: a surrogate pair is one character (4 bytes).
@@ -103,16 +111,19 @@ size_t Utf16CharBytes(std::string_view s) {
   return 2;
 }
 
-// A GBK byte that cannot be read: drop the one byte, so that an ASCII byte after a bad lead byte
-// survives.
-size_t OneByte(std::string_view) {
-  return 1;
+// A GBK character that cannot be read. A lead byte with a valid trail byte is one (unassigned)
+// character: dropping only the lead would read the trail byte as the lead of a wrong character.
+// Otherwise drop the one byte, so that an ASCII byte after a bad lead byte survives.
+size_t GbkCharOrByte(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const bool lead = !s.empty() && b(0) >= 0x81 && b(0) <= 0xFE;
+  const bool trail = s.size() >= 2 && b(1) >= 0x40 && b(1) <= 0xFE && b(1) != 0x7F;
+  return lead && trail ? 2 : 1;
 }
 
-// UTF-8 input: a well-formed character that GBK lacks goes whole; a malformed byte goes alone.
-size_t Utf8CharOrByte(std::string_view s) {
-  const size_t n = Utf8SequenceLength(s);
-  return n == 0 ? 1 : n;
+// Bytes in another character set: drop one byte at a time.
+size_t OneByte(std::string_view) {
+  return 1;
 }
 
 constexpr std::string_view kQuestionMarkUtf16("?\0", 2);
@@ -133,7 +144,7 @@ Utf16 GbkToUtf16(std::string_view gbk) {
   if (gbk.empty()) return {};
   thread_local Converter conv("UTF-16LE", "GBK");
   std::string bytes;
-  conv.Run(gbk, bytes, kQuestionMarkUtf16, OneByte);
+  conv.Run(gbk, bytes, kQuestionMarkUtf16, GbkCharOrByte);
   return BytesToUtf16(bytes);
 }
 
@@ -149,7 +160,7 @@ std::string GbkToUtf8(std::string_view gbk) {
   if (gbk.empty()) return {};
   thread_local Converter conv("UTF-8", "GBK");
   std::string out;
-  conv.Run(gbk, out, "?", OneByte);
+  conv.Run(gbk, out, "?", GbkCharOrByte);
   return out;
 }
 
@@ -157,7 +168,7 @@ Text Utf8ToGbk(std::string_view utf8) {
   if (utf8.empty()) return {};
   thread_local Converter conv("GBK", "UTF-8");
   Text out;
-  conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrByte);
+  conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrPiece);
   return out;
 }
 

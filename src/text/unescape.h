@@ -8,14 +8,21 @@
 
 namespace corvane {
 
-// Reads the GBK text as the contents of a single-quoted script string literal (every escape
-// form such a literal has), then applies the script function unescape ("%uXXXX", "%XX"), and
-// returns GBK. "\uXXXX" escapes are decoded too. Carriage returns, line feeds and apostrophes are
-// kept as they are. Returns the empty text when the text cannot be read as a literal (for
-// instance when it ends in a single backslash).
+// Decodes a GBK text the way a script would that holds it in a single-quoted string literal and
+// returns unescape() of that literal, in GBK:
+//  - every "\u" becomes "%u" first, so "\uXXXX" is decoded like "%uXXXX";
+//  - the literal's escapes are read (\b \t \n \v \f \r, octal, \xHH, any other \c gives c);
+//  - unescape turns "%uXXXX" into that UTF-16 unit and "%XX" into the character U+00XX; any
+//    other '%' stays;
+//  - apostrophes, line breaks (CRLF, lone CR, lone LF) and a backslash before them are kept; a
+//    right single quotation mark (U+2019) comes back as an apostrophe and "{$}" as CRLF;
+//  - a character GBK lacks becomes '?'.
+// Works on characters, never on the bytes of a GBK character. Linear in the input length.
+// Returns the empty text when the text cannot be read as a literal: it ends in an unpaired
+// backslash, or "\x" is not followed by two hex digits.
 Text UnescapeText(std::string_view gbk);
 
-// The same, but tells a failure (nullopt) apart from an empty result.
+// The same, but returns nullopt on failure, so a failure can be told apart from an empty result.
 std::optional<Text> TryUnescapeText(std::string_view gbk);
 
 }  // namespace corvane
