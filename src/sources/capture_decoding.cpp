@@ -7,13 +7,13 @@
 namespace corvane {
 
 Text DecodeJsonCapture(std::string_view capture) {
-  // The decoder also reads "%XX" and "%uXXXX"; writing each '%' as an escape of itself keeps the
-  // percent signs that are part of the captured text.
+  // The decoder also reads "%XX" and "%uXXXX"; writing each '%' as "%25", which it turns back into
+  // a single '%' without reading what follows, keeps the percent signs of the captured text.
   Text guarded;
   guarded.reserve(capture.size());
   for (char c : capture) {
     if (c == '%') {
-      guarded += "\\u0025";
+      guarded += "%25";
     } else {
       guarded += c;
     }

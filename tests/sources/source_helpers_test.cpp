@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "source_test_support.h"
+#include "sources/address_completion.h"
+#include "sources/capture_decoding.h"
+#include "sources/decimal_difference.h"
+
+namespace corvane {
+namespace {
+
+TEST(SourceHelpersTest, CompleteAddress) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"//img.test/a.jpg", "https://img.test/a.jpg"},
+      {"/item/index/id/5.html", "http://127.0.0.1:9/item/index/id/5.html"},
+      {"http://x.test/a", "http://x.test/a"},
+      {"https://x.test/a", "https://x.test/a"},
+      {"item?id=1", "item?id=1"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompleteAddress(c.in, "http://127.0.0.1:9"), c.out) << c.in;
+}
+
+TEST(SourceHelpersTest, DecodeJsonCapture) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {R"(a\u003db\u0026c)", "a=b&c"},
+      {R"(say \"hi\")", R"(say "hi")"},
+      {R"(http:\/\/x)", "http://x"},
+      {"e%3D%2B%u4E2D%", "e%3D%2B%u4E2D%"},
+      {R"(\u4e2d)", "\xD6\xD0"},
+      {"plain", "plain"},
+      {"", ""},
+      {"ends\\", "ends\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeJsonCapture(c.in), c.out) << c.in;
+}
+
+TEST(SourceHelpersTest, SubtractDecimal) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::optional<Text> out;
+  } cases[] = {
+      {"29.9", "19.8", "10.1"},
+      {"10", "0.01", "9.99"},
+      {" 5 ", "2", "3"},
+      {".5", "0.25", "0.25"},
+      {"100.00", "99", "1.00"},
+      {"1", "2", std::nullopt},
+      {"a1", "1", std::nullopt},
+      {"1", "-1", std::nullopt},
+      {".", "0", std::nullopt},
+      {"123456789012345678901234567890", "1", "123456789012345678901234567889"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SubtractDecimal(c.a, c.b), c.out) << c.a << " - " << c.b;
+}
+
+}  // namespace
+}  // namespace corvane

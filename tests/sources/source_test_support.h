@@ -1,0 +1,34 @@
+// Small helpers shared by the source tests.
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "text/codepage.h"
+#include "text/text.h"
+
+namespace corvane::testing {
+
+// UTF-8 test text -> GBK.
+inline Text G(std::string_view utf8) {
+  return Utf8ToGbk(utf8);
+}
+
+// The whole file; nullopt when it cannot be read.
+inline std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A UTF-8 fixture of tests/data as GBK, or the empty text when it is missing.
+inline Text GbkFixture(const std::string& name) {
+  return Utf8ToGbk(ReadFile(std::string(CORVANE_TEST_DATA) + "/" + name).value_or(""));
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "source_test_support.h"
+#include "sources/taobao_search.h"
+
+namespace corvane {
+namespace {
+
+using testing::G;
+
+// One item as a product search page writes it; `extra` goes between item_loc and view_sales.
+std::string Item(const std::string& title, const std::string& detail,
+                 const std::string& extra = "") {
+  return R"({"raw_title":")" + title + R"(","pic_url":"//img.test/p.jpg","detail_url":")" + detail +
+         R"(","view_price":"19.90","view_fee":"0.00","item_loc":"上海")" + extra +
+         R"(,"view_sales":"52人付款","comment_count":"8"})";
+}
+
+TEST(TaobaoParseTest, FillsSixFieldsAndLeavesCouponFieldsEmpty) {
+  const auto records = ParseTaobaoPage(G(Item("小米 手环", "//item.test/item.htm?id=1")));
+  ASSERT_EQ(records.size(), 1u);
+  const ProductRecord& r = records[0];
+  EXPECT_EQ(r[Field::kName], G("小米 手环"));
+  EXPECT_EQ(r[Field::kImageUrl], "https://img.test/p.jpg");
+  EXPECT_EQ(r[Field::kOriginalUrl], "https://item.test/item.htm?id=1");
+  EXPECT_EQ(r[Field::kOriginalPrice], "19.90");
+  EXPECT_EQ(r[Field::kRegion], G("上海"));
+  EXPECT_EQ(r[Field::kPaymentCount], G("52人付款"));
+  EXPECT_EQ(r[Field::kCoupon], "");
+  EXPECT_EQ(r[Field::kPriceAfterCoupon], "");
+  EXPECT_EQ(r[Field::kCouponUrl], "");
+}
+
+TEST(TaobaoParseTest, CapturesAreDecodedButPercentSignsStay) {
+  struct Case {
+    const char* title;
+    const char* detail;
+    const char* want_title;
+    const char* want_detail;
+  };
+  const Case cases[] = {
+      {R"(\u003cspan class\u003dH\u003e茶\u003c/span\u003e)",
+       R"(//item.test/item.htm?id\u003d5\u0026ns\u003d1)", "<span class=H>茶</span>",
+       "https://item.test/item.htm?id=5&ns=1"},
+      {R"(5\" 屏 100%纯棉)", R"(http:\/\/item.test\/a?e\u003dab%2Bc%3D%3D)", R"(5" 屏 100%纯棉)",
+       "http://item.test/a?e=ab%2Bc%3D%3D"},
+      {R"(%u4E2D%41)", "/rel?x=%25", "%u4E2D%41", "/rel?x=%25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want_title);
+    const auto records = ParseTaobaoPage(G(Item(c.title, c.detail)));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][Field::kName], G(c.want_title));
+    EXPECT_EQ(records[0][Field::kOriginalUrl], c.want_detail);
+  }
+}
+
+TEST(TaobaoParseTest, MatchesInPageOrderAndSkipsOtherMemberOrders) {
+  const std::string page = "g_page_config = {\"auctions\":[" + Item("一", "//a.test/1") + "," +
+                           R"({"pic_url":"//x","raw_title":"乱序","detail_url":"//y"},)" +
+                           Item("二", "//a.test/2") + "\n" + Item("三", "//a.test/3") + "]};";
+  const auto records = ParseTaobaoPage(G(page));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0][Field::kName], G("一"));
+  EXPECT_EQ(records[1][Field::kName], G("二"));
+  EXPECT_EQ(records[2][Field::kName], G("三"));
+  EXPECT_TRUE(ParseTaobaoPage("").empty());
+  EXPECT_TRUE(ParseTaobaoPage("<html>no items</html>").empty());
+}
+
+TEST(TaobaoParseTest, LazyGroupRunsOnWhereAMemberStandsBetween) {
+  // A member between item_loc and view_sales does not stop the match: the region group takes it.
+  const auto records =
+      ParseTaobaoPage(G(Item("零食", "//a.test/1", R"(,"reserve_price":"40.00")")));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0][Field::kRegion], G(R"(上海","reserve_price":"40.00)"));
+  EXPECT_EQ(records[0][Field::kPaymentCount], G("52人付款"));
+}
+
+TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
+  const auto records = ParseTaobaoPage(G(Item("尾巴\\", "//a.test/1")));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0][Field::kName], G("尾巴\\"));
+}
+
+// Real saved pages. The expected counts are what the item pattern gives on each file (leftmost,
+// lazy, "." not crossing a line feed), which differs from the number of items where members are
+// reordered, pretty-printed or missing.
+class TaobaoCorpusTest : public ::testing::Test {
+ protected:
+  static Text Page(const std::string& name) {
+    const std::string path = std::string(CORVANE_CORPUS_DIR) + "/taobao/" + name;
+    return G(testing::ReadFile(path).value_or(""));
+  }
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(CORVANE_CORPUS_DIR) + "/taobao")) {
+      GTEST_SKIP() << "corpus not present";
+    }
+  }
+};
+
+TEST_F(TaobaoCorpusTest, RecordCountsPerFile) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"01-taocraw-2014-12-qichezhengpin-mods-json.txt", 0},
+      {"02-snackspider-2016-11-lingshi-readme-item.txt", 1},
+      {"03-exia-2017-nodejs-api-response.txt", 2},
+      {"04-hillerlin-2017-05-nvbao-pretty-json.txt", 0},
+      {"05-mehaei-2018-07-nanzhuang-page-html.txt", 36},
+      {"06-p3ws-2018-07-ipad-rendered-page-html.txt", 32},
+      {"07-goxp49-2018-07-zhimahu-pretty-g_page_config.txt", 0},
+      {"08-tangandli-2018-08-list-page-html.txt", 60},
+      {"09-weipy-2021-04-cha-page49-html.txt", 44},
+      {"10-alcatraz-2023-diannao-readme-item.txt", 1},
+  };
+  for (const auto& [name, count] : cases) {
+    const Text page = Page(name);
+    ASSERT_FALSE(page.empty()) << name;
+    EXPECT_EQ(ParseTaobaoPage(page).size(), count) << name;
+  }
+}
+
+TEST_F(TaobaoCorpusTest, SingleItemWithReservePriceBetween) {
+  const auto records = ParseTaobaoPage(Page("02-snackspider-2016-11-lingshi-readme-item.txt"));
+  ASSERT_EQ(records.size(), 1u);
+  const ProductRecord& r = records[0];
+  EXPECT_EQ(r[Field::kName], G("【三只松鼠_猪肉猪肉脯210g】休闲食品小吃零食靖江特产猪肉干"));
+  EXPECT_EQ(r[Field::kPaymentCount], G("137017人付款"));
+  EXPECT_EQ(r[Field::kOriginalPrice], "19.90");
+  EXPECT_EQ(r[Field::kOriginalUrl],
+            "https://detail.tmall.com/item.htm?id=520113726631&ns=1&abbucket=0");
+  EXPECT_EQ(r[Field::kImageUrl],
+            "https://g-search2.alicdn.com/img/bao/uploaded/i4/i2/"
+            "TB1bTo6KpXXXXb5XVXXXXXXXXXX_!!0-item_pic.jpg");
+  EXPECT_EQ(r[Field::kRegion], G(R"(安徽 芜湖","reserve_price":"40.00)"));
+}
+
+TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
+  const auto records = ParseTaobaoPage(Page("10-alcatraz-2023-diannao-readme-item.txt"));
+  ASSERT_EQ(records.size(), 1u);
+  const Text& url = records[0][Field::kOriginalUrl];
+  EXPECT_TRUE(
+      url.starts_with("https://click.simba.taobao.com/cc_im?p=%B5%E7%C4%D4&s=258036029"
+                      "&k=941&e=7MhVImNq06g4FU297ykXkL0lr8Y%2BWJnH2BSzT98RTK"))
+      << url;
+  EXPECT_TRUE(url.ends_with("5lkIg%3D")) << url;
+  EXPECT_EQ(url.find("\\u"), Text::npos);
+  EXPECT_EQ(records[0][Field::kPaymentCount], G("300+人付款"));
+  EXPECT_EQ(records[0][Field::kName], G("三星Samsung Galaxy Tab S8/S8+/S8 Ultra"));
+}
+
+TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberRunIntoTheNextItem) {
+  const auto records = ParseTaobaoPage(Page("06-p3ws-2018-07-ipad-rendered-page-html.txt"));
+  int run_on = 0;
+  for (const ProductRecord& r : records) {
+    if (r[Field::kRegion].find(R"(","comment_count":")") != Text::npos) ++run_on;
+  }
+  EXPECT_EQ(run_on, 4);
+}
+
+}  // namespace
+}  // namespace corvane
