@@ -1,7 +1,8 @@
 // Code-page conversion between GBK (code page 936), UTF-16 and UTF-8.
 // Every conversion runs over the whole input and never fails: a character that GBK lacks becomes
-// one question mark, and a malformed input byte becomes one question mark while the rest of the
-// text converts intact.
+// one question mark, and a malformed input sequence (a byte that starts no character, or the
+// longest piece of a character that cannot be completed) becomes one question mark while the rest
+// of the text converts intact.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,7 @@ Utf16 GbkToUtf16(std::string_view gbk);
 Text Utf16ToGbk(std::u16string_view utf16);
 // GBK -> UTF-8 bytes.
 std::string GbkToUtf8(std::string_view gbk);
-// UTF-8 -> GBK; a character GBK lacks becomes '?', a malformed byte becomes '?'.
+// UTF-8 -> GBK; a character GBK lacks becomes '?', a malformed sequence becomes '?'.
 Text Utf8ToGbk(std::string_view utf8);
 
 // Decodes bytes written in the named character set (any name iconv knows, case-insensitive:

@@ -14,8 +14,9 @@ namespace corvane {
 //  - the literal's escapes are read (\b \t \n \v \f \r, octal, \xHH, any other \c gives c);
 //  - unescape turns "%uXXXX" into that UTF-16 unit and "%XX" into the character U+00XX; any
 //    other '%' stays;
-//  - apostrophes, line breaks (CRLF, lone CR, lone LF) and a backslash before them are kept; a
-//    right single quotation mark (U+2019) comes back as an apostrophe and "{$}" as CRLF;
+//  - apostrophes and line breaks (CRLF, lone CR, lone LF) are kept, a line break also after a
+//    backslash; a right single quotation mark (U+2019) comes back as an apostrophe and "{$}" as
+//    CRLF, also when an escape produced it;
 //  - a character GBK lacks becomes '?'.
 // Works on characters, never on the bytes of a GBK character. Linear in the input length.
 // Returns the empty text when the text cannot be read as a literal: it ends in an unpaired
