@@ -1,3 +1,67 @@
-int main() {
+// corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION]
+// Serves the sample site on 127.0.0.1, prints its base address and runs until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "samplesite/sample_site.h"
+
+namespace {
+
+bool ParseCount(const char* text, int max, int& out) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 0 || value > max) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+int Usage() {
+  std::fputs("usage: corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION]\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  corvane::SampleSiteOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    int number = 0;
+    if (arg == "--port") {
+      if (!ParseCount(argv[++i], 65535, number)) return Usage();
+      options.port = number;
+    } else if (arg == "--latency-ms") {
+      if (!ParseCount(argv[++i], 600000, number)) return Usage();
+      options.latency = std::chrono::milliseconds(number);
+    } else if (arg == "--announce") {
+      options.announced_version = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  // Block the stop signals before the server's threads start, so that only sigwait sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  corvane::SampleSite site(options);
+  if (!site.Start()) {
+    std::fprintf(stderr, "corvane-samplesite: cannot listen on 127.0.0.1 port %d\n", options.port);
+    return 1;
+  }
+  std::printf("%s\n", site.BaseUrl().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+  site.Stop();
   return 0;
 }

@@ -21,7 +21,8 @@
 
 namespace corvane {
 
-// How the server misbehaves, for reliability tests. Applies to every page route.
+// How the server misbehaves, for reliability tests. Applies to every route (pages, pictures and
+// the update server's files); the two charset faults change HTML pages only.
 enum class Misbehaviour {
   kNone,
   kSlowDrip,        // sends the body a few bytes at a time with pauses
@@ -50,7 +51,7 @@ class SampleSite {
   SampleSite& operator=(const SampleSite&) = delete;
 
   // Binds 127.0.0.1 and serves on a thread of its own. Returns false when the port cannot be
-  // bound.
+  // bound, or on a second call (a stopped site does not start again).
   bool Start();
   void Stop();
 
@@ -66,6 +67,10 @@ class SampleSite {
   void SetMisbehaviour(Misbehaviour m);
   void SetAnnouncedVersion(std::string version);
   void SetLatency(std::chrono::milliseconds latency);
+  // Misbehaviour for requests whose path is exactly `path` (e.g. "/tmp/Corvane.rar"), in place of
+  // the one for every route; kNone there serves that path normally.
+  void SetPathMisbehaviour(std::string path, Misbehaviour m);
+  void ClearPathMisbehaviours();
 
   struct Impl;
 

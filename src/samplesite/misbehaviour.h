@@ -1,0 +1,28 @@
+// Turns a site answer into an HTTP response, misbehaving as asked.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+#include "samplesite/sample_site.h"
+#include "samplesite/site_content.h"
+
+namespace corvane {
+
+// Waits for the given time; returns false when the server is stopping (the response then ends).
+using Pause = std::function<bool(std::chrono::milliseconds)>;
+
+inline constexpr std::size_t kDripBytes = 16;
+inline constexpr std::chrono::milliseconds kDripPause{20};
+
+// Fills `response` from `answer` as `misbehaviour` says: kSlowDrip sends kDripBytes every
+// kDripPause, kCutOff announces the whole length and closes after half of it, kOversized sends
+// `oversized_bytes` (the answer, then padding), the charset faults re-encode or undeclare HTML
+// pages, kNotFound and kServerError answer with an error page.
+void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t oversized_bytes,
+                  const Pause& pause, httplib::Response& response);
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+// The products of the sample site: made up from the keyword, deterministic for a keyword and
+// source, and sorted the way each source's sort choices ask.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// Which part of the site a product list is for; each has products of its own.
+enum class SampleSource { kProductSearch, kPromoted, kCouponListing, kCouponSearch, kQuickQuery };
+
+inline constexpr int kSamplePictureCount = 8;
+
+struct SampleProduct {
+  std::uint64_t id = 0;      // 12 digits on the product search, 7 on the coupon site
+  std::string title_before;  // UTF-8 title text in front of the keyword
+  std::string keyword;       // UTF-8, as searched
+  std::string title_after;   // UTF-8 title text after the keyword
+  std::string shop;          // UTF-8
+  std::string region;        // UTF-8, e.g. "浙江 杭州"
+  int price_cents = 0;       // original price
+  int coupon_yuan = 0;       // always below the price
+  int sales = 0;
+  int popularity = 0;
+  int credit = 0;
+  int picture = 0;  // 0 .. kSamplePictureCount - 1
+  bool tmall = false;
+
+  std::string Title() const { return title_before + keyword + title_after; }
+  int PriceAfterCouponCents() const { return price_cents - coupon_yuan * 100; }
+};
+
+// The first `count` products of a keyword on one source (a longer list starts with a shorter).
+std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSource source,
+                                         int count);
+
+// Page `page` (from 1) of `per_page` products out of `pages` pages, sorted by `sort_word`:
+// product search "default", "renqi-desc", "sale-desc", "credit-desc", "price-asc",
+// "price-desc"; coupon listing "sell", "price", "t". Any other word keeps the catalog order.
+// Empty for a page outside 1..pages.
+std::vector<SampleProduct> SamplePageProducts(std::string_view keyword_utf8, SampleSource source,
+                                              std::string_view sort_word, int page, int per_page,
+                                              int pages);
+
+// "199.00" (always two decimals) or, with `trim`, "29.9" / "30" (trailing zeros dropped).
+std::string FormatCents(int cents, bool trim);
+
+// 64-bit FNV-1a of the bytes, the seed of every made-up value.
+std::uint64_t SampleHash(std::string_view bytes, std::uint64_t seed = 0);
+
+}  // namespace corvane

@@ -1,0 +1,157 @@
+#include "samplesite/sample_site.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include "samplesite/misbehaviour.h"
+#include "samplesite/site_content.h"
+
+namespace corvane {
+
+struct SampleSite::Impl {
+  explicit Impl(SampleSiteOptions o) : options(std::move(o)), content(options.pages_per_keyword) {}
+
+  // Waits `time` unless the server stops first; false when it is stopping.
+  bool Pause(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex);
+    if (time.count() > 0) stopped.wait_for(lock, time, [this] { return stopping; });
+    return !stopping;
+  }
+
+  void Handle(const httplib::Request& request, httplib::Response& response) {
+    std::chrono::milliseconds latency{0};
+    Misbehaviour misbehaviour = Misbehaviour::kNone;
+    std::string version;
+    {
+      std::lock_guard lock(mutex);
+      log.push_back(request.target);
+      latency = options.latency;
+      const auto it = path_misbehaviours.find(request.path);
+      misbehaviour = it != path_misbehaviours.end() ? it->second : options.misbehaviour;
+      version = options.announced_version;
+    }
+    if (!Pause(latency)) {
+      response.status = 503;
+      return;
+    }
+    std::map<std::string, std::string> params;
+    for (const auto& [key, value] : request.params) params.emplace(key, value);  // first wins
+    SiteAnswer answer = content.Answer(request.path, params, base_url, version);
+    FillResponse(
+        std::move(answer), misbehaviour, options.oversized_bytes,
+        [this](std::chrono::milliseconds t) { return Pause(t); }, response);
+  }
+
+  SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`
+  const SiteContent content;
+  httplib::Server server;
+  std::thread thread;
+  bool started = false;
+  int port = 0;
+  std::string base_url;
+
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+  std::vector<std::string> log;
+  std::map<std::string, Misbehaviour> path_misbehaviours;
+};
+
+SampleSite::SampleSite(SampleSiteOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+SampleSite::~SampleSite() {
+  Stop();
+}
+
+bool SampleSite::Start() {
+  Impl& impl = *impl_;
+  if (impl.started) return false;  // the server runs once
+  impl.started = true;
+  impl.server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // Short idle limits, so that stopping never waits long for a quiet connection.
+  impl.server.set_keep_alive_timeout(1);
+  impl.server.set_read_timeout(2, 0);
+  impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+    impl.Handle(request, response);
+  });
+  int port = impl.options.port;
+  if (port == 0) {
+    port = impl.server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) return false;
+  } else if (!impl.server.bind_to_port("127.0.0.1", port)) {
+    return false;
+  }
+  impl.port = port;
+  impl.base_url = "http://127.0.0.1:" + std::to_string(port);
+  {
+    std::lock_guard lock(impl.mutex);
+    impl.stopping = false;
+  }
+  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  // The socket listens already; wait for the loop so that an early Stop() reaches it.
+  for (int i = 0; i < 5000 && !impl.server.is_running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void SampleSite::Stop() {
+  Impl& impl = *impl_;
+  if (!impl.thread.joinable()) return;
+  {
+    std::lock_guard lock(impl.mutex);
+    impl.stopping = true;
+  }
+  impl.stopped.notify_all();
+  impl.server.stop();
+  impl.thread.join();
+}
+
+int SampleSite::port() const {
+  return impl_->port;
+}
+
+std::string SampleSite::BaseUrl() const {
+  return impl_->base_url;
+}
+
+std::vector<std::string> SampleSite::RequestLog() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+void SampleSite::ClearRequestLog() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+void SampleSite::SetMisbehaviour(Misbehaviour m) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->options.misbehaviour = m;
+}
+
+void SampleSite::SetAnnouncedVersion(std::string version) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->options.announced_version = std::move(version);
+}
+
+void SampleSite::SetLatency(std::chrono::milliseconds latency) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->options.latency = latency;
+}
+
+void SampleSite::SetPathMisbehaviour(std::string path, Misbehaviour m) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->path_misbehaviours[std::move(path)] = m;
+}
+
+void SampleSite::ClearPathMisbehaviours() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->path_misbehaviours.clear();
+}
+
+}  // namespace corvane
