@@ -1,0 +1,23 @@
+// Translation of a pattern written in ECMAScript syntax (read as a browser reads a pattern without
+// the unicode flag) into the syntax of the linear-time pattern engine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+
+struct EnginePattern {
+  std::string text;  // UTF-8, engine syntax
+  int groups = 0;    // capture groups, numbered by their opening parentheses
+  std::vector<std::pair<std::string, int>> names;  // named groups: UTF-8 name, group number
+};
+
+// Translates `utf8_pattern`. Returns nullopt when the pattern is malformed or needs what the engine
+// cannot do in linear time (back-references, look-ahead, look-behind).
+std::optional<EnginePattern> TranslatePattern(std::string_view utf8_pattern, bool ignore_case);
+
+}  // namespace corvane
