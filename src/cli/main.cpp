@@ -1,3 +1,12 @@
-int main() {
-  return 0;
+#include <iostream>
+
+#include "cli/cli.h"
+#include "net/network_init.h"
+
+int main(int argc, char** argv) {
+  corvane::InitNetwork();
+  std::ios::sync_with_stdio(false);
+  int code = corvane::RunCli(argc, argv, std::cout, std::cerr);
+  std::cout.flush();
+  return code;
 }

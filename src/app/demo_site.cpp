@@ -1,0 +1,15 @@
+#include "app/demo_site.h"
+
+namespace corvane {
+
+std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
+  auto site = std::make_unique<SampleSite>();
+  if (!site->Start()) return nullptr;
+  const std::string base = site->BaseUrl();
+  config.taobao_base = base;
+  config.coupon_root = base;
+  config.update_base = base;
+  return site;
+}
+
+}  // namespace corvane

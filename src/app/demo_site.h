@@ -1,0 +1,18 @@
+// The demonstration set-up: the sample site started in-process on a free loopback port, with
+// every host of a configuration pointed at it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "samplesite/sample_site.h"
+#include "sources/source_config.h"
+
+namespace corvane {
+
+// Starts the sample site on 127.0.0.1 (a free port) and sets config's taobao_base, coupon_root
+// and update_base to its base address. Returns the running site (it stops when destroyed), or
+// nullptr when it could not start; `config` is then left unchanged.
+std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config);
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+// Settings shared by both front ends: the hosts, the keyword charsets and the fetch options, kept
+// in an INI file (corvane.ini) in the user's configuration folder. Options given on the command
+// line are applied on top with the same validation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/source_config.h"
+
+namespace corvane {
+
+// The settings file of the current user: "<configuration folder>/Corvane/corvane.ini".
+// Returns an empty string when the platform names no configuration folder.
+std::string DefaultSettingsPath();
+
+// The value every host setting must have: an http or https address with a host and an optional
+// port, nothing after it but one trailing slash (which is dropped). Returns the normalised address,
+// or nullopt when `value` is not such an address.
+std::optional<std::string> NormaliseBaseAddress(std::string_view value);
+
+// The keys of the settings file, in the order `DescribeSettings` lists them.
+const std::vector<std::string>& SettingsKeys();
+
+struct SettingsResult {
+  SourceConfig config;
+  std::string error;  // empty on success; otherwise names the key and the file
+  bool ok() const { return error.empty(); }
+};
+
+// Reads `path` over the defaults of SourceConfig. A missing file gives the defaults when
+// `must_exist` is false and an error when it is true. Unknown keys in the known groups (hosts,
+// charset, fetch) and bad values are errors; other groups are left to other readers.
+SettingsResult LoadSettings(const std::string& path, bool must_exist);
+
+// Checks `value` for `key` and sets it in `config`. Returns an empty string on success, else the
+// reason (without the key or file, which the caller adds).
+std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value);
+
+// Sets `key` to `value` in the file at `path` (created, with its folder, when missing), after
+// checking it as ApplySetting does. The file is written readable and writable by its owner only.
+// Returns an empty string on success, else an error that names the key or the file.
+std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value);
+
+// "key = value" lines for every key; a cookie shows only whether it is set, and the user name and
+// password of a proxy address are hidden.
+std::string DescribeSettings(const SourceConfig& config);
+
+}  // namespace corvane

@@ -1,0 +1,128 @@
+#include "cli/cli.h"
+
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace corvane {
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  std::size_t min_words;  // words after the command name
+  std::size_t max_words;
+  std::set<std::string> options;  // besides the global ones
+  int (*run)(CliContext&);
+};
+
+const std::set<std::string>& ValueOptions() {
+  static const std::set<std::string> options = {"--config",      "--taobao-base", "--coupon-root",
+                                                "--update-base", "--format",      "--sort",
+                                                "--page",        "--charset",     "--dir"};
+  return options;
+}
+
+const std::set<std::string>& SwitchOptions() {
+  static const std::set<std::string> options = {
+      "--demo", "--help", "--bytes", "--ignore-case", "--multiline", "--first", "--check-only"};
+  return options;
+}
+
+const std::set<std::string>& GlobalOptions() {
+  static const std::set<std::string> options = {"--demo",        "--config",      "--taobao-base",
+                                                "--coupon-root", "--update-base", "--help"};
+  return options;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"search",
+       "search taobao|listing|keyword KEYWORD [--sort S] [--page N] [--format table|tsv|csv|json]",
+       2,
+       2,
+       {"--sort", "--page", "--format"},
+       RunSearch},
+      {"quick", "quick KEYWORD [--format table|tsv|csv|json]", 1, 1, {"--format"}, RunQuick},
+      {"parse",
+       "parse taobao|listing|keyword|quick FILE [--charset gbk|utf-8] "
+       "[--format table|tsv|csv|json]",
+       2,
+       2,
+       {"--charset", "--format"},
+       RunParse},
+      {"update",
+       "update [--check-only] [--dir DIR] [--format table|json]",
+       0,
+       0,
+       {"--check-only", "--dir", "--format"},
+       RunUpdate},
+      {"fetch", "fetch URL [--bytes]", 1, 1, {"--bytes"}, RunFetch},
+      {"encode", "encode TEXT [--charset gbk|utf-8]", 1, 1, {"--charset"}, RunEncode},
+      {"unescape", "unescape TEXT", 1, 1, {}, RunUnescape},
+      {"match",
+       "match PATTERN [FILE] [--ignore-case] [--multiline] [--first]",
+       1,
+       2,
+       {"--ignore-case", "--multiline", "--first"},
+       RunMatch},
+      {"config", "config show | config path | config set KEY VALUE", 1, 3, {}, RunConfig},
+  };
+  return commands;
+}
+
+void WriteHelp(std::ostream& out) {
+  out << "usage: corvane-cli [global options] COMMAND ...\n\ncommands:\n";
+  for (const auto& command : Commands()) out << "  " << command.usage << "\n";
+  out << "\nglobal options:\n"
+         "  --demo              start the sample site on 127.0.0.1 and point every host at it\n"
+         "  --config FILE       settings file (default: corvane.ini in the configuration folder)\n"
+         "  --taobao-base URL   product search address (default https://s.taobao.com)\n"
+         "  --coupon-root URL   coupon site root\n"
+         "  --update-base URL   update server\n"
+         "  --help              this text\n"
+         "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
+         "price-desc; listing sell, price, t (default). Pages count from 1.\n"
+         "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
+         "2 a usage or configuration error.\n";
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {
+  CliContext ctx{.args = SplitArguments(argc, argv, ValueOptions(), SwitchOptions()),
+                 .usage = "COMMAND ...",
+                 .out = out,
+                 .err = err,
+                 .in = in,
+                 .config = {},
+                 .settings_path = {},
+                 .demo = nullptr};
+  if (ctx.args.Has("--help") || (ctx.args.error.empty() && ctx.args.words.empty())) {
+    WriteHelp(ctx.args.Has("--help") ? out : err);
+    return ctx.args.Has("--help") ? kExitOk : kExitUsage;
+  }
+  if (!ctx.args.error.empty()) return ctx.UsageError(ctx.args.error);
+  const Command* command = nullptr;
+  for (const auto& c : Commands()) {
+    if (c.name == ctx.args.words.front()) command = &c;
+  }
+  if (!command) return ctx.UsageError("unknown command \"" + ctx.args.words.front() + "\"");
+  ctx.usage = command->usage;
+  for (const auto& [name, value] : ctx.args.options) {
+    if (!GlobalOptions().count(name) && !command->options.count(name)) {
+      return ctx.UsageError(name + " does not apply to " + std::string(command->name));
+    }
+  }
+  const std::size_t words = ctx.args.words.size() - 1;
+  if (words < command->min_words || words > command->max_words) {
+    return ctx.UsageError(words < command->min_words ? "too few arguments" : "too many arguments");
+  }
+  return command->run(ctx);
+}
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return RunCli(argc, argv, out, err, std::cin);
+}
+
+}  // namespace corvane

@@ -1,0 +1,104 @@
+#include "cli/cli_context.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/demo_site.h"
+#include "app/settings.h"
+#include "cli/edge_text.h"
+
+namespace corvane {
+
+int CliContext::UsageError(std::string_view message) const {
+  err << "corvane-cli: " << message << "\n"
+      << "usage: corvane-cli [global options] " << usage << "\n"
+      << "(corvane-cli --help lists every command and option)\n";
+  return kExitUsage;
+}
+
+int CliContext::Fail(std::string_view message, int code) const {
+  err << "corvane-cli: " << message << "\n";
+  return code;
+}
+
+int CliContext::PrepareConfig() {
+  const bool explicit_file = args.Has("--config");
+  settings_path = explicit_file ? args.Value("--config") : DefaultSettingsPath();
+  if (!settings_path.empty()) {
+    SettingsResult loaded = LoadSettings(settings_path, explicit_file);
+    if (!loaded.ok()) return Fail(loaded.error, kExitUsage);
+    config = loaded.config;
+  }
+  if (args.Has("--demo")) {
+    demo = StartDemoSite(config);
+    if (!demo) return Fail("the sample site could not be started on 127.0.0.1");
+  }
+  // Host options given on the command line win over the file and over --demo.
+  static constexpr std::pair<std::string_view, std::string_view> kHostOptions[] = {
+      {"--taobao-base", "hosts/taobao_base"},
+      {"--coupon-root", "hosts/coupon_root"},
+      {"--update-base", "hosts/update_base"},
+  };
+  for (const auto& [option, key] : kHostOptions) {
+    if (!args.Has(option)) continue;
+    std::string value = args.Value(option);
+    if (value.empty()) return UsageError(std::string(option) + " needs an address");
+    if (std::string why = ApplySetting(config, key, value); !why.empty()) {
+      return UsageError(std::string(option) + " " + why);
+    }
+  }
+  return kExitOk;
+}
+
+bool CliContext::RequireCouponRoot() const {
+  if (!config.coupon_root.empty()) return true;
+  Fail("coupon site root is not configured: set hosts/coupon_root in " +
+           (settings_path.empty() ? std::string("the settings file") : settings_path) +
+           " or pass --coupon-root URL (or --demo to try the sample site)",
+       kExitUsage);
+  return false;
+}
+
+std::optional<OutputFormat> CliContext::Format() const {
+  auto format = OutputFormatFromWord(args.Value("--format", "table"));
+  if (!format) UsageError("--format must be table, tsv, csv or json");
+  return format;
+}
+
+std::optional<Text> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
+  auto gbk = Utf8ToGbkExact(utf8);
+  if (!gbk) {
+    UsageError(std::string(what) +
+               " must be UTF-8 text whose characters all exist in the GBK code page");
+  }
+  return gbk;
+}
+
+std::optional<std::string> CliContext::ReadInput(const std::string& path) {
+  if (path == "-") {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+      Fail("cannot read standard input");
+      return std::nullopt;
+    }
+    return bytes.str();
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    Fail(path + " is a folder, not a file");
+    return std::nullopt;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes;
+  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) {
+    Fail("cannot read the file " + path);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace corvane

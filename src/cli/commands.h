@@ -1,0 +1,18 @@
+// The commands of corvane-cli. Each returns its exit code and has written its output or error.
+#pragma once
+
+#include "cli/cli_context.h"
+
+namespace corvane {
+
+int RunFetch(CliContext& ctx);     // fetch URL [--bytes]
+int RunEncode(CliContext& ctx);    // encode TEXT [--charset gbk|utf-8]
+int RunUnescape(CliContext& ctx);  // unescape TEXT
+int RunMatch(CliContext& ctx);     // match PATTERN [FILE] [--ignore-case] [--multiline] [--first]
+int RunSearch(CliContext& ctx);    // search taobao|listing|keyword KEYWORD [--sort S] [--page N]
+int RunQuick(CliContext& ctx);     // quick KEYWORD
+int RunParse(CliContext& ctx);     // parse taobao|listing|keyword|quick FILE [--charset C]
+int RunUpdate(CliContext& ctx);    // update [--check-only] [--dir DIR]
+int RunConfig(CliContext& ctx);    // config show | config path | config set KEY VALUE
+
+}  // namespace corvane

@@ -1,0 +1,15 @@
+// Conversion of command-line input (UTF-8) into the core's GBK texts, refusing what GBK cannot
+// hold instead of silently turning it into question marks.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace corvane {
+
+// `utf8` as GBK; nullopt when it is not valid UTF-8 or holds a character GBK lacks.
+std::optional<Text> Utf8ToGbkExact(std::string_view utf8);
+
+}  // namespace corvane

@@ -1,0 +1,95 @@
+#include "cli/output_format.h"
+
+#include <algorithm>
+
+#include "cli/text_width.h"
+
+namespace corvane {
+namespace {
+
+template <typename WriteRow>
+std::string EachRow(const Rows& rows, WriteRow write_row) {
+  std::string out;
+  write_row(out, rows.header);
+  for (const auto& row : rows.data) write_row(out, row);
+  return out;
+}
+
+std::string TsvField(std::string_view field) {
+  std::string out;
+  for (char c : field) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string CsvField(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::optional<OutputFormat> OutputFormatFromWord(std::string_view word) {
+  if (word == "table") return OutputFormat::kTable;
+  if (word == "tsv") return OutputFormat::kTsv;
+  if (word == "csv") return OutputFormat::kCsv;
+  if (word == "json") return OutputFormat::kJson;
+  return std::nullopt;
+}
+
+std::string FormatAsTable(const Rows& rows) {
+  std::vector<int> widths(rows.header.size(), 0);
+  auto measure = [&](const std::vector<std::string>& row) {
+    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+      widths[i] = std::max(widths[i], std::min(DisplayWidth(row[i]), kMaxTableColumnWidth));
+    }
+  };
+  measure(rows.header);
+  for (const auto& row : rows.data) measure(row);
+  return EachRow(rows, [&](std::string& out, const std::vector<std::string>& row) {
+    std::string line;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      if (i > 0) line += "  ";
+      line += FitToWidth(i < row.size() ? row[i] : std::string(), widths[i]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
+  });
+}
+
+std::string FormatAsTsv(const Rows& rows) {
+  return EachRow(rows, [](std::string& out, const std::vector<std::string>& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "\t" : "") + TsvField(row[i]);
+    out += "\n";
+  });
+}
+
+std::string FormatAsCsv(const Rows& rows) {
+  return EachRow(rows, [](std::string& out, const std::vector<std::string>& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + CsvField(row[i]);
+    out += "\r\n";
+  });
+}
+
+}  // namespace corvane

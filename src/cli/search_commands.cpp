@@ -1,0 +1,138 @@
+// search, quick and parse: the sources, live or over a saved page.
+#include <charconv>
+
+#include "cli/commands.h"
+#include "cli/edge_text.h"
+#include "cli/record_output.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kMaxPage = 1'000'000;
+
+std::optional<int> PageOption(const CliContext& ctx) {
+  const std::string text = ctx.args.Value("--page", "1");
+  int page = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), page);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || page < 1 ||
+      page > kMaxPage) {
+    ctx.UsageError("--page must be a whole number from 1 to " + std::to_string(kMaxPage) +
+                   ", not \"" + text + "\"");
+    return std::nullopt;
+  }
+  return page;
+}
+
+int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {
+  return ctx.Fail("cannot fetch " + GbkToUtf8(address) + ": " +
+                  std::string(DescribeFetchError(error)));
+}
+
+}  // namespace
+
+int RunSearch(CliContext& ctx) {
+  const std::string& source = ctx.Word(0);
+  auto format = ctx.Format();
+  auto page = PageOption(ctx);
+  if (!format || !page) return kExitUsage;
+  std::optional<TaobaoSort> taobao_sort;
+  std::optional<ListingSort> listing_sort;
+  if (source == "taobao") {
+    taobao_sort = TaobaoSortFromWord(ctx.args.Value("--sort", "sale-desc"));
+    if (!taobao_sort) {
+      return ctx.UsageError(
+          "--sort for taobao must be default, renqi-desc, sale-desc, credit-desc, price-asc or "
+          "price-desc");
+    }
+  } else if (source == "listing") {
+    listing_sort = ListingSortFromWord(ctx.args.Value("--sort", "t"));
+    if (!listing_sort) return ctx.UsageError("--sort for listing must be sell, price or t");
+  } else if (source == "keyword") {
+    if (ctx.args.Has("--sort")) return ctx.UsageError("the keyword search takes no --sort");
+  } else {
+    return ctx.UsageError("the source must be taobao, listing or keyword, not \"" + source + "\"");
+  }
+  if (ctx.Word(1).empty()) return ctx.UsageError("KEYWORD must not be empty");
+  auto keyword = ctx.ToGbk(ctx.Word(1), "KEYWORD");
+  if (!keyword) return kExitUsage;
+  if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
+  if (!taobao_sort && !ctx.RequireCouponRoot()) return kExitUsage;
+
+  SearchResult result;
+  Text address;
+  if (taobao_sort) {
+    address = TaobaoSearchAddress(ctx.config, *keyword, *taobao_sort, *page);
+    result = SearchTaobao(ctx.config, *keyword, *taobao_sort, *page);
+  } else if (listing_sort) {
+    address = ListingAddress(ctx.config, *keyword, *listing_sort, *page);
+    result = SearchListing(ctx.config, *keyword, *listing_sort, *page);
+  } else {
+    address = KeywordSearchAddress(ctx.config, *keyword, *page);
+    result = SearchKeyword(ctx.config, *keyword, *page);
+  }
+  if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
+  WriteRecords(ctx.out, result, *format);
+  return kExitOk;
+}
+
+int RunQuick(CliContext& ctx) {
+  auto format = ctx.Format();
+  if (!format) return kExitUsage;
+  if (ctx.Word(0).empty()) return ctx.UsageError("KEYWORD must not be empty");
+  auto keyword = ctx.ToGbk(ctx.Word(0), "KEYWORD");
+  if (!keyword) return kExitUsage;
+  if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
+  if (!ctx.RequireCouponRoot()) return kExitUsage;
+  QuickQueryResult result = QuickQuery(ctx.config, *keyword);
+  if (result.error != FetchError::kNone) {
+    return NetworkFailure(ctx, QuickQueryAddress(ctx.config, *keyword), result.error);
+  }
+  WriteQuickMatches(ctx.out, result.matches, *format);
+  return kExitOk;
+}
+
+int RunParse(CliContext& ctx) {
+  const std::string& source = ctx.Word(0);
+  const std::string& path = ctx.Word(1);
+  auto format = ctx.Format();
+  if (!format) return kExitUsage;
+  if (source != "taobao" && source != "listing" && source != "keyword" && source != "quick") {
+    return ctx.UsageError("the source must be taobao, listing, keyword or quick, not \"" + source +
+                          "\"");
+  }
+  const std::string charset = ctx.args.Value("--charset", "utf-8");
+  if (charset != "utf-8" && charset != "gbk") {
+    return ctx.UsageError("--charset must be gbk or utf-8");
+  }
+  // The settings give the coupon site root, which completes addresses beginning with "/".
+  if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
+  auto bytes = ctx.ReadInput(path);
+  if (!bytes) return kExitFailed;
+  Text page = CharsetToGbk(*bytes, charset).value_or(Text());
+  if (charset == "utf-8" && !Utf8ToGbkExact(*bytes)) {
+    ctx.err << "corvane-cli: note: " << path
+            << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
+  }
+  const std::string& root = ctx.config.coupon_root;
+  if (source == "quick") {
+    WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), *format);
+    return kExitOk;
+  }
+  SearchResult result;
+  if (source == "taobao") {
+    result.records = ParseTaobaoPage(page);
+  } else if (source == "listing") {
+    result = ParseListingPage(page, root);
+  } else {
+    result = ParseKeywordSearchPage(page, root);
+  }
+  WriteRecords(ctx.out, result, *format);
+  return kExitOk;
+}
+
+}  // namespace corvane
