@@ -1,0 +1,264 @@
+// The generated pages meet the source patterns the way real pages do: every product the page
+// shows as matchable gives one record with its own values, the items real pages carry that the
+// patterns skip are skipped, page links give their numbers, and the sort choices really sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "samplesite/page_generators.h"
+#include "samplesite/sample_products.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kBase = "http://127.0.0.1:8123";
+constexpr int kPages = 5;
+
+Text G(std::string_view utf8) {
+  return Utf8ToGbk(utf8);
+}
+
+std::string SalesText(int sales) {
+  if (sales < 10000) return std::to_string(sales) + "人付款";
+  return std::to_string(sales / 10000) + "." + std::to_string(sales / 1000 % 10) + "万+人付款";
+}
+
+std::size_t Count(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(ProductSearchPage, EveryOrganicItemGivesItsOwnRecordAndPromotedItemsAreSkipped) {
+  const std::string keyword = "保温 杯";  // a space, as users type
+  const std::string page = TaobaoSearchPage(keyword, "default", 2, kBase, kPages);
+  const auto products = SamplePageProducts(keyword, SampleSource::kProductSearch, "default", 2,
+                                           kProductSearchPageSize - kProductSearchPromoted, kPages);
+
+  // The page looks like a real one: 44 items, highlighted titles, escaped addresses.
+  EXPECT_NE(page.find("g_page_config = {\"pageName\":\"mainsrp\""), std::string::npos);
+  EXPECT_EQ(Count(page, "\"raw_title\":"), 44u);
+  EXPECT_EQ(Count(page, "\"view_sales\":"), 42u);
+  EXPECT_NE(page.find("\\u003cspan class\\u003dH\\u003e保温 杯\\u003c\\/span\\u003e"),
+            std::string::npos);
+  EXPECT_NE(page.find("\"pic_url\":\"http:\\/\\/127.0.0.1:8123\\/img\\/"), std::string::npos);
+  EXPECT_NE(page.find("\\u0026ns\\u003d1\""), std::string::npos);
+
+  const auto records = ParseTaobaoPage(G(page));
+  ASSERT_EQ(records.size(), products.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const SampleProduct& p = products[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i][Field::kName], G(p.Title()));  // raw_title: no highlight markup
+    EXPECT_EQ(records[i][Field::kOriginalPrice], FormatCents(p.price_cents, false));
+    EXPECT_EQ(records[i][Field::kRegion], G(p.region));
+    EXPECT_EQ(records[i][Field::kPaymentCount], G(SalesText(p.sales)));
+    EXPECT_EQ(records[i][Field::kOriginalUrl],
+              std::string(kBase) + "/item?id=" + std::to_string(p.id) + "&ns=1");
+    const Text& picture = records[i][Field::kImageUrl];
+    EXPECT_TRUE(picture.starts_with(std::string(kBase) + "/img/p")) << picture;
+    EXPECT_TRUE(picture.ends_with(".jpg") || picture.ends_with(".png")) << picture;
+  }
+}
+
+TEST(ListingPage, TmallCardsGiveRecordsOtherShopsAndPageLinksWithMoreKeysDoNot) {
+  const std::string keyword = "茶";
+  const std::string page = ListingPage(keyword, "sell", 2, kBase, kPages);
+  const auto products = SamplePageProducts(keyword, SampleSource::kCouponListing, "sell", 2,
+                                           kListingPageSize, kPages);
+  std::vector<SampleProduct> tmall;
+  std::copy_if(products.begin(), products.end(), std::back_inserter(tmall),
+               [](const SampleProduct& p) { return p.tmall; });
+  ASSERT_LT(tmall.size(), products.size()) << "the fixture needs a card the pattern skips";
+  EXPECT_EQ(page.find('\r'), std::string::npos);
+
+  const SearchResult result = ParseListingPage(G(page), kBase);
+  ASSERT_EQ(result.records.size(), tmall.size());
+  for (std::size_t i = 0; i < tmall.size(); ++i) {
+    const SampleProduct& p = tmall[i];
+    const ProductRecord& r = result.records[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[Field::kName], G(p.Title()));
+    EXPECT_EQ(r[Field::kPriceAfterCoupon], FormatCents(p.PriceAfterCouponCents(), true));
+    EXPECT_EQ(r[Field::kCoupon], std::to_string(p.coupon_yuan));
+    EXPECT_EQ(r[Field::kPaymentCount], std::to_string(p.sales));
+    EXPECT_EQ(r[Field::kOriginalPrice], FormatCents(p.price_cents, true));
+    EXPECT_EQ(r[Field::kImageUrl], std::string(kBase) + "/img/p" + std::to_string(p.picture) + "-" +
+                                       std::to_string(p.id) + ".jpg");
+  }
+  // Links 1, 3, 4, 5; the previous and next links put "&from=..." after their digits.
+  EXPECT_EQ(result.pages, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_NE(page.find("&page=3&from=next\""), std::string::npos);
+}
+
+TEST(KeywordSearchPage, CardsWithDigitSalesGiveRecordsAndPageLinksGiveNumbers) {
+  const std::string keyword = "手机壳";
+  const std::string page = KeywordSearchPage(keyword, 3, kBase, kPages);
+  const auto products = SamplePageProducts(keyword, SampleSource::kCouponSearch, "", 3,
+                                           kKeywordSearchPageSize, kPages);
+  std::vector<SampleProduct> digits;
+  std::copy_if(products.begin(), products.end(), std::back_inserter(digits),
+               [](const SampleProduct& p) { return p.sales < 10000; });
+  ASSERT_LT(digits.size(), products.size()) << "the fixture needs a card the pattern skips";
+  EXPECT_NE(page.find("万</em>"), std::string::npos);
+
+  const SearchResult result = ParseKeywordSearchPage(G(page), kBase);
+  ASSERT_EQ(result.records.size(), digits.size());
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    const SampleProduct& p = digits[i];
+    const ProductRecord& r = result.records[i];
+    const std::string id = std::to_string(p.id);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[Field::kName], G(p.Title()));
+    EXPECT_EQ(r[Field::kPaymentCount], std::to_string(p.sales));
+    EXPECT_EQ(r[Field::kOriginalPrice], FormatCents(p.price_cents, true));
+    EXPECT_EQ(r[Field::kCoupon], std::to_string(p.coupon_yuan));
+    EXPECT_EQ(r[Field::kImageUrl],
+              std::string(kBase) + "/img/p" + std::to_string(p.picture) + "-" + id + ".jpg");
+    EXPECT_EQ(r[Field::kOriginalUrl], std::string(kBase) + "/item/index/id/" + id + ".html");
+  }
+  EXPECT_EQ(result.pages, (std::vector<int>{2, 1, 2, 4, 5, 4}));  // previous, numbers, next
+}
+
+TEST(QuickQueryPage, EveryResultMatchesWithSixSpacesAfterTheYenSign) {
+  for (const std::string keyword : {"茶", "保温杯", "良选热卖茶经典款"}) {
+    SCOPED_TRACE(keyword);
+    const std::string page = QuickQueryPage(keyword, kBase);
+    const auto matches = ParseQuickQuery(G(page), kBase);
+    const int count = static_cast<int>(Count(page, "<dl class=\"q-ret-meta\">"));
+    ASSERT_GE(count, 1);
+    ASSERT_EQ(matches.size(), static_cast<std::size_t>(count));
+    const auto products = SampleCatalog(keyword, SampleSource::kQuickQuery, count);
+    for (int i = 0; i < count; ++i) {
+      const SampleProduct& p = products[static_cast<std::size_t>(i)];
+      EXPECT_EQ(matches[i].link,
+                std::string(kBase) + "/quan/jump/id/" + std::to_string(p.id) + ".html");
+      EXPECT_EQ(matches[i].struck_price, FormatCents(p.price_cents, true));
+      EXPECT_EQ(matches[i].price_after_coupon, FormatCents(p.PriceAfterCouponCents(), true));
+    }
+  }
+}
+
+// The figure the records sort by, read back from the records.
+double Figure(const Text& text) {
+  return std::stod(text);
+}
+double Sales(const Text& gbk) {
+  const std::string text = GbkToUtf8(gbk);
+  const double n = std::stod(text);
+  return text.find("万") != std::string::npos ? n * 10000 : n;
+}
+double ItemId(const Text& url) {
+  const auto digits = url.substr(url.find("/id/") + 4);
+  return std::stod(digits.substr(0, digits.find('.')));
+}
+
+struct SortCase {
+  std::string word;
+  bool listing;
+  Field field;
+  std::function<double(const Text&)> key;
+  bool descending;
+};
+
+TEST(SortChoices, RecordsComeInTheChosenOrderAcrossPages) {
+  const std::vector<SortCase> cases = {
+      {"price-asc", false, Field::kOriginalPrice, Figure, false},
+      {"price-desc", false, Field::kOriginalPrice, Figure, true},
+      {"sale-desc", false, Field::kPaymentCount, Sales, true},
+      {"sell", true, Field::kPaymentCount, Figure, true},
+      {"price", true, Field::kPriceAfterCoupon, Figure, false},
+      {"t", true, Field::kOriginalUrl, ItemId, true},
+  };
+  for (const SortCase& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::vector<double> keys;
+    for (int page = 1; page <= 2; ++page) {
+      const auto records =
+          c.listing
+              ? ParseListingPage(G(ListingPage("毛巾", c.word, page, kBase, kPages)), kBase).records
+              : ParseTaobaoPage(G(TaobaoSearchPage("毛巾", c.word, page, kBase, kPages)));
+      ASSERT_FALSE(records.empty());
+      for (const ProductRecord& r : records) keys.push_back(c.key(r[c.field]));
+    }
+    std::vector<double> sorted = keys;
+    if (c.descending) {
+      std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    } else {
+      std::sort(sorted.begin(), sorted.end());
+    }
+    EXPECT_EQ(keys, sorted);
+    EXPECT_NE(sorted.front(), sorted.back());
+  }
+  // The default order is the site's own, not a price order.
+  const auto plain = ParseTaobaoPage(G(TaobaoSearchPage("毛巾", "default", 1, kBase, kPages)));
+  const auto cheap = ParseTaobaoPage(G(TaobaoSearchPage("毛巾", "price-asc", 1, kBase, kPages)));
+  EXPECT_NE(plain, cheap);
+}
+
+TEST(GeneratedPages, AreDeterministicAndDependOnKeywordSortAndPage) {
+  using Make = std::function<std::string(std::string_view, std::string_view, int)>;
+  const std::vector<Make> makers = {
+      [](auto kw, auto sort, int page) { return TaobaoSearchPage(kw, sort, page, kBase); },
+      [](auto kw, auto sort, int page) { return ListingPage(kw, sort, page, kBase); },
+      [](auto kw, auto, int page) { return KeywordSearchPage(kw, page, kBase); },
+  };
+  for (std::size_t i = 0; i < makers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Make& make = makers[i];
+    const std::string sort = i == 0 ? "sale-desc" : "sell";
+    EXPECT_EQ(make("茶", sort, 2), make("茶", sort, 2));
+    EXPECT_NE(make("茶", sort, 2), make("咖啡", sort, 2));
+    EXPECT_NE(make("茶", sort, 2), make("茶", sort, 3));
+    if (i < 2) {
+      EXPECT_NE(make("茶", sort, 2), make("茶", i == 0 ? "price-asc" : "price", 2));
+    }
+  }
+  EXPECT_EQ(QuickQueryPage("茶", kBase), QuickQueryPage("茶", kBase));
+}
+
+TEST(GeneratedPages, PastTheLastPageHoldNoProductsAndNoPageLinks) {
+  EXPECT_TRUE(ParseTaobaoPage(G(TaobaoSearchPage("茶", "default", 6, kBase, 5))).empty());
+  const SearchResult listing = ParseListingPage(G(ListingPage("茶", "t", 6, kBase, 5)), kBase);
+  EXPECT_TRUE(listing.records.empty());
+  EXPECT_TRUE(listing.pages.empty());
+  const SearchResult search =
+      ParseKeywordSearchPage(G(KeywordSearchPage("茶", 0, kBase, 5)), kBase);
+  EXPECT_TRUE(search.records.empty());
+  EXPECT_TRUE(search.pages.empty());
+}
+
+// Keywords with quotes, markup, backslashes or line breaks must not break an item or a card.
+TEST(GeneratedPages, MarkupInTheKeywordKeepsEveryItemIntact) {
+  const std::string keyword = "a\"b<c>&d=e\\f'g\nh";
+  const auto products = SamplePageProducts(keyword, SampleSource::kProductSearch, "default", 1,
+                                           kProductSearchPageSize - kProductSearchPromoted, kPages);
+  const auto records = ParseTaobaoPage(G(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  ASSERT_EQ(records.size(), products.size());
+  EXPECT_EQ(records[0][Field::kName], G(products[0].Title()));
+
+  const auto listing =
+      SamplePageProducts(keyword, SampleSource::kCouponListing, "t", 1, kListingPageSize, kPages);
+  EXPECT_EQ(ParseListingPage(G(ListingPage(keyword, "t", 1, kBase, kPages)), kBase).records.size(),
+            static_cast<std::size_t>(std::count_if(listing.begin(), listing.end(),
+                                                   [](const auto& p) { return p.tmall; })));
+  const auto search = SamplePageProducts(keyword, SampleSource::kCouponSearch, "", 1,
+                                         kKeywordSearchPageSize, kPages);
+  EXPECT_EQ(
+      ParseKeywordSearchPage(G(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase).records.size(),
+      static_cast<std::size_t>(std::count_if(search.begin(), search.end(),
+                                             [](const auto& p) { return p.sales < 10000; })));
+  EXPECT_EQ(ParseQuickQuery(G(QuickQueryPage(keyword, kBase)), kBase).size(),
+            Count(QuickQueryPage(keyword, kBase), "q-ret-meta"));
+}
+
+}  // namespace
+}  // namespace corvane
