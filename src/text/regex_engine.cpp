@@ -42,7 +42,10 @@ std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::Compile(
   std::string prefix;
   if (ignore_case) prefix += "(?i)";
   if (multi_line) prefix += "(?m)";
-  auto engine = std::make_shared<const Engine>(std::move(*translated), prefix, global);
+  auto engine = std::make_shared<Engine>(std::move(*translated), prefix, global);
+  engine->source.assign(gbk_pattern);
+  engine->folds_case = ignore_case;
+  engine->lines = multi_line;
   if (!engine->re.ok() || engine->re.NumberOfCapturingGroups() != engine->pattern.groups) {
     return nullptr;
   }

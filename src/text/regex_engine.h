@@ -29,6 +29,13 @@ struct RegexObject::Engine {
 
   Engine(EnginePattern translated, std::string_view prefix, bool global_search);
 
+  // True when this engine was compiled from `gbk_pattern` with these switches.
+  bool CompiledFrom(std::string_view gbk_pattern, bool ignore_case, bool multi_line,
+                    bool global_search) const {
+    return source == gbk_pattern && folds_case == ignore_case && lines == multi_line &&
+           global == global_search;
+  }
+
   // Calls `on_match` with the spans of the whole match and of each group, for the first match
   // of `subject` or, with the global switch on, for every match from left to right: each search
   // starts where the previous match ended, and one after an empty match one character further.
@@ -38,6 +45,9 @@ struct RegexObject::Engine {
   EnginePattern pattern;
   re2::RE2 re;
   bool global;
+  Text source;  // the GBK pattern
+  bool folds_case = false;
+  bool lines = false;
 };
 
 }  // namespace corvane

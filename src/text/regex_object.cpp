@@ -45,7 +45,11 @@ bool RegexObject::RunPattern(std::string_view pattern, std::string_view subject,
                              bool multi_line, bool global) {
   matches_.reset();
   pattern_.assign(pattern);
-  engine_ = Engine::Compile(pattern, ignore_case, multi_line, global);
+  // The same pattern with the same switches (a source searching page after page) keeps its
+  // compiled engine.
+  if (!engine_ || !engine_->CompiledFrom(pattern, ignore_case, multi_line, global)) {
+    engine_ = Engine::Compile(pattern, ignore_case, multi_line, global);
+  }
   if (!engine_) return false;
 
   auto matches = std::make_shared<Matches>();

@@ -320,3 +320,21 @@ TEST(RegexObjectThreads, DistinctObjectsSearchAtOnce) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(RegexObjectRerun, SamePatternWithOtherSwitchesUsesTheNewSwitches) {
+  RegexObject re;
+  ASSERT_TRUE(re.RunPattern("^a", "A\na", true, true, true));
+  EXPECT_EQ(re.MatchCount(), 2);
+  ASSERT_TRUE(re.RunPattern("^a", "A\na", false, true, true));
+  EXPECT_EQ(re.MatchCount(), 1);
+  ASSERT_TRUE(re.RunPattern("^a", "A\na", true, false, true));
+  EXPECT_EQ(re.MatchCount(), 1);
+  ASSERT_TRUE(re.RunPattern("^a", "A\na", true, true, false));
+  EXPECT_EQ(re.MatchCount(), 1);
+}
+
+}  // namespace
+}  // namespace corvane
