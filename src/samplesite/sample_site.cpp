@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <condition_variable>
 #include <map>
 #include <thread>
@@ -75,6 +77,12 @@ bool SampleSite::Start() {
   // Short idle limits, so that stopping never waits long for a quiet connection.
   impl.server.set_keep_alive_timeout(1);
   impl.server.set_read_timeout(2, 0);
+  // SO_REUSEADDR only: the library's default also shares the port with another listener, which
+  // would let a second site start silently on a port that is taken.
+  impl.server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Handle(request, response);
   });
