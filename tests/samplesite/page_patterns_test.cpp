@@ -3,6 +3,8 @@
 // patterns skip are skipped, page links give their numbers, and the sort choices really sort.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -51,6 +53,11 @@ TEST(ProductSearchPage, EveryOrganicItemGivesItsOwnRecordAndPromotedItemsAreSkip
             std::string::npos);
   EXPECT_NE(page.find("\"pic_url\":\"http:\\/\\/127.0.0.1:8123\\/img\\/"), std::string::npos);
   EXPECT_NE(page.find("\\u0026ns\\u003d1\""), std::string::npos);
+  // The page data is well-formed JSON with the items where a page script expects them.
+  const auto start = page.find("g_page_config = ") + 16;
+  const auto config = nlohmann::json::parse(page.substr(start, page.find(";\n", start) - start));
+  EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"].size(), 44u);
+  EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"][0]["raw_title"], products[0].Title());
 
   const auto records = ParseTaobaoPage(G(page));
   ASSERT_EQ(records.size(), products.size());

@@ -186,11 +186,15 @@ TEST_F(SampleSiteTest, StartsOnceAndATakenPortFails) {
 }
 
 TEST_F(SampleSiteTest, StopEndsWaitingAndDrippingRequests) {
+  site_.SetPathMisbehaviour("/tmp/Corvane.rar", Misbehaviour::kSlowDrip);  // minutes to send
+  site_.SetPathMisbehaviour("/tmp/tmp.txt", Misbehaviour::kNone);
+  std::thread dripping([&] { Get("/tmp/Corvane.rar", 120'000); });
   site_.SetLatency(std::chrono::seconds(60));
-  std::thread waiting([&] { Get("/tmp/tmp.txt"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  site_.Stop();  // would wait a minute if the latency were not cut short
+  std::thread waiting([&] { Get("/tmp/tmp.txt", 120'000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  site_.Stop();  // would take minutes if either request were not cut short
   waiting.join();
+  dripping.join();
   EXPECT_EQ(Get("/tmp/tmp.txt").error, FetchError::kRefused);
 }
 
