@@ -66,9 +66,11 @@ std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view s
   const std::size_t whole_len = width - decimals;
   std::size_t lead = 0;
   while (lead + 1 < whole_len && diff[lead] == '0') ++lead;
-  Text out = diff.substr(lead, whole_len - lead);
-  if (out.empty()) out = "0";
-  if (decimals > 0) out += '.' + diff.substr(whole_len);
+  Text out = whole_len == 0 ? Text(1, '0') : diff.substr(lead, whole_len - lead);
+  if (decimals > 0) {
+    out.push_back('.');
+    out.append(diff, whole_len, std::string::npos);
+  }
   return out;
 }
 
