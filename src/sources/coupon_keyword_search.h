@@ -13,8 +13,13 @@ Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, 
 // The one-line item pattern (GBK, 756 bytes) and the page-count pattern (43 characters).
 const Text& KeywordSearchItemPattern();
 const Text& KeywordSearchPagePattern();
-// Records and page numbers of a keyword search page (GBK).
+// Records and page numbers of a keyword search page (GBK). The item path, completed with `root`,
+// is the original URL; the "price-current" figure is the price after coupon; the card's
+// "/quan/jump/id/N.html" link, completed with `root`, is the coupon URL. A page without cards
+// gives no records and no pages.
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);
+// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
+// reason in `error`.
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page);
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 
 namespace corvane {
 
+// By sales ("sell"), by price ("price"), and "t", which the popularity box sends.
 enum class ListingSort { kSell, kPrice, kTime };
 
 // "sell", "price" or "t".
@@ -21,9 +22,13 @@ Text ListingAddress(const SourceConfig& config, std::string_view keyword, Listin
 // The 15-line item pattern (GBK, 862 bytes) and the page-number pattern (11 characters).
 const Text& ListingItemPattern();
 const Text& ListingPagePattern();
-// Records (one per card match) and page numbers of a listing page (GBK). `root` completes
-// addresses that begin with "/".
+// Records (one per card match, in page order) and page numbers of a listing page (GBK). Picture
+// and title-link addresses are completed ("//" gets "https:", "/" gets `root`); the title link is
+// the original URL, and the original price is read from the card's old-price line. The coupon URL
+// stays empty. A page without cards gives no records and no pages.
 SearchResult ParseListingPage(std::string_view page, std::string_view root);
+// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
+// reason in `error`.
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                            int page);
 

@@ -19,17 +19,21 @@ struct QuickQueryMatch {
 Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
 // The quick query pattern (GBK, 191 bytes).
 const Text& QuickQueryPattern();
-// Every match of an answer (GBK), in order.
+// Every match of an answer (GBK), in order; the link is completed with `root` when it begins with
+// "/". No match: empty.
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root);
 struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;
 };
+// Fetches the answer for `keyword` (GBK) and parses it; a failed fetch gives no matches and its
+// reason in `error`.
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword);
 
 // Fills a product search record from a quick query answer: the first match gives the price after
 // coupon, the coupon URL and the coupon (struck-out price minus price after coupon, written with
-// the figures' decimals); no match writes "无券" into the coupon field.
+// the figures' decimals; left empty when a figure is not a number or the difference is negative);
+// no match writes "无券" into the coupon field and clears the other two.
 void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+// kDefault ("&sort=default&s=") is what the overall-ranking box sends.
 enum class TaobaoSort { kDefault, kPopularity, kSales, kCredit, kPriceAsc, kPriceDesc };
 
 // The sort fragment, e.g. "&sort=sale-desc&s=".
@@ -18,7 +19,8 @@ std::string_view TaobaoSortFragment(TaobaoSort sort);
 // The sort word of the request ("default", "renqi-desc", "sale-desc", "credit-desc",
 // "price-asc", "price-desc") -> sort; nullopt for any other word.
 std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word);
-// The value sent after "&s=" for page `page` (counted from 1): (page - 1) * 44.
+// The value sent after "&s=" for page `page` (counted from 1): (page - 1) * 44. Pages below 1
+// count as 1; pages too large for the product to fit an int are clamped.
 int TaobaoPageValue(int page);
 
 // base + "/search?q=" + encoded keyword + sort fragment + page value. `keyword` is GBK.
@@ -32,7 +34,8 @@ const Text& DigitPattern();
 // escapes decoded (DecodeJsonCapture); picture and product addresses that begin with "//" get
 // "https:" in front. No match: no records.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
-// Builds the address, fetches it and parses the answer.
+// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
+// reason in `error`. The product search has no page links: `pages` stays empty.
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                           int page);
 

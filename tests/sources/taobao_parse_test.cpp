@@ -87,6 +87,21 @@ TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
   EXPECT_EQ(records[0][Field::kName], G("尾巴\\"));
 }
 
+TEST(TaobaoParseTest, HostilePagesEndWithoutRecords) {
+  // Many items lacking the last member: a backtracking search would take ages here.
+  std::string lacking;
+  for (int i = 0; i < 2000; ++i) {
+    lacking += R"({"raw_title":"t","pic_url":"//p","detail_url":"//d","view_price":"1",)"
+               R"("view_fee":"0","item_loc":"x","comment_count":"1"},)";
+  }
+  const std::string cases[] = {
+      lacking,
+      std::string("\"raw_title\":\"\x81", 14),  // cut in the middle of a GBK character
+      std::string("\0\0\"raw_title\":\"\0\"", 17),
+  };
+  for (const std::string& page : cases) EXPECT_TRUE(ParseTaobaoPage(page).empty());
+}
+
 // Real saved pages. The expected counts are what the item pattern gives on each file (leftmost,
 // lazy, "." not crossing a line feed), which differs from the number of items where members are
 // reordered, pretty-printed or missing.
