@@ -201,6 +201,31 @@ std::string ValueText(const QVariant& value) {
   return value.toString().toStdString();
 }
 
+// The INI reader takes a ';' in an unquoted value for the start of a comment and drops the rest,
+// which would cut a cookie short without a word. Returns the first key of our groups whose
+// unquoted value holds a ';', or an empty string.
+std::string KeyWithCutValue(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::string group;
+  while (!file.atEnd()) {
+    std::string line = file.readLine().trimmed().toStdString();
+    if (line.starts_with('[') && line.ends_with(']')) {
+      group = line.substr(1, line.size() - 2);
+      continue;
+    }
+    auto eq = line.find('=');
+    if (eq == std::string::npos || line.starts_with(';') || line.starts_with('#')) continue;
+    std::string key = QString::fromStdString(line.substr(0, eq)).trimmed().toStdString();
+    std::string value = QString::fromStdString(line.substr(eq + 1)).trimmed().toStdString();
+    std::string full = group.empty() || group == "General" ? key : group + "/" + key;
+    if (IsOwnGroup(full) && !value.starts_with('"') && value.find(';') != std::string::npos) {
+      return full;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DefaultSettingsPath() {
@@ -273,6 +298,11 @@ SettingsResult LoadSettings(const std::string& path, bool must_exist) {
   QSettings file(QString::fromStdString(path), QSettings::IniFormat);
   if (file.status() != QSettings::NoError) {
     result.error = "settings file " + path + " is not a well-formed INI file";
+    return result;
+  }
+  if (std::string key = KeyWithCutValue(path); !key.empty()) {
+    result.error = "settings file " + path + ": " + key +
+                   " holds a ';', which starts a comment: put the value in double quotes";
     return result;
   }
   for (const QString& qkey : file.allKeys()) {

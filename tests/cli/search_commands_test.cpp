@@ -1,0 +1,279 @@
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "cli/text_width.h"
+#include "cli_test_support.h"
+#include "net/fetch.h"
+#include "results/product_record.h"
+#include "text/codepage.h"
+
+namespace corvane::cli_testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSkirt = "\xe8\xa3\x99";  // 裙
+
+bool LogHas(const SampleSite& site, const std::string& target) {
+  for (const auto& seen : site.RequestLog()) {
+    if (seen == target) return true;
+  }
+  return false;
+}
+
+struct SearchCase {
+  std::vector<std::string> args;
+  std::string request;  // the target the sample site must have received
+  bool has_pages;
+};
+
+TEST_F(CliTest, EachSearchWritesItsRecordsAsJsonAndSendsItsRequest) {
+  const std::vector<SearchCase> cases = {
+      {{"search", "taobao", kSkirt, "--sort", "price-asc", "--page", "3"},
+       "/search?q=%E8%A3%99&sort=price-asc&s=88",
+       false},
+      {{"search", "taobao", kSkirt}, "/search?q=%E8%A3%99&sort=sale-desc&s=0", false},
+      {{"search", "listing", kSkirt, "--sort", "sell", "--page", "2"},
+       "/dtk/?r=l&kw=%E8%A3%99&cid=0&s=sell&page=2",
+       true},
+      {{"search", "listing", kSkirt}, "/dtk/?r=l&kw=%E8%A3%99&cid=0&s=t&page=1", true},
+      {{"search", "keyword", kSkirt, "--page=2"}, "/?m=search&a=index&k=%E8%A3%99&p=2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto args = c.args;
+    args.insert(args.end(), {"--format", "json"});
+    CliRun run = RunAgainstSite(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(LogHas(*site_, c.request));
+    json doc = json::parse(run.out);
+    ASSERT_TRUE(doc["records"].is_array());
+    ASSERT_GT(doc["records"].size(), 0u);
+    EXPECT_EQ(doc["count"], doc["records"].size());
+    EXPECT_EQ(!doc["pages"].empty(), c.has_pages);
+    for (const auto& record : doc["records"]) {
+      ASSERT_EQ(record.size(), static_cast<std::size_t>(kFieldCount));
+      for (int f = 0; f < kFieldCount; ++f) {
+        EXPECT_TRUE(record.contains(std::string(FieldKey(static_cast<Field>(f)))));
+      }
+      EXPECT_NE(record["name"].get<std::string>().find(kSkirt), std::string::npos);
+      EXPECT_EQ(record["image_url"].get<std::string>().rfind(site_->BaseUrl(), 0), 0u);
+    }
+  }
+}
+
+TEST_F(CliTest, QuickWritesItsMatchesAsJson) {
+  CliRun run = RunAgainstSite({"quick", kSkirt, "--format", "json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(LogHas(*site_, "/?m=q&a=index&k=%E8%A3%99"));
+  json doc = json::parse(run.out);
+  ASSERT_GT(doc["matches"].size(), 0u);
+  EXPECT_EQ(doc["count"], doc["matches"].size());
+  for (const json& match : doc["matches"]) {
+    ASSERT_EQ(match.size(), 3u);
+    EXPECT_EQ(match["link"].get<std::string>().rfind(site_->BaseUrl() + "/", 0), 0u);
+    EXPECT_FALSE(match["struck_price"].get<std::string>().empty());
+    EXPECT_FALSE(match["price_after_coupon"].get<std::string>().empty());
+  }
+}
+
+TEST_F(CliTest, AnAnswerWithoutRecordsIsASearchThatRan) {
+  site_->SetMisbehaviour(Misbehaviour::kNotFound);
+  CliRun run = RunAgainstSite({"search", "taobao", kSkirt, "--format", "json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out), json::parse(R"({"records":[],"pages":[],"count":0})"));
+
+  run = RunAgainstSite({"search", "listing", kSkirt});
+  ASSERT_EQ(run.code, 0) << run.err;
+  // The header row, then the count line of the search windows: 共搜索到：0 条记录
+  EXPECT_NE(run.out.find("\xe5\x85\xb1\xe6\x90\x9c\xe7\xb4\xa2\xe5\x88\xb0\xef\xbc\x9a"
+                         "0 \xe6\x9d\xa1\xe8\xae\xb0\xe5\xbd\x95 \n"),
+            std::string::npos);
+}
+
+TEST_F(CliTest, AFailedFetchExitsWithOneAndSaysWhy) {
+  const std::string closed = ClosedPortAddress();
+  const std::string why(DescribeFetchError(FetchError::kRefused));
+  const std::vector<std::vector<std::string>> commands = {
+      {"--taobao-base", closed, "search", "taobao", kSkirt},
+      {"--coupon-root", closed, "search", "listing", kSkirt, "--format", "json"},
+      {"--coupon-root", closed, "search", "keyword", kSkirt},
+      {"--coupon-root", closed, "quick", kSkirt},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[2]);
+    CliRun run = RunWithSettings(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("cannot fetch " + closed + "/"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsageLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"search", "taobao", kSkirt, "--sort", "sell"}, "--sort for taobao"},
+      {{"search", "listing", kSkirt, "--sort", "sale-desc"}, "--sort for listing"},
+      {{"search", "keyword", kSkirt, "--sort", "t"}, "takes no --sort"},
+      {{"search", "taobao", kSkirt, "--page", "0"}, "--page must be a whole number"},
+      {{"search", "taobao", kSkirt, "--page", "2x"}, "--page must be a whole number"},
+      {{"search", "taobao", kSkirt, "--page", "99999999999"}, "--page must be a whole number"},
+      {{"search", "taobao", kSkirt, "--format", "xml"}, "--format must be"},
+      {{"search", "ebay", kSkirt}, "the source must be"},
+      {{"search", "taobao", ""}, "KEYWORD must not be empty"},
+      {{"search", "taobao"}, "too few arguments"},
+      {{"search", "taobao", kSkirt, "--page"}, "--page needs a value"},
+      {{"search", "taobao", kSkirt, "--bytes"}, "--bytes does not apply to search"},
+      {{"search", "taobao", kSkirt, "--page", "1", "--page", "2"}, "more than once"},
+      {{"search", "taobao", kSkirt, "--verbose"}, "unknown option --verbose"},
+      {{"--taobao-base", "ftp://x", "search", "taobao", kSkirt}, "--taobao-base must be"},
+      {{"--coupon-root", "http://host/dtk", "quick", kSkirt}, "--coupon-root must be"},
+      {{"parse", "ebay", "page.html"}, "the source must be"},
+      {{"frobnicate"}, "unknown command"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    CliRun run = RunWithSettings(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: corvane-cli"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(site_->RequestLog().empty());
+}
+
+// A saved product search page with a name holding a comma and quotes, one holding a tab, and a
+// name too long for a table column.
+class SavedPageTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    auto item = [](const std::string& name, const std::string& price) {
+      return "{\"raw_title\":\"" + name +
+             "\",\"pic_url\":\"//img.example/a.jpg\",\"detail_url\":\"//item.example/i?id\\u003d7"
+             "\",\"view_price\":\"" +
+             price +
+             "\",\"view_fee\":\"0.00\",\"item_loc\":\"\xe4\xb8\x8a\xe6\xb5\xb7\","
+             "\"view_sales\":\"5\xe4\xba\xba\xe4\xbb\x98\xe6\xac\xbe\"}";
+    };
+    std::string long_name;
+    for (int i = 0; i < 25; ++i) long_name += "\xe8\xa3\x99";  // 50 columns
+    page_ = folder_ + "/page.html";
+    WriteFile(page_, "g_page_config = {\"auctions\":[" + item("say \\\"hi\\\", ok", "12.50") + "," +
+                         item("tab\\there", "7.00") + "," + item(long_name, "99.00") + "]};");
+  }
+  std::string page_;
+};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t stop = text.find(end, start);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(start, stop - start));
+    start = stop + end.size();
+  }
+  return lines;
+}
+
+TEST_F(SavedPageTest, CsvQuotesFieldsWithCommasAndQuotes) {
+  CliRun run = RunWithSettings({"parse", "taobao", page_, "--format", "csv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_TRUE(run.out.ends_with("\r\n"));
+  auto lines = Lines(run.out, "\r\n");
+  ASSERT_EQ(lines.size(), 4u);
+  std::string header;
+  for (const auto& text : HeaderTexts()) header += (header.empty() ? "" : ",") + GbkToUtf8(text);
+  EXPECT_EQ(lines[0], header);
+  EXPECT_NE(lines[1].find(",\"say \"\"hi\"\", ok\",12.50,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find(",tab\there,"), std::string::npos) << lines[2];
+}
+
+TEST_F(SavedPageTest, TsvKeepsNineFieldsPerLine) {
+  CliRun run = RunWithSettings({"parse", "taobao", page_, "--format", "tsv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto lines = Lines(run.out, "\n");
+  ASSERT_EQ(lines.size(), 4u);
+  for (const auto& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
+  EXPECT_NE(lines[1].find("\tsay \"hi\", ok\t"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\ttab\\there\t"), std::string::npos) << lines[2];
+}
+
+TEST_F(SavedPageTest, TableAlignsWideCharactersAndCutsLongFields) {
+  CliRun run = RunWithSettings({"parse", "taobao", page_});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto lines = Lines(run.out, "\n");
+  ASSERT_EQ(lines.size(), 5u);  // header, three rows, count line
+  const std::string price_header = GbkToUtf8(HeaderTexts()[2]);
+  const std::vector<std::pair<int, std::string>> price_starts = {
+      {0, price_header}, {1, "12.50"}, {2, "7.00"}, {3, "99.00"}};
+  int column = -1;
+  for (const auto& [row, price] : price_starts) {
+    std::size_t at = lines[row].find(price);
+    ASSERT_NE(at, std::string::npos) << lines[row];
+    int width = DisplayWidth(lines[row].substr(0, at));
+    if (column < 0) column = width;
+    EXPECT_EQ(width, column) << lines[row];
+  }
+  EXPECT_NE(lines[3].find("\xe2\x80\xa6"), std::string::npos);    // the long name is cut
+  EXPECT_EQ(lines[2].find('\t'), std::string::npos);              // a tab cannot break a row
+  EXPECT_TRUE(lines[4].starts_with("\xe5\x85\xb1\xe6\x90\x9c"));  // 共搜索到：3 条记录
+}
+
+TEST(TextWidthTest, FitsTextToColumnsCountingWideCharactersAsTwo) {
+  const std::string skirt3 = "\xe8\xbf\x9e\xe8\xa1\xa3\xe8\xa3\x99";  // 连衣裙
+  const std::string ellipsis = "\xe2\x80\xa6";
+  struct Case {
+    std::string text;
+    int width;
+    std::string fitted;
+  };
+  const std::vector<Case> cases = {
+      {skirt3, 6, skirt3},
+      {skirt3, 8, skirt3 + "  "},
+      {skirt3, 5, "\xe8\xbf\x9e\xe8\xa1\xa3" + ellipsis},
+      {skirt3, 4, "\xe8\xbf\x9e" + ellipsis + " "},
+      {"abcdef", 4, "abc" + ellipsis},
+      {"a\tb\nc", 5, "a b c"},
+      {"", 2, "  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitToWidth(c.text, c.width), c.fitted) << c.text << " in " << c.width;
+    EXPECT_EQ(DisplayWidth(FitToWidth(c.text, c.width)), c.width);
+  }
+  EXPECT_EQ(DisplayWidth(skirt3 + "ab"), 8);
+}
+
+}  // namespace
+}  // namespace corvane::cli_testing
+
+namespace corvane::cli_testing {
+namespace {
+
+TEST(ParseCommandTest, SavedProductSearchPagesGiveOneRecordPerAdjacentItem) {
+  const std::string corpus = std::string(CORVANE_CORPUS_DIR) + "/taobao/";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"05-mehaei-2018-07-nanzhuang-page-html.txt", 36},
+      {"08-tangandli-2018-08-list-page-html.txt", 60},
+      {"01-taocraw-2014-12-qichezhengpin-mods-json.txt", 0},  // older member order
+  };
+  for (const auto& [file, count] : cases) {
+    SCOPED_TRACE(file);
+    CliRun run = RunTool({"parse", "taobao", corpus + file, "--format", "json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["count"], count);
+    for (const auto& record : doc["records"]) {
+      EXPECT_FALSE(record["name"].get<std::string>().empty());
+      EXPECT_TRUE(record["original_url"].get<std::string>().starts_with("http"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::cli_testing

@@ -1,0 +1,168 @@
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/demo_site.h"
+#include "app/settings.h"
+#include "cli_test_support.h"
+
+namespace corvane::cli_testing {
+namespace {
+
+mode_t FileMode(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+TEST(SettingsTest, BaseAddressesAreHttpOrHttpsWithAHostAndNothingAfterIt) {
+  const std::vector<std::pair<std::string, std::string>> good = {
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"https://S.Example.com/", "https://s.example.com"},
+      {"HTTP://host", "http://host"},
+      {"http://[::1]:80", "http://[::1]:80"},
+  };
+  for (const auto& [value, normal] : good) EXPECT_EQ(NormaliseBaseAddress(value), normal) << value;
+  for (std::string bad :
+       {"", "host.example", "ftp://host", "http://", "http:///", "http://host//", "http://host/dtk",
+        "http://host?x=1", "http://host#top", "http://user:pw@host", "http://host:0",
+        "http://host:70000", "http://host:", "http://ho st", "javascript:alert(1)"}) {
+    EXPECT_EQ(NormaliseBaseAddress(bad), std::nullopt) << bad;
+  }
+}
+
+TEST_F(CliTest, SettingsFileValuesAreRead) {
+  WriteFile(settings_,
+            "[hosts]\ntaobao_base=http://127.0.0.1:1/\ncoupon_root=http://coupon.test\n"
+            "update_base=http://update.test:8080\n"
+            "[charset]\ntaobao=gbk\ncoupon=UTF-8\n"
+            "[fetch]\nconnect_timeout_ms=1500\ntotal_timeout_ms=9000\nmax_body_bytes=1024\n"
+            "max_redirects=0\nuser_agent=Mozilla/5.0 (X11, Linux)\ncookie=\"a=1; b=2\"\n"
+            "[window]\ngeometry=whatever the other front end keeps\n");
+  SettingsResult loaded = LoadSettings(settings_, true);
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  const SourceConfig& c = loaded.config;
+  EXPECT_EQ(c.taobao_base, "http://127.0.0.1:1");
+  EXPECT_EQ(c.coupon_root, "http://coupon.test");
+  EXPECT_EQ(c.update_base, "http://update.test:8080");
+  EXPECT_EQ(c.taobao_charset, KeywordCharset::kGbk);
+  EXPECT_EQ(c.coupon_charset, KeywordCharset::kUtf8);
+  EXPECT_EQ(c.fetch.connect_timeout_ms, 1500);
+  EXPECT_EQ(c.fetch.total_timeout_ms, 9000);
+  EXPECT_EQ(c.fetch.max_body_bytes, 1024u);
+  EXPECT_EQ(c.fetch.max_redirects, 0);
+  EXPECT_EQ(c.fetch.user_agent, "Mozilla/5.0 (X11, Linux)");
+  EXPECT_EQ(c.fetch.cookie, "a=1; b=2");
+
+  SettingsResult defaults = LoadSettings(folder_ + "/absent.ini", false);
+  ASSERT_TRUE(defaults.ok());
+  EXPECT_EQ(defaults.config.taobao_base, "https://s.taobao.com");
+  EXPECT_TRUE(defaults.config.coupon_root.empty());
+  EXPECT_FALSE(LoadSettings(folder_ + "/absent.ini", true).ok());
+}
+
+TEST_F(CliTest, ABadSettingNamesTheKeyAndTheFile) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[hosts]\ncoupon_root=http://coupon.test/dtk/\n", "hosts/coupon_root"},
+      {"[hosts]\ntaobao_base=s.taobao.com\n", "hosts/taobao_base"},
+      {"[hosts]\nupdate_base=ftp://update.test\n", "hosts/update_base"},
+      {"[hosts]\ncoupon_rot=http://coupon.test\n", "hosts/coupon_rot"},
+      {"[charset]\ntaobao=big5\n", "charset/taobao"},
+      {"[fetch]\nconnect_timeout_ms=-5\n", "fetch/connect_timeout_ms"},
+      {"[fetch]\ntotal_timeout_ms=soon\n", "fetch/total_timeout_ms"},
+      {"[fetch]\nmax_body_bytes=0\n", "fetch/max_body_bytes"},
+      {"[fetch]\nmax_redirects=1000\n", "fetch/max_redirects"},
+      {"[fetch]\ncookie=a=1; b=2\n", "fetch/cookie"},  // unquoted, it would be cut at ';'
+      {"[fetch]\nuser_agent=\"two\\nlines\"\n", "fetch/user_agent"},
+  };
+  for (const auto& [ini, key] : cases) {
+    SCOPED_TRACE(key);
+    WriteFile(settings_, ini);
+    SettingsResult loaded = LoadSettings(settings_, true);
+    EXPECT_NE(loaded.error.find(key), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find(settings_), std::string::npos) << loaded.error;
+    CliRun run = RunWithSettings({"search", "taobao", "x"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(key), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(settings_), std::string::npos) << run.err;
+  }
+  CliRun missing = RunTool({"--config", folder_ + "/absent.ini", "search", "taobao", "x"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("absent.ini does not exist"), std::string::npos) << missing.err;
+  EXPECT_TRUE(site_->RequestLog().empty());
+}
+
+TEST_F(CliTest, OptionsOverrideTheSettingsFile) {
+  WriteFile(settings_, "[hosts]\ncoupon_root=" + ClosedPortAddress() + "\n");
+  EXPECT_EQ(RunWithSettings({"quick", "x"}).code, 1);  // the file's host is used...
+  CliRun run = RunWithSettings({"--coupon-root", site_->BaseUrl() + "/", "quick", "x"});
+  EXPECT_EQ(run.code, 0) << run.err;  // ...unless an option names another
+  EXPECT_EQ(site_->RequestLog().size(), 1u);
+}
+
+TEST_F(CliTest, AnUnsetHostIsReportedPlainly) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"quick", "x"}, {"search", "listing", "x"}, {"search", "keyword", "x"}}) {
+    CliRun run = RunWithSettings(args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("coupon site root is not configured: set hosts/coupon_root in " +
+                           settings_ + " or pass --coupon-root URL"),
+              std::string::npos)
+        << run.err;
+  }
+  CliRun update = RunWithSettings({"update", "--check-only"});
+  EXPECT_EQ(update.code, 2);
+  EXPECT_NE(update.err.find("update server is not configured: set hosts/update_base"),
+            std::string::npos)
+      << update.err;
+}
+
+TEST_F(CliTest, StoredSettingsAreOwnerOnlyAndTheCookieIsNeverShown) {
+  const std::string secret = "session=S3CR3T-T0KEN";
+  ::chmod(settings_.c_str(), 0644);
+  CliRun set = RunWithSettings({"config", "set", "fetch/cookie", secret});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(FileMode(settings_), 0600u);
+  EXPECT_EQ(LoadSettings(settings_, true).config.fetch.cookie, secret);
+
+  const std::string fresh = folder_ + "/new/corvane.ini";
+  ASSERT_EQ(
+      RunTool({"--config", fresh, "config", "set", "hosts/coupon_root", "http://c.test/"}).code, 0);
+  EXPECT_EQ(FileMode(fresh), 0600u);
+  EXPECT_EQ(LoadSettings(fresh, true).config.coupon_root, "http://c.test");
+
+  CliRun bad = RunWithSettings({"config", "set", "fetch/max_redirects", "many"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(LoadSettings(settings_, true).config.fetch.max_redirects, 5);  // not stored
+
+  const std::vector<std::vector<std::string>> shows = {
+      {"config", "show"},
+      {"--coupon-root", ClosedPortAddress(), "quick", "x"},
+      {"config", "set", "fetch/cookie", "bad\nline"},
+      {"--demo", "search", "taobao", "x", "--format", "json"},
+  };
+  for (const auto& args : shows) {
+    CliRun run = RunWithSettings(args);
+    EXPECT_EQ(run.out.find("S3CR3T"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("S3CR3T"), std::string::npos) << run.err;
+  }
+  EXPECT_NE(RunWithSettings({"config", "show"}).out.find("fetch/cookie = (set, hidden)"),
+            std::string::npos);
+}
+
+TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
+  CliRun run = RunWithSettings({"--demo", "search", "listing", "x", "--format", "json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto doc = nlohmann::json::parse(run.out);
+  ASSERT_GT(doc["count"], 0);
+  EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("http://127.0.0.1:"));
+
+  SourceConfig config;
+  auto demo = StartDemoSite(config);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(config.taobao_base, demo->BaseUrl());
+  EXPECT_EQ(config.coupon_root, demo->BaseUrl());
+  EXPECT_EQ(config.update_base, demo->BaseUrl());
+}
+
+}  // namespace
+}  // namespace corvane::cli_testing
