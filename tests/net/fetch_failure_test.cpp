@@ -1,0 +1,246 @@
+// How a fetch fails: empty results, and the reason for the caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "loopback_server.h"
+#include "net/fetch.h"
+
+namespace corvane {
+namespace {
+
+using testing::ClosedLoopbackPort;
+using testing::LoopbackServer;
+
+// Checks that both fetches fail with `expected` and give nothing back.
+void ExpectFailure(const std::string& address, FetchError expected,
+                   const FetchOptions& options = {}) {
+  FetchError why = FetchError::kNone;
+  EXPECT_EQ(FetchPage(address, options, &why), "");
+  EXPECT_EQ(why, expected) << DescribeFetchError(why);
+  why = FetchError::kNone;
+  EXPECT_EQ(FetchBytes(address, options, &why), "");
+  EXPECT_EQ(why, expected) << DescribeFetchError(why);
+  const FetchResult raw = FetchRaw(address, options);
+  EXPECT_EQ(raw.error, expected);
+  EXPECT_TRUE(raw.message.starts_with(DescribeFetchError(expected))) << raw.message;
+}
+
+TEST(FetchFailureTest, ClosedPortIsRefused) {
+  ExpectFailure("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/",
+                FetchError::kRefused);
+}
+
+TEST(FetchFailureTest, RefusesAddressesThatAreNotHttp) {
+  const LoopbackServer server(
+      [](httplib::Server& s) { testing::ServeFixed(s, "/page", "text/plain", "ok"); });
+  const std::string host_port = "127.0.0.1:" + std::to_string(server.port());
+  for (const std::string& address : {
+           std::string(),
+           std::string("   "),
+           std::string("file:///etc/passwd"),
+           "ftp://" + host_port + "/page",
+           host_port + "/page",  // a live server, but no scheme: must not be guessed
+           std::string("http://"),
+           std::string("https:///page"),
+           "http://" + host_port + "/a\nb",
+           std::string("javascript:alert(1)"),
+           std::string("http://[::1"),
+       }) {
+    SCOPED_TRACE(address);
+    ExpectFailure(address, FetchError::kBadAddress);
+  }
+  EXPECT_EQ(FetchBytes("  " + server.Url("/page") + "\t"), "ok");  // surrounding blanks are trimmed
+}
+
+TEST(FetchFailureTest, RedirectLeavesOnlyForHttp) {
+  const LoopbackServer server([](httplib::Server& s) {
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/passwd");
+    });
+    s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("ftp://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/");
+    });
+  });
+  ExpectFailure(server.Url("/to-file"), FetchError::kBadAddress);
+  ExpectFailure(server.Url("/to-ftp"), FetchError::kBadAddress);
+}
+
+TEST(FetchFailureTest, TooManyRedirects) {
+  std::atomic<int> requests = 0;
+  const LoopbackServer server([&](httplib::Server& s) {
+    s.Get(R"(/loop/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      res.set_redirect("/loop/" + std::to_string(std::stoi(req.matches[1].str()) + 1));
+    });
+  });
+  FetchOptions options;
+  options.max_redirects = 3;
+  FetchError why = FetchError::kNone;
+  EXPECT_EQ(FetchBytes(server.Url("/loop/0"), options, &why), "");
+  EXPECT_EQ(why, FetchError::kTooManyRedirects);
+  EXPECT_EQ(requests.load(), 4);  // the first request and three redirects
+}
+
+TEST(FetchFailureTest, SlowAnswerTimesOut) {
+  const LoopbackServer server([](httplib::Server& s) {
+    s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      res.set_content("late", "text/plain");
+    });
+  });
+  FetchOptions options;
+  options.total_timeout_ms = 200;
+  FetchError why = FetchError::kNone;
+  EXPECT_EQ(FetchBytes(server.Url("/slow"), options, &why), "");
+  EXPECT_EQ(why, FetchError::kTimedOut);
+}
+
+// Bodies around the cap, with and without an announced length.
+constexpr std::size_t kCap = 64 * 1024;
+
+struct SizeCase {
+  const char* name;
+  std::string path;
+  std::size_t body_size;  // 0: expected to fail
+};
+
+class BodyCapTest : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  static std::string Body(std::size_t size) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(i * 7 % 251);
+    return body;
+  }
+
+  LoopbackServer server_{[](httplib::Server& s) {
+    s.Get(R"(/fixed/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(Body(std::stoul(req.matches[1].str())), "application/octet-stream");
+    });
+    s.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t size = std::stoul(req.matches[1].str());
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [size](std::size_t offset, httplib::DataSink& sink) {
+                                         const std::string piece = Body(size).substr(offset, 5000);
+                                         if (piece.empty()) {
+                                           sink.done();
+                                           return true;
+                                         }
+                                         return sink.write(piece.data(), piece.size());
+                                       });
+    });
+    s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider(
+          "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+            const std::string piece(16 * 1024, 'x');
+            if (offset > 256 * kCap) {  // bounded, should the client never stop
+              sink.done();
+              return true;
+            }
+            return sink.write(piece.data(), piece.size());
+          });
+    });
+    // Text compresses to far less than the cap; the cap counts the decoded bytes.
+    s.Get("/compressible", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(4 * kCap, 'a'), "text/plain");
+    });
+  }};
+};
+
+TEST_P(BodyCapTest, HoldsWhileTheBodyArrives) {
+  const SizeCase& c = GetParam();
+  FetchOptions options;
+  options.max_body_bytes = kCap;
+  FetchError why = FetchError::kOther;
+  const std::string bytes = FetchBytes(server_.Url(c.path), options, &why);
+  // Sizes only on failure: the bodies are too long to print.
+  if (c.body_size == 0) {
+    EXPECT_EQ(why, FetchError::kTooLarge);
+    EXPECT_TRUE(bytes.empty()) << bytes.size();
+    EXPECT_TRUE(FetchRaw(server_.Url(c.path), options).body.empty());
+  } else {
+    EXPECT_EQ(why, FetchError::kNone);
+    EXPECT_TRUE(bytes == Body(c.body_size)) << bytes.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BodyCapTest,
+    ::testing::Values(SizeCase{"AtCapWithLength", "/fixed/" + std::to_string(kCap), kCap},
+                      SizeCase{"OverCapWithLength", "/fixed/" + std::to_string(kCap + 1), 0},
+                      SizeCase{"AtCapChunked", "/chunked/" + std::to_string(kCap), kCap},
+                      SizeCase{"OverCapChunked", "/chunked/" + std::to_string(kCap + 1), 0},
+                      SizeCase{"Endless", "/endless", 0},
+                      SizeCase{"CompressedOverCap", "/compressible", 0}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
+  const std::string arrived(400, 'r');
+  const LoopbackServer server([&](httplib::Server& s) {
+    s.Get("/cut", [&](const httplib::Request&, httplib::Response& res) {
+      // Announces 1000 bytes, sends 400, then the connection closes.
+      res.set_content_provider(1000, "application/octet-stream",
+                               [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) sink.write(arrived.data(), arrived.size());
+                                 return false;
+                               });
+    });
+    s.Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1000, "application/octet-stream",
+                               [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) return sink.write(arrived.data(), arrived.size());
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                                 return false;
+                               });
+    });
+  });
+  FetchError why = FetchError::kNone;
+  EXPECT_EQ(FetchBytes(server.Url("/cut"), {}, &why), arrived);
+  EXPECT_EQ(why, FetchError::kBroken);
+  why = FetchError::kNone;
+  EXPECT_EQ(FetchPage(server.Url("/cut"), {}, &why), "");
+  EXPECT_EQ(why, FetchError::kBroken);
+
+  // A body that stalls until the timeout: only the raw result keeps what arrived.
+  FetchOptions options;
+  options.total_timeout_ms = 300;
+  const FetchResult raw = FetchRaw(server.Url("/stall"), options);
+  EXPECT_EQ(raw.error, FetchError::kTimedOut);
+  EXPECT_EQ(raw.body, arrived);
+  EXPECT_EQ(FetchBytes(server.Url("/stall"), options, &why), "");
+  EXPECT_EQ(why, FetchError::kTimedOut);
+}
+
+TEST(FetchFailureTest, UntrustedOrMissingTlsFails) {
+  // The certificate is made for 127.0.0.1 but signed by nobody the client trusts.
+  const std::string data = std::filesystem::path(__FILE__).parent_path() / "data";
+  const LoopbackServer self_signed(
+      std::make_unique<httplib::SSLServer>((data + "/self_signed_cert.pem").c_str(),
+                                           (data + "/self_signed_key.pem").c_str()),
+      [](httplib::Server& s) { testing::ServeFixed(s, "/", "text/plain", "secret"); });
+  ExpectFailure(self_signed.Url("/", "https"), FetchError::kTls);
+
+  // A server that speaks plain HTTP on the port: the handshake fails.
+  const LoopbackServer plain(
+      [](httplib::Server& s) { testing::ServeFixed(s, "/", "text/plain", "plain"); });
+  EXPECT_EQ(FetchRaw(plain.Url("/", "https")).error, FetchError::kTls);
+}
+
+TEST(FetchFailureTest, EveryErrorHasItsOwnDescription) {
+  std::set<std::string_view> seen;
+  for (int e = static_cast<int>(FetchError::kNone); e <= static_cast<int>(FetchError::kOther);
+       ++e) {
+    const std::string_view text = DescribeFetchError(static_cast<FetchError>(e));
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(seen.insert(text).second) << text;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

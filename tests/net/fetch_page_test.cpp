@@ -1,0 +1,59 @@
+// FetchPage against a loopback server: the declared charset decides how the body becomes GBK.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loopback_server.h"
+#include "net/fetch.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+using testing::LoopbackServer;
+using testing::ServeFixed;
+
+const std::string kGbkWords = "\xC9\xCC\xC6\xB7 \xD6\xD0\xCE\xC4";  // "商品 中文" in GBK
+
+struct PageCase {
+  const char* name;
+  const char* path;
+  const char* expected_utf8;
+};
+
+class FetchPageTest : public ::testing::TestWithParam<PageCase> {
+ protected:
+  LoopbackServer server_{[](httplib::Server& s) {
+    ServeFixed(s, "/utf8", "text/html; charset=utf-8", "<p>商品 中文</p>");
+    ServeFixed(s, "/gbk", "text/html; charset=GBK", "<p>" + kGbkWords + "</p>");
+    ServeFixed(s, "/gb2312-meta", "text/html",
+               "<html><head><meta http-equiv=\"Content-Type\" "
+               "content=\"text/html; charset=gb2312\"></head>" +
+                   kGbkWords);
+    ServeFixed(s, "/bom", "text/plain", "\xEF\xBB\xBF商品");
+    ServeFixed(s, "/undeclared", "text/html", "<p>商品 中文</p>");
+    ServeFixed(s, "/emoji", "text/plain; charset=utf-8", "买😀卖 ok");
+  }};
+};
+
+TEST_P(FetchPageTest, DecodesToGbk) {
+  const PageCase& c = GetParam();
+  FetchError why = FetchError::kOther;
+  EXPECT_EQ(FetchPage(server_.Url(c.path), {}, &why), Utf8ToGbk(c.expected_utf8));
+  EXPECT_EQ(why, FetchError::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FetchPageTest,
+    ::testing::Values(PageCase{"Utf8Header", "/utf8", "<p>商品 中文</p>"},
+                      PageCase{"GbkHeader", "/gbk", "<p>商品 中文</p>"},
+                      PageCase{"Gb2312Meta", "/gb2312-meta",
+                               "<html><head><meta http-equiv=\"Content-Type\" "
+                               "content=\"text/html; charset=gb2312\"></head>商品 中文"},
+                      PageCase{"ByteOrderMark", "/bom", "商品"},
+                      PageCase{"UndeclaredIsUtf8", "/undeclared", "<p>商品 中文</p>"},
+                      PageCase{"OutsideGbkBecomesQuestionMark", "/emoji", "买?卖 ok"}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,188 @@
+// What a fetch sends and what it brings back from a loopback server that answers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loopback_server.h"
+#include "net/fetch.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+using testing::ClosedLoopbackPort;
+using testing::LoopbackServer;
+using testing::ServeFixed;
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+TEST(FetchBytesTest, GivesTheBodyUnchanged) {
+  const std::string binary = AllByteValues();
+  const LoopbackServer server([&](httplib::Server& s) {
+    ServeFixed(s, "/archive.rar", "application/octet-stream", binary);
+    ServeFixed(s, "/page", "text/html; charset=utf-8", "<p>商品</p>");
+  });
+  FetchError why = FetchError::kOther;
+  EXPECT_EQ(FetchBytes(server.Url("/archive.rar"), {}, &why), binary);
+  EXPECT_EQ(why, FetchError::kNone);
+  EXPECT_EQ(FetchBytes(server.Url("/page")), "<p>商品</p>");
+}
+
+TEST(FetchTest, ErrorAnswerBodyComesBack) {
+  const LoopbackServer server([](httplib::Server& s) {
+    for (const int status : {404, 500}) {
+      s.Get("/" + std::to_string(status),
+            [status](const httplib::Request&, httplib::Response& res) {
+              res.status = status;
+              res.set_content("<h1>找不到 " + std::to_string(status) + "</h1>",
+                              "text/html; charset=utf-8");
+            });
+    }
+  });
+  for (const int status : {404, 500}) {
+    SCOPED_TRACE(status);
+    const std::string url = server.Url("/" + std::to_string(status));
+    FetchError why = FetchError::kOther;
+    EXPECT_EQ(FetchPage(url, {}, &why),
+              Utf8ToGbk("<h1>找不到 " + std::to_string(status) + "</h1>"));
+    EXPECT_EQ(why, FetchError::kNone);
+    const FetchResult raw = FetchRaw(url);
+    EXPECT_EQ(raw.status, status);
+    EXPECT_EQ(raw.content_type, "text/html; charset=utf-8");
+  }
+}
+
+TEST(FetchTest, EveryCallSendsItsOwnRequest) {
+  std::atomic<int> requests = 0;
+  const LoopbackServer server([&](httplib::Server& s) {
+    s.Get("/tmp.txt", [&](const httplib::Request&, httplib::Response& res) {
+      ++requests;
+      res.set_header("Cache-Control", "public, max-age=86400");
+      res.set_content("2.1", "text/plain");
+    });
+  });
+  EXPECT_EQ(FetchBytes(server.Url("/tmp.txt")), "2.1");
+  EXPECT_EQ(FetchBytes(server.Url("/tmp.txt")), "2.1");
+  EXPECT_EQ(FetchPage(server.Url("/tmp.txt")), "2.1");
+  EXPECT_EQ(requests.load(), 3);
+}
+
+TEST(FetchTest, FollowsARedirect) {
+  const LoopbackServer server([](httplib::Server& s) {
+    s.Get("/old",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+    ServeFixed(s, "/new", "text/plain", "moved here");
+  });
+  const FetchResult raw = FetchRaw(server.Url("/old"));
+  EXPECT_EQ(raw.error, FetchError::kNone);
+  EXPECT_EQ(raw.status, 200);
+  EXPECT_EQ(raw.body, "moved here");
+}
+
+// The server records what each request carried.
+struct SeenRequest {
+  std::string target;
+  std::string user_agent;
+  std::string cookie;
+  std::string accept_encoding;
+};
+
+class RecordingServer {
+ public:
+  RecordingServer()
+      : server_([this](httplib::Server& s) {
+          s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::lock_guard lock(mutex_);
+            seen_ = {req.path, req.get_header_value("User-Agent"), req.get_header_value("Cookie"),
+                     req.get_header_value("Accept-Encoding")};
+            res.set_content(ExpectedBody(), "text/plain");
+          });
+        }) {}
+
+  SeenRequest Last() {
+    const std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  // Long and repetitive, so the server compresses it when the client allows.
+  static std::string ExpectedBody() {
+    std::string body;
+    for (int i = 0; i < 1000; ++i) body += "line " + std::to_string(i) + " of the page\n";
+    return body;
+  }
+  const LoopbackServer& server() const { return server_; }
+
+ private:
+  std::mutex mutex_;
+  SeenRequest seen_;
+  LoopbackServer server_;
+};
+
+TEST(FetchTest, SendsTheOptionalSettingsAndAcceptsCompression) {
+  RecordingServer recorder;
+  FetchOptions options;
+  options.user_agent = "Corvane-Test/1.0";
+  options.cookie = "session=abc123; t=42";
+  EXPECT_EQ(FetchBytes(recorder.server().Url("/page"), options), RecordingServer::ExpectedBody());
+  const SeenRequest seen = recorder.Last();
+  EXPECT_EQ(seen.target, "/page");
+  EXPECT_EQ(seen.user_agent, "Corvane-Test/1.0");
+  EXPECT_EQ(seen.cookie, "session=abc123; t=42");
+  EXPECT_NE(seen.accept_encoding.find("gzip"), std::string::npos) << seen.accept_encoding;
+
+  EXPECT_EQ(FetchBytes(recorder.server().Url("/page")), RecordingServer::ExpectedBody());
+  EXPECT_EQ(recorder.Last().cookie, "");
+}
+
+TEST(FetchTest, GoesThroughTheConfiguredProxy) {
+  RecordingServer proxy;
+  FetchOptions options;
+  options.proxy = proxy.server().Url("");
+  // Nothing listens at the target itself, so only the proxy can answer.
+  const std::string target = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/via";
+  FetchError why = FetchError::kOther;
+  EXPECT_EQ(FetchBytes(target, options, &why), RecordingServer::ExpectedBody());
+  EXPECT_EQ(why, FetchError::kNone);
+  EXPECT_NE(proxy.Last().target.find("/via"), std::string::npos) << proxy.Last().target;
+}
+
+TEST(FetchTest, SendsAGbkAddressAsPercentEncodedUtf8) {
+  RecordingServer recorder;
+  const std::string address = recorder.server().Url(Utf8ToGbk("/搜索 结果"));
+  EXPECT_EQ(FetchBytes(address), RecordingServer::ExpectedBody());
+  EXPECT_EQ(recorder.Last().target, "/搜索 结果");  // the server decodes the percent escapes
+}
+
+TEST(FetchTest, ConcurrentFetchesAllSucceed) {
+  const LoopbackServer server([](httplib::Server& s) {
+    s.Get(R"(/item/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("商品 " + req.matches[1].str(), "text/html; charset=utf-8");
+    });
+  });
+  constexpr int kThreads = 6;
+  constexpr int kFetchesEach = 5;
+  std::atomic<int> right = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kFetchesEach; ++i) {
+        const std::string id = std::to_string(t * 100 + i);
+        if (FetchPage(server.Url("/item/" + id)) == Utf8ToGbk("商品 " + id)) ++right;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(right.load(), kThreads * kFetchesEach);
+}
+
+}  // namespace
+}  // namespace corvane
