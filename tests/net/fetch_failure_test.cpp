@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -109,6 +110,8 @@ struct SizeCase {
   const char* name;
   std::string path;
   std::size_t body_size;  // 0: expected to fail
+  // Tests are listed under the case's name, not its bytes.
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BodyCapTest : public ::testing::TestWithParam<SizeCase> {

@@ -1,6 +1,7 @@
 // FetchPage against a loopback server: the declared charset decides how the body becomes GBK.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "loopback_server.h"
@@ -19,6 +20,8 @@ struct PageCase {
   const char* name;
   const char* path;
   const char* expected_utf8;
+  // Tests are listed under the case's name, not its bytes.
+  friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FetchPageTest : public ::testing::TestWithParam<PageCase> {

@@ -38,23 +38,23 @@ TEST(FetchBytesTest, GivesTheBodyUnchanged) {
   EXPECT_EQ(FetchBytes(server.Url("/page")), "<p>商品</p>");
 }
 
+std::string ErrorPage(const std::string& status) {
+  return "<h1>找不到 " + status + "</h1>";
+}
+
 TEST(FetchTest, ErrorAnswerBodyComesBack) {
   const LoopbackServer server([](httplib::Server& s) {
-    for (const int status : {404, 500}) {
-      s.Get("/" + std::to_string(status),
-            [status](const httplib::Request&, httplib::Response& res) {
-              res.status = status;
-              res.set_content("<h1>找不到 " + std::to_string(status) + "</h1>",
-                              "text/html; charset=utf-8");
-            });
-    }
+    s.Get(R"(/(\d{3}))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1].str());
+      res.set_content(ErrorPage(req.matches[1].str()), "text/html; charset=utf-8");
+    });
   });
   for (const int status : {404, 500}) {
     SCOPED_TRACE(status);
-    const std::string url = server.Url("/" + std::to_string(status));
+    const std::string code = std::to_string(status);
+    const std::string url = server.Url("/" + code);
     FetchError why = FetchError::kOther;
-    EXPECT_EQ(FetchPage(url, {}, &why),
-              Utf8ToGbk("<h1>找不到 " + std::to_string(status) + "</h1>"));
+    EXPECT_EQ(FetchPage(url, {}, &why), Utf8ToGbk(ErrorPage(code)));
     EXPECT_EQ(why, FetchError::kNone);
     const FetchResult raw = FetchRaw(url);
     EXPECT_EQ(raw.status, status);

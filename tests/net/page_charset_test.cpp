@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "text/codepage.h"
@@ -14,6 +15,8 @@ struct DeclaredCase {
   std::string content_type;
   std::string body;
   std::string expected;
+  // Tests are listed under the case's name, not its bytes.
+  friend void PrintTo(const DeclaredCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DeclaredCharsetTest : public ::testing::TestWithParam<DeclaredCase> {};
@@ -62,6 +65,8 @@ struct DecodeCase {
   std::string content_type;
   std::string body;
   std::string expected_utf8;  // compared after conversion to GBK
+  // Tests are listed under the case's name, not its bytes.
+  friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecodePageTest : public ::testing::TestWithParam<DecodeCase> {};
