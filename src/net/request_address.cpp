@@ -1,5 +1,7 @@
 #include "net/request_address.h"
 
+#include <algorithm>
+
 #include "text/codepage.h"
 
 namespace corvane {
@@ -35,9 +37,15 @@ std::optional<std::string> PrepareAddress(std::string_view gbk_address) {
   const char first = gbk_address[scheme];
   if (first == '/' || first == '?' || first == '#') return std::nullopt;
 
+  // The conversion marks an unreadable GBK byte with '?', which would start a query: refuse.
+  const std::string utf8 = GbkToUtf8(gbk_address);
+  if (std::count(utf8.begin(), utf8.end(), '?') !=
+      std::count(gbk_address.begin(), gbk_address.end(), '?')) {
+    return std::nullopt;
+  }
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (const char c : GbkToUtf8(gbk_address)) {
+  for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return std::nullopt;
     if (byte >= 0x80 || byte == ' ') {

@@ -51,6 +51,7 @@ TEST(FetchFailureTest, RefusesAddressesThatAreNotHttp) {
            std::string("http://"),
            std::string("https:///page"),
            "http://" + host_port + "/a\nb",
+           "http://" + host_port + "/bad\x81",  // a lead byte with nothing after it
            std::string("javascript:alert(1)"),
            std::string("http://[::1"),
        }) {
