@@ -187,10 +187,10 @@ bool IsOwnGroup(std::string_view key) {
   return key.starts_with("hosts/") || key.starts_with("charset/") || key.starts_with("fetch/");
 }
 
-std::string UnknownKeyError(std::string_view key) {
+std::string UnknownKeyError() {
   std::string known;
   for (const auto& spec : KeySpecs()) known += (known.empty() ? "" : ", ") + spec.key;
-  return "unknown setting " + std::string(key) + " (known: " + known + ")";
+  return "is not a known setting (known: " + known + ")";
 }
 
 // QSettings reads an unquoted value with commas as a list; the setting meant the whole line.
@@ -280,7 +280,7 @@ const std::vector<std::string>& SettingsKeys() {
 
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value) {
   const KeySpec* spec = FindKey(key);
-  if (!spec) return UnknownKeyError(key);
+  if (!spec) return UnknownKeyError();
   return spec->set(config, value);
 }
 
@@ -311,7 +311,6 @@ SettingsResult LoadSettings(const std::string& path, bool must_exist) {
     std::string why = ApplySetting(result.config, key, ValueText(file.value(qkey)));
     if (!why.empty()) {
       result.error = "settings file " + path + ": " + key + " " + why;
-      if (!FindKey(key)) result.error = "settings file " + path + ": " + why;
       return result;
     }
   }
@@ -321,7 +320,7 @@ SettingsResult LoadSettings(const std::string& path, bool must_exist) {
 std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value) {
   SourceConfig scratch;
   if (std::string why = ApplySetting(scratch, key, value); !why.empty()) {
-    return FindKey(key) ? std::string(key) + " " + why : why;
+    return std::string(key) + " " + why;
   }
   QFileInfo info(QString::fromStdString(path));
   QDir folder = info.absoluteDir();

@@ -36,7 +36,7 @@ struct SettingsResult {
 SettingsResult LoadSettings(const std::string& path, bool must_exist);
 
 // Checks `value` for `key` and sets it in `config`. Returns an empty string on success, else the
-// reason (without the key or file, which the caller adds).
+// reason, worded to follow the key ("must be ...", "is not a known setting ...").
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value);
 
 // Sets `key` to `value` in the file at `path` (created, with its folder, when missing), after
