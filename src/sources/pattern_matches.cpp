@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "text/regex_object.h"
-
 namespace corvane {
 
 const Text& PatternMatch::group(int n) const {
@@ -13,9 +11,13 @@ const Text& PatternMatch::group(int n) const {
 }
 
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject) {
-  RegexObject regex;
+  return PatternRunner(pattern).FindAll(subject);
+}
+
+std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
+  RegexObject& regex = regex_;
   std::vector<PatternMatch> matches;
-  if (!regex.RunPattern(pattern, subject, /*ignore_case=*/false, /*multi_line=*/false,
+  if (!regex.RunPattern(pattern_, subject, /*ignore_case=*/false, /*multi_line=*/false,
                         /*global=*/true)) {
     return matches;
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/regex_object.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -16,8 +17,20 @@ struct PatternMatch {
   const Text& group(int n) const;
 };
 
-// Every match of `pattern` in `subject` (both GBK), left to right and never overlapping, with its
-// groups. Empty when nothing matches or the pattern is invalid.
+// Runs one pattern over many subjects, keeping its compiled form between them.
+class PatternRunner {
+ public:
+  explicit PatternRunner(std::string_view pattern) : pattern_(pattern) {}
+  // Every match of the pattern in `subject` (GBK), left to right and never overlapping, with its
+  // groups. Empty when nothing matches or the pattern is invalid.
+  std::vector<PatternMatch> FindAll(std::string_view subject);
+
+ private:
+  Text pattern_;
+  RegexObject regex_;
+};
+
+// PatternRunner(pattern).FindAll(subject).
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject);
 
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not

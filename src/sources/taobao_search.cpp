@@ -41,6 +41,48 @@ constexpr std::array<std::pair<Field, int>, 6> kGroupFields = {{
     {Field::kPaymentCount, 6},
 }};
 
+// The text every match begins with; an item's members start here.
+constexpr std::string_view kItemStart = R"("raw_title":")";
+// Quotes of seven adjacent members written "name":"value".
+constexpr int kAdjacentMemberQuotes = 7 * 4;
+
+// True when the match is seven members standing next to each other: each lazy value then ends at
+// its own closing quote, so the match holds exactly the members' quotes. A value that ran on past
+// its quote into other members (a member missing, or another one between them) holds more. Two-byte
+// GBK characters are stepped over whole, since their second byte may be a backslash.
+bool MembersAdjacent(std::string_view match) {
+  int quotes = 0;
+  std::size_t backslashes = 0;
+  for (std::size_t i = 0; i < match.size(); ++i) {
+    const auto c = static_cast<unsigned char>(match[i]);
+    if (c >= 0x81 && i + 1 < match.size()) {
+      ++i;
+      backslashes = 0;
+      continue;
+    }
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"' && backslashes % 2 == 0) ++quotes;
+    backslashes = 0;
+  }
+  return quotes == kAdjacentMemberQuotes;
+}
+
+// The page cut before every item start, so that no match can reach into the next item; the text in
+// front of the first item start is left out, as no match can begin there.
+std::vector<std::string_view> ItemSlices(std::string_view page) {
+  std::vector<std::string_view> slices;
+  std::size_t start = page.find(kItemStart);
+  while (start != std::string_view::npos) {
+    const std::size_t next = page.find(kItemStart, start + kItemStart.size());
+    slices.push_back(page.substr(start, next == std::string_view::npos ? next : next - start));
+    start = next;
+  }
+  return slices;
+}
+
 }  // namespace
 
 std::string_view TaobaoSortFragment(TaobaoSort sort) {
@@ -88,8 +130,15 @@ const Text& DigitPattern() {
 }
 
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
+  // The item JSON stands on one line, where a lazy group of an item with a member missing or out of
+  // place would run on into the next item and swallow it. Searching item by item and keeping only
+  // adjacent members gives every well-formed item its record and the others none.
   std::vector<ProductRecord> records;
-  for (const PatternMatch& match : FindAllMatches(TaobaoItemPattern(), page)) {
+  PatternRunner runner(TaobaoItemPattern());
+  for (std::string_view slice : ItemSlices(page)) {
+    const std::vector<PatternMatch> matches = runner.FindAll(slice);
+    if (matches.empty() || !MembersAdjacent(matches.front().text)) continue;
+    const PatternMatch& match = matches.front();
     ProductRecord record;
     for (const auto& [field, group] : kGroupFields) {
       record[field] = DecodeJsonCapture(match.group(group));

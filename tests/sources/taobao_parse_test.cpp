@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -72,19 +73,50 @@ TEST(TaobaoParseTest, MatchesInPageOrderAndSkipsOtherMemberOrders) {
   EXPECT_TRUE(ParseTaobaoPage("<html>no items</html>").empty());
 }
 
-TEST(TaobaoParseTest, LazyGroupRunsOnWhereAMemberStandsBetween) {
-  // A member between item_loc and view_sales does not stop the match: the region group takes it.
-  const auto records =
-      ParseTaobaoPage(G(Item("零食", "//a.test/1", R"(,"reserve_price":"40.00")")));
+TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) {
+  // On one line a lazy group of a broken item would run on to the next item's members; the broken
+  // item must give no record of its own, and every well-formed item must still give its own.
+  const std::string lacking_sales =
+      R"({"raw_title":"缺销量","pic_url":"//p","detail_url":"//d","view_price":"1",)"
+      R"("view_fee":"0","item_loc":"上海","comment_count":"1"},)";
+  const struct {
+    std::string page;
+    std::vector<std::string> names;
+  } cases[] = {
+      {Item("零食", "//a.test/1", R"(,"reserve_price":"40.00")"), {}},
+      {Item("一", "//a.test/1", R"(,"reserve_price":"40.00")") + "," + Item("二", "//a.test/2"),
+       {"二"}},
+      {Item("一", "//a.test/1") + "," + lacking_sales + Item("二", "//a.test/2") + "," +
+           lacking_sales + lacking_sales + Item("三", "//a.test/3"),
+       {"一", "二", "三"}},
+      {lacking_sales +
+           R"({"raw_title":"转义\"引号\\","pic_url":"//p","detail_url":"//d",)"
+           R"("view_price":"2","view_fee":"0","item_loc":"北京","view_sales":"9人付款"})",
+       {"转义\"引号\\"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const auto records = ParseTaobaoPage(G(c.page));
+    ASSERT_EQ(records.size(), c.names.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i][Field::kName], G(c.names[i]));
+      EXPECT_EQ(records[i][Field::kRegion].find('"'), Text::npos);
+    }
+  }
+}
+
+TEST(TaobaoParseTest, TrailByteThatLooksLikeABackslashDoesNotHideAQuote) {
+  // 乗 is 81 5C in GBK: its second byte is a backslash, yet the quote after it closes the value.
+  const auto records = ParseTaobaoPage(G(Item("乗", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0][Field::kRegion], G(R"(上海","reserve_price":"40.00)"));
-  EXPECT_EQ(records[0][Field::kPaymentCount], G("52人付款"));
+  EXPECT_EQ(records[0][Field::kName], G("乗"));
 }
 
 TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
-  const auto records = ParseTaobaoPage(G(Item("尾巴\\", "//a.test/1")));
+  // "\x" without two hex digits cannot be decoded; the title stays as the page wrote it.
+  const auto records = ParseTaobaoPage(G(Item("尾巴\\xZZ", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0][Field::kName], G("尾巴\\"));
+  EXPECT_EQ(records[0][Field::kName], G("尾巴\\xZZ"));
 }
 
 TEST(TaobaoParseTest, HostilePagesEndWithoutRecords) {
@@ -102,9 +134,9 @@ TEST(TaobaoParseTest, HostilePagesEndWithoutRecords) {
   for (const std::string& page : cases) EXPECT_TRUE(ParseTaobaoPage(page).empty());
 }
 
-// Real saved pages. The expected counts are what the item pattern gives on each file (leftmost,
-// lazy, "." not crossing a line feed), which differs from the number of items where members are
-// reordered, pretty-printed or missing.
+// Real saved pages. The expected counts are the items whose seven members stand next to each other
+// on one line; items whose members are reordered, pretty-printed, missing or split by another
+// member give no record.
 class TaobaoCorpusTest : public ::testing::Test {
  protected:
   static Text Page(const std::string& name) {
@@ -121,7 +153,7 @@ class TaobaoCorpusTest : public ::testing::Test {
 TEST_F(TaobaoCorpusTest, RecordCountsPerFile) {
   const std::pair<const char*, std::size_t> cases[] = {
       {"01-taocraw-2014-12-qichezhengpin-mods-json.txt", 0},
-      {"02-snackspider-2016-11-lingshi-readme-item.txt", 1},
+      {"02-snackspider-2016-11-lingshi-readme-item.txt", 0},
       {"03-exia-2017-nodejs-api-response.txt", 2},
       {"04-hillerlin-2017-05-nvbao-pretty-json.txt", 0},
       {"05-mehaei-2018-07-nanzhuang-page-html.txt", 36},
@@ -138,19 +170,23 @@ TEST_F(TaobaoCorpusTest, RecordCountsPerFile) {
   }
 }
 
-TEST_F(TaobaoCorpusTest, SingleItemWithReservePriceBetween) {
-  const auto records = ParseTaobaoPage(Page("02-snackspider-2016-11-lingshi-readme-item.txt"));
-  ASSERT_EQ(records.size(), 1u);
-  const ProductRecord& r = records[0];
-  EXPECT_EQ(r[Field::kName], G("【三只松鼠_猪肉猪肉脯210g】休闲食品小吃零食靖江特产猪肉干"));
-  EXPECT_EQ(r[Field::kPaymentCount], G("137017人付款"));
-  EXPECT_EQ(r[Field::kOriginalPrice], "19.90");
-  EXPECT_EQ(r[Field::kOriginalUrl],
-            "https://detail.tmall.com/item.htm?id=520113726631&ns=1&abbucket=0");
+TEST_F(TaobaoCorpusTest, ItemWithReservePriceBetweenGivesNoRecord) {
+  EXPECT_TRUE(ParseTaobaoPage(Page("02-snackspider-2016-11-lingshi-readme-item.txt")).empty());
+}
+
+TEST_F(TaobaoCorpusTest, OrganicItemFieldsAreDecodedAndCompleted) {
+  const auto records = ParseTaobaoPage(Page("09-weipy-2021-04-cha-page49-html.txt"));
+  ASSERT_EQ(records.size(), 44u);
+  const ProductRecord& r = records[3];
+  EXPECT_EQ(r[Field::kName], G("7片/整提2499g云南普洱茶布朗山古树熟茶饼老班章宫廷普洱七子饼"));
   EXPECT_EQ(r[Field::kImageUrl],
-            "https://g-search2.alicdn.com/img/bao/uploaded/i4/i2/"
-            "TB1bTo6KpXXXXb5XVXXXXXXXXXX_!!0-item_pic.jpg");
-  EXPECT_EQ(r[Field::kRegion], G(R"(安徽 芜湖","reserve_price":"40.00)"));
+            "https://g-search3.alicdn.com/img/bao/uploaded/i4/i4/2258936981/"
+            "O1CN01aM4epc21RLb8n4qxt_!!0-item_pic.jpg");
+  EXPECT_EQ(r[Field::kOriginalUrl],
+            "https://detail.tmall.com/item.htm?id=616672467871&ns=1&abbucket=5");
+  EXPECT_EQ(r[Field::kOriginalPrice], "199.00");
+  EXPECT_EQ(r[Field::kRegion], G("云南 昆明"));
+  EXPECT_EQ(r[Field::kPaymentCount], G("499人付款"));
 }
 
 TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
@@ -167,13 +203,26 @@ TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
   EXPECT_EQ(records[0][Field::kName], G("三星Samsung Galaxy Tab S8/S8+/S8 Ultra"));
 }
 
-TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberRunIntoTheNextItem) {
+TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberSpareTheItemsAfterThem) {
+  // Four items of this page have no view_sales; the items right after them keep their records.
   const auto records = ParseTaobaoPage(Page("06-p3ws-2018-07-ipad-rendered-page-html.txt"));
-  int run_on = 0;
-  for (const ProductRecord& r : records) {
-    if (r[Field::kRegion].find(R"(","comment_count":")") != Text::npos) ++run_on;
+  ASSERT_EQ(records.size(), 32u);
+  const char* const followers[] = {
+      "赠电动牙刷【2年保修】Apple/苹果 iPad 2018款 9.7英寸平板电脑",
+      "3期免息/送壳膜支架/现货速发Apple/苹果 iPad 2018款 9.7英寸wifi新款平板电脑能良官方旗舰店 "
+      "正品国行",
+      "[12期分期]Apple/苹果 iPad mini 4 7.9英寸 平板电脑 128GWifi版",
+      "赠电动牙刷【2年保修】Apple/苹果 iPad Pro 10.5英寸平板电脑",
+  };
+  for (const char* name : followers) {
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [&](const ProductRecord& r) { return r[Field::kName] == G(name); }),
+              1)
+        << name;
   }
-  EXPECT_EQ(run_on, 4);
+  for (const ProductRecord& r : records) {
+    EXPECT_EQ(r[Field::kRegion].find('"'), Text::npos) << r[Field::kRegion];
+  }
 }
 
 }  // namespace
