@@ -62,6 +62,11 @@ struct MatchCase {
   const char* expected;
 };
 
+// Names the case in test listings by what it shows.
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class MatchRules : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchRules, GiveTheseMatches) {
