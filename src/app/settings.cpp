@@ -108,17 +108,17 @@ std::string MaskProxy(const std::string& proxy) {
   return head + "(hidden)" + proxy.substr(at);
 }
 
-struct KeySpec {
+struct KeyRule {
   std::string key;
   std::function<std::string(SourceConfig&, std::string_view)> set;
   std::function<std::string(const SourceConfig&)> show;
 };
 
-const std::vector<KeySpec>& KeySpecs() {
-  static const std::vector<KeySpec> specs = [] {
+const std::vector<KeyRule>& KeyRules() {
+  static const std::vector<KeyRule> rules = [] {
     const SourceConfig defaults;
     constexpr auto kLongMax = static_cast<unsigned long long>(std::numeric_limits<long>::max());
-    std::vector<KeySpec> s;
+    std::vector<KeyRule> s;
     s.push_back({"hosts/taobao_base",
                  [d = defaults.taobao_base](SourceConfig& c, std::string_view v) {
                    return SetHost(c.taobao_base, v, d);
@@ -173,12 +173,12 @@ const std::vector<KeySpec>& KeySpecs() {
                  [](const SourceConfig& c) { return MaskProxy(c.fetch.proxy); }});
     return s;
   }();
-  return specs;
+  return rules;
 }
 
-const KeySpec* FindKey(std::string_view key) {
-  for (const auto& spec : KeySpecs()) {
-    if (spec.key == key) return &spec;
+const KeyRule* FindKey(std::string_view key) {
+  for (const auto& rule : KeyRules()) {
+    if (rule.key == key) return &rule;
   }
   return nullptr;
 }
@@ -189,7 +189,7 @@ bool IsOwnGroup(std::string_view key) {
 
 std::string UnknownKeyError() {
   std::string known;
-  for (const auto& spec : KeySpecs()) known += (known.empty() ? "" : ", ") + spec.key;
+  for (const auto& rule : KeyRules()) known += (known.empty() ? "" : ", ") + rule.key;
   return "is not a known setting (known: " + known + ")";
 }
 
@@ -272,16 +272,16 @@ std::optional<std::string> NormaliseBaseAddress(std::string_view value) {
 const std::vector<std::string>& SettingsKeys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> k;
-    for (const auto& spec : KeySpecs()) k.push_back(spec.key);
+    for (const auto& rule : KeyRules()) k.push_back(rule.key);
     return k;
   }();
   return keys;
 }
 
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value) {
-  const KeySpec* spec = FindKey(key);
-  if (!spec) return UnknownKeyError();
-  return spec->set(config, value);
+  const KeyRule* rule = FindKey(key);
+  if (!rule) return UnknownKeyError();
+  return rule->set(config, value);
 }
 
 SettingsResult LoadSettings(const std::string& path, bool must_exist) {
@@ -356,9 +356,9 @@ std::string StoreSetting(const std::string& path, std::string_view key, std::str
 
 std::string DescribeSettings(const SourceConfig& config) {
   std::string out;
-  for (const auto& spec : KeySpecs()) {
-    std::string shown = spec.show(config);
-    out += spec.key + " = " + (shown.empty() ? "(not set)" : shown) + "\n";
+  for (const auto& rule : KeyRules()) {
+    std::string shown = rule.show(config);
+    out += rule.key + " = " + (shown.empty() ? "(not set)" : shown) + "\n";
   }
   return out;
 }

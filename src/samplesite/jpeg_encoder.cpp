@@ -11,24 +11,24 @@
 namespace corvane {
 namespace {
 
-struct HuffmanSpec {
+struct HuffmanCodeLengths {
   std::array<std::uint8_t, 16> counts;  // codes of length 1..16
   std::vector<std::uint8_t> symbols;
 };
 
 // The standard tables of the JPEG format (luminance and chrominance, DC and AC).
-const HuffmanSpec& LumaDc() {
-  static const HuffmanSpec spec{{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-  return spec;
+const HuffmanCodeLengths& LumaDc() {
+  static const HuffmanCodeLengths lengths{{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                                          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+  return lengths;
 }
-const HuffmanSpec& ChromaDc() {
-  static const HuffmanSpec spec{{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-  return spec;
+const HuffmanCodeLengths& ChromaDc() {
+  static const HuffmanCodeLengths lengths{{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+                                          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+  return lengths;
 }
-const HuffmanSpec& LumaAc() {
-  static const HuffmanSpec spec{
+const HuffmanCodeLengths& LumaAc() {
+  static const HuffmanCodeLengths lengths{
       {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
       {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
        0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -41,10 +41,10 @@ const HuffmanSpec& LumaAc() {
        0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3,
        0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
        0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-  return spec;
+  return lengths;
 }
-const HuffmanSpec& ChromaAc() {
-  static const HuffmanSpec spec{
+const HuffmanCodeLengths& ChromaAc() {
+  static const HuffmanCodeLengths lengths{
       {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
       {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
        0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33,
@@ -57,7 +57,7 @@ const HuffmanSpec& ChromaAc() {
        0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca,
        0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7,
        0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-  return spec;
+  return lengths;
 }
 
 struct Code {
@@ -66,13 +66,13 @@ struct Code {
 };
 
 // Canonical code assignment: codes of each length count up from the last code, shifted left.
-std::array<Code, 256> BuildCodes(const HuffmanSpec& spec) {
+std::array<Code, 256> BuildCodes(const HuffmanCodeLengths& lengths) {
   std::array<Code, 256> codes{};
   std::uint16_t code = 0;
   std::size_t next = 0;
   for (int length = 1; length <= 16; ++length) {
-    for (int i = 0; i < spec.counts[length - 1]; ++i) {
-      codes[spec.symbols[next++]] = {code, length};
+    for (int i = 0; i < lengths.counts[length - 1]; ++i) {
+      codes[lengths.symbols[next++]] = {code, length};
       ++code;
     }
     code = static_cast<std::uint16_t>(code << 1);
@@ -115,10 +115,11 @@ void PutMarker(std::string& out, std::uint8_t marker) {
   out.push_back(static_cast<char>(marker));
 }
 
-void PutHuffmanTable(std::string& out, std::uint8_t class_and_id, const HuffmanSpec& spec) {
+void PutHuffmanTable(std::string& out, std::uint8_t class_and_id,
+                     const HuffmanCodeLengths& lengths) {
   out.push_back(static_cast<char>(class_and_id));
-  for (std::uint8_t count : spec.counts) out.push_back(static_cast<char>(count));
-  for (std::uint8_t symbol : spec.symbols) out.push_back(static_cast<char>(symbol));
+  for (std::uint8_t count : lengths.counts) out.push_back(static_cast<char>(count));
+  for (std::uint8_t symbol : lengths.symbols) out.push_back(static_cast<char>(symbol));
 }
 
 // Level-shifted component values of a colour; with a DC quantizer of 8 the quantized DC of a flat
@@ -183,12 +184,13 @@ std::string EncodeTileJpeg(const TilePicture& picture) {
   }
 
   PutMarker(out, 0xc4);
-  const HuffmanSpec* specs[] = {&LumaDc(), &LumaAc(), &ChromaDc(), &ChromaAc()};
+  const HuffmanCodeLengths* tables[] = {&LumaDc(), &LumaAc(), &ChromaDc(), &ChromaAc()};
   const std::uint8_t ids[] = {0x00, 0x10, 0x01, 0x11};
   int length = 2;
-  for (const HuffmanSpec* spec : specs) length += 17 + static_cast<int>(spec->symbols.size());
+  for (const HuffmanCodeLengths* lengths : tables)
+    length += 17 + static_cast<int>(lengths->symbols.size());
   PutU16(out, length);
-  for (int i = 0; i < 4; ++i) PutHuffmanTable(out, ids[i], *specs[i]);
+  for (int i = 0; i < 4; ++i) PutHuffmanTable(out, ids[i], *tables[i]);
 
   PutMarker(out, 0xda);  // start of scan: all three components, full spectrum
   PutU16(out, 6 + 2 * 3);
