@@ -28,6 +28,9 @@ constexpr std::string_view kItemPieces[] = {
     R"~(<span >领商品券<br><em>省(\d+)元)~",
 };
 
+// The text every card match begins with: the picture of the card.
+constexpr std::string_view kCardStart = R"(d-src=")";
+
 // The coupon link of a matched card: the last "/quan/jump/id/" in the match is the one of the
 // final piece, since only its digits, ".html" and the coupon text follow it.
 constexpr std::string_view kCouponPath = "/quan/jump/id/";
@@ -67,7 +70,7 @@ const Text& KeywordSearchPagePattern() {
 
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
   SearchResult result;
-  for (const PatternMatch& match : FindAllMatches(KeywordSearchItemPattern(), page)) {
+  for (const PatternMatch& match : FindItemMatches(KeywordSearchItemPattern(), page, kCardStart)) {
     ProductRecord record;
     record[Field::kImageUrl] = match.group(1);
     record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);

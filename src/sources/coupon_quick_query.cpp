@@ -27,9 +27,19 @@ const Text& QuickQueryPattern() {
   return pattern;
 }
 
+namespace {
+
+// The text every match begins with: the closing tag in front of a result's title.
+constexpr std::string_view kResultStart = R"(</div><dl class="q-ret-meta">)";
+
+}  // namespace
+
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
   std::vector<QuickQueryMatch> matches;
-  for (const PatternMatch& match : FindAllMatches(QuickQueryPattern(), answer)) {
+  for (const PatternMatch& match : FindItemMatches(QuickQueryPattern(), answer, kResultStart)) {
+    // The figure stands right after the six spaces; a seventh space would be taken into the lazy
+    // group, and such an answer is not of the form the pattern is written for.
+    if (match.group(3).starts_with(' ')) continue;
     matches.push_back({CompleteAddress(match.group(1), root), match.group(2), match.group(3)});
   }
   return matches;

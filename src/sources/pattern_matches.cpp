@@ -1,6 +1,7 @@
 #include "sources/pattern_matches.h"
 
 #include <charconv>
+#include <utility>
 
 namespace corvane {
 
@@ -30,6 +31,41 @@ std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
     match.groups.reserve(static_cast<std::size_t>(groups));
     for (int g = 1; g <= groups; ++g) match.groups.push_back(regex.SubmatchText(m, g));
     matches.push_back(std::move(match));
+  }
+  return matches;
+}
+
+std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
+  std::vector<std::size_t> starts;
+  if (!item_start.empty()) {
+    for (std::size_t i = 0; i < page.size();) {
+      if (static_cast<unsigned char>(page[i]) >= 0x81) {
+        i += 2;  // a two-byte character: its second byte may look like ASCII
+        continue;
+      }
+      if (page.compare(i, item_start.size(), item_start) == 0) {
+        starts.push_back(i);
+        i += item_start.size();
+        continue;
+      }
+      ++i;
+    }
+  }
+  std::vector<std::string_view> slices;
+  slices.reserve(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : page.size();
+    slices.push_back(page.substr(starts[k], end - starts[k]));
+  }
+  return slices;
+}
+
+std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
+                                          std::string_view item_start) {
+  PatternRunner runner(pattern);
+  std::vector<PatternMatch> matches;
+  for (std::string_view slice : ItemSlices(page, item_start)) {
+    for (PatternMatch& match : runner.FindAll(slice)) matches.push_back(std::move(match));
   }
   return matches;
 }

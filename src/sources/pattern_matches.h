@@ -33,6 +33,18 @@ class PatternRunner {
 // PatternRunner(pattern).FindAll(subject).
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject);
 
+// The page cut before every occurrence of `item_start` (ASCII; found only at character
+// boundaries of the GBK page), so that a search in one slice cannot reach into the next item. The
+// text in front of the first occurrence is left out. Empty when `item_start` does not occur.
+std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start);
+
+// The matches of a pattern that begins with `item_start`, searched item by item: where all of an
+// item's pieces stand on one line with the next item, a lazy group of an item lacking a piece
+// would otherwise run on into the next item and take it, so that neither gives its own record.
+// Matches come in page order.
+std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
+                                          std::string_view item_start);
+
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
 // a whole number that fits an int is left out.
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page);

@@ -70,19 +70,6 @@ bool MembersAdjacent(std::string_view match) {
   return quotes == kAdjacentMemberQuotes;
 }
 
-// The page cut before every item start, so that no match can reach into the next item; the text in
-// front of the first item start is left out, as no match can begin there.
-std::vector<std::string_view> ItemSlices(std::string_view page) {
-  std::vector<std::string_view> slices;
-  std::size_t start = page.find(kItemStart);
-  while (start != std::string_view::npos) {
-    const std::size_t next = page.find(kItemStart, start + kItemStart.size());
-    slices.push_back(page.substr(start, next == std::string_view::npos ? next : next - start));
-    start = next;
-  }
-  return slices;
-}
-
 }  // namespace
 
 std::string_view TaobaoSortFragment(TaobaoSort sort) {
@@ -134,11 +121,8 @@ std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
   // place would run on into the next item and swallow it. Searching item by item and keeping only
   // adjacent members gives every well-formed item its record and the others none.
   std::vector<ProductRecord> records;
-  PatternRunner runner(TaobaoItemPattern());
-  for (std::string_view slice : ItemSlices(page)) {
-    const std::vector<PatternMatch> matches = runner.FindAll(slice);
-    if (matches.empty() || !MembersAdjacent(matches.front().text)) continue;
-    const PatternMatch& match = matches.front();
+  for (const PatternMatch& match : FindItemMatches(TaobaoItemPattern(), page, kItemStart)) {
+    if (!MembersAdjacent(match.text)) continue;
     ProductRecord record;
     for (const auto& [field, group] : kGroupFields) {
       record[field] = DecodeJsonCapture(match.group(group));

@@ -47,23 +47,20 @@ TEST_F(KeywordSearchParseTest, PageLinksInPageOrder) {
   EXPECT_EQ(result_.pages, (std::vector<int>{2, 3, 12}));
 }
 
-TEST(KeywordSearchEdgeTest, OddCardOnTheSameLineRunsIntoTheNextCard) {
-  // On one line, a card whose sold count is no number cannot end a match of its own; the lazy
-  // title group runs on to the next card's title and the match ends with that card.
-  Text page = testing::GbkFixture("keyword_search_page.html");
-  ASSERT_FALSE(page.empty());
-  const std::size_t third = page.find(G("销量不是数字"));
+TEST(KeywordSearchEdgeTest, OddCardOnTheSameLineDoesNotTakeTheNextCard) {
+  // Cards joined on one line: the card whose sold count is no number gives no record, and the
+  // card after it still gives its own, whole.
+  const Text lines = testing::GbkFixture("keyword_search_page.html");
+  ASSERT_FALSE(lines.empty());
+  const SearchResult apart = ParseKeywordSearchPage(lines, kRoot);
+  Text joined = lines;
+  const std::size_t third = joined.find(G("销量不是数字"));
   ASSERT_NE(third, Text::npos);
-  page.erase(page.find('\n', third), 1);  // join the third and fourth cards
-  const SearchResult r = ParseKeywordSearchPage(page, kRoot);
+  joined.erase(joined.find('\n', third), 1);  // join the third and fourth cards
+  const SearchResult r = ParseKeywordSearchPage(joined, kRoot);
   ASSERT_EQ(r.records.size(), 2u);
-  const ProductRecord& joined = r.records[1];
-  EXPECT_EQ(joined[Field::kImageUrl], "http://img.example.test/k3.jpg");
-  EXPECT_EQ(joined[Field::kOriginalUrl], std::string(kRoot) + "/item/index/id/2003.html");
-  EXPECT_TRUE(joined[Field::kName].starts_with(G("销量不是数字</a><span class=\"sold\">已售")));
-  EXPECT_TRUE(joined[Field::kName].ends_with(G("第二张好卡")));
-  EXPECT_EQ(joined[Field::kPaymentCount], "7");
-  EXPECT_EQ(joined[Field::kCouponUrl], std::string(kRoot) + "/quan/jump/id/9004.html");
+  EXPECT_EQ(r.records, apart.records);
+  EXPECT_TRUE(r.records[1][Field::kName].ends_with(G("第二张好卡")));
 }
 
 TEST(KeywordSearchEdgeTest, EmptyPageGivesNothing) {

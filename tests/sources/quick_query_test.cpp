@@ -33,13 +33,23 @@ TEST(QuickQueryTest, MatchGivesLinkAndBothPrices) {
   EXPECT_EQ(matches[0].price_after_coupon, "19.8");
 }
 
-TEST(QuickQueryTest, SpacesAfterTheYenSign) {
-  EXPECT_TRUE(ParseQuickQuery(Answer("/q", "29.9", "19.8", 5), kRoot).empty());
-  EXPECT_TRUE(ParseQuickQuery(Answer("/q", "29.9", "19.8", 0), kRoot).empty());
-  // Seven spaces: six stand in the pattern and the lazy group takes the seventh with the figure.
-  const auto seven = ParseQuickQuery(Answer("/q", "29.9", "19.8", 7), kRoot);
-  ASSERT_EQ(seven.size(), 1u);
-  EXPECT_EQ(seven[0].price_after_coupon, " 19.8");
+TEST(QuickQueryTest, OnlySixSpacesAfterTheYenSignMatch) {
+  for (int spaces : {0, 5, 7, 12}) {
+    EXPECT_TRUE(ParseQuickQuery(Answer("/q", "29.9", "19.8", spaces), kRoot).empty()) << spaces;
+  }
+  EXPECT_EQ(ParseQuickQuery(Answer("/q", "29.9", "19.8", 6), kRoot).size(), 1u);
+}
+
+TEST(QuickQueryTest, ResultLackingItsPriceDoesNotBorrowTheNextOnesPrices) {
+  // Two results on one line; the first has no price after coupon. Its link must not be paired
+  // with the second result's prices, and the second keeps its own match.
+  Text broken = Answer("/first", "50", "40");
+  broken.erase(broken.find(G("<dd class=\"q-meta-2\">")));
+  const auto matches = ParseQuickQuery(broken + Answer("/second", "29.9", "19.8"), kRoot);
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].link, std::string(kRoot) + "/second");
+  EXPECT_EQ(matches[0].struck_price, "29.9");
+  EXPECT_EQ(matches[0].price_after_coupon, "19.8");
 }
 
 TEST(QuickQueryTest, MatchNeedsTheClosingDivInFront) {
