@@ -1,20 +1,20 @@
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <set>
+
+#include "app/ini_file.h"
 
 namespace corvane {
 namespace {
@@ -193,35 +193,50 @@ std::string UnknownKeyError() {
   return "is not a known setting (known: " + known + ")";
 }
 
-// QSettings reads an unquoted value with commas as a list; the setting meant the whole line.
-std::string ValueText(const QVariant& value) {
-  if (value.typeId() == QMetaType::QStringList) {
-    return value.toStringList().join(QStringLiteral(", ")).toStdString();
-  }
-  return value.toString().toStdString();
+std::string ReadFileBytes(const std::string& path, bool* ok) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes;
+  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  *ok = file.is_open() && !file.bad();
+  return bytes;
 }
 
-// The INI reader takes a ';' in an unquoted value for the start of a comment and drops the rest,
-// which would cut a cookie short without a word. Returns the first key of our groups whose
-// unquoted value holds a ';', or an empty string.
-std::string KeyWithCutValue(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  std::string group;
-  while (!file.atEnd()) {
-    std::string line = file.readLine().trimmed().toStdString();
-    if (line.starts_with('[') && line.ends_with(']')) {
-      group = line.substr(1, line.size() - 2);
-      continue;
+// Replaces the file at `path` with `bytes` by way of a new file beside it that only its owner can
+// read and write, so a reader never sees half a file and a secret is never readable by others.
+bool WriteOwnerOnly(const std::string& path, const std::string& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());  // created with mode 0600
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = wrote > 0;
+    if (ok) done += static_cast<std::size_t>(wrote);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+// The first fault in the groups of these settings that would make a value read wrongly or get
+// lost on the next write: a line that is not an INI line, a value that cannot be read, a key given
+// twice. The lines of `replaced`, whose value is about to be replaced, do not count. Returns an
+// empty string when there is none.
+std::string FileFault(const IniFile& ini, std::string_view replaced) {
+  for (const IniLine& bad : ini.malformed) {
+    if (IsOwnGroup(bad.group + "/")) {
+      return "line " + std::to_string(bad.line + 1) +
+             " is neither a [group], a name = value line nor a comment";
     }
-    auto eq = line.find('=');
-    if (eq == std::string::npos || line.starts_with(';') || line.starts_with('#')) continue;
-    std::string key = QString::fromStdString(line.substr(0, eq)).trimmed().toStdString();
-    std::string value = QString::fromStdString(line.substr(eq + 1)).trimmed().toStdString();
-    std::string full = group.empty() || group == "General" ? key : group + "/" + key;
-    if (IsOwnGroup(full) && !value.starts_with('"') && value.find(';') != std::string::npos) {
-      return full;
-    }
+  }
+  std::set<std::string_view> seen;
+  for (const IniEntry& entry : ini.entries) {
+    if (!IsOwnGroup(entry.key) || entry.key == replaced) continue;
+    if (!seen.insert(entry.key).second) return entry.key + " is given twice";
+    std::string why;
+    if (!ReadIniValue(entry.raw_value, &why)) return entry.key + " " + why;
   }
   return {};
 }
@@ -286,31 +301,29 @@ std::string ApplySetting(SourceConfig& config, std::string_view key, std::string
 
 SettingsResult LoadSettings(const std::string& path, bool must_exist) {
   SettingsResult result;
-  QFileInfo info(QString::fromStdString(path));
-  if (!info.exists()) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
     if (must_exist) result.error = "settings file " + path + " does not exist";
     return result;
   }
-  if (!info.isFile() || !info.isReadable()) {
+  bool read = false;
+  const std::string bytes =
+      std::filesystem::is_regular_file(status) ? ReadFileBytes(path, &read) : std::string();
+  if (!read) {
     result.error = "settings file " + path + " cannot be read";
     return result;
   }
-  QSettings file(QString::fromStdString(path), QSettings::IniFormat);
-  if (file.status() != QSettings::NoError) {
-    result.error = "settings file " + path + " is not a well-formed INI file";
+  const IniFile ini = ParseIni(bytes);
+  if (std::string fault = FileFault(ini, {}); !fault.empty()) {
+    result.error = "settings file " + path + ": " + fault;
     return result;
   }
-  if (std::string key = KeyWithCutValue(path); !key.empty()) {
-    result.error = "settings file " + path + ": " + key +
-                   " holds a ';', which starts a comment: put the value in double quotes";
-    return result;
-  }
-  for (const QString& qkey : file.allKeys()) {
-    std::string key = qkey.toStdString();
-    if (!IsOwnGroup(key)) continue;
-    std::string why = ApplySetting(result.config, key, ValueText(file.value(qkey)));
-    if (!why.empty()) {
-      result.error = "settings file " + path + ": " + key + " " + why;
+  for (const IniEntry& entry : ini.entries) {
+    if (!IsOwnGroup(entry.key)) continue;
+    const std::string value = ReadIniValue(entry.raw_value, nullptr).value_or("");
+    if (std::string why = ApplySetting(result.config, entry.key, value); !why.empty()) {
+      result.error = "settings file " + path + ": " + entry.key + " " + why;
       return result;
     }
   }
@@ -322,36 +335,33 @@ std::string StoreSetting(const std::string& path, std::string_view key, std::str
   if (std::string why = ApplySetting(scratch, key, value); !why.empty()) {
     return std::string(key) + " " + why;
   }
-  QFileInfo info(QString::fromStdString(path));
-  QDir folder = info.absoluteDir();
-  if (!folder.exists()) {
-    if (!QDir().mkpath(folder.absolutePath())) {
-      return "cannot create the folder " + folder.absolutePath().toStdString();
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Through a link the file it points at is written, not the link replaced.
+  const fs::path target = fs::exists(path, error) ? fs::canonical(path, error) : fs::path(path);
+  if (error) return "cannot read the settings file " + path;
+  std::string bytes;
+  if (fs::exists(target, error)) {
+    bool read = false;
+    if (fs::is_regular_file(target, error)) bytes = ReadFileBytes(target.string(), &read);
+    if (!read) return "cannot read the settings file " + path;
+  }
+  IniFile ini = ParseIni(bytes);
+  // A fault elsewhere in the file would be kept as it is but go unnoticed, or be read wrongly.
+  if (std::string fault = FileFault(ini, key); !fault.empty()) {
+    return "settings file " + path + ": " + fault + "; nothing was changed";
+  }
+  SetIniValue(ini, key, value);
+
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  if (!fs::exists(folder, error)) {
+    if (!fs::create_directories(folder, error)) {
+      return "cannot create the folder " + folder.string();
     }
-    QFile::setPermissions(folder.absolutePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fs::permissions(folder, fs::perms::owner_all, error);
   }
-  // Create the file owner-only before anything is written, so a secret is never readable by
-  // others, not even for a moment; QSettings keeps the permissions of the file it replaces.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return "cannot write the settings file " + path;
-  bool restricted = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  ::close(fd);
-  if (!restricted) return "cannot restrict the permissions of the settings file " + path;
-  {
-    QSettings file(QString::fromStdString(path), QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-      return "settings file " + path + " is not a well-formed INI file";
-    }
-    file.setValue(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
-                  QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-    file.sync();
-    if (file.status() != QSettings::NoError) return "cannot write the settings file " + path;
-  }
-  if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0) {
-    return "cannot restrict the permissions of the settings file " + path;
-  }
-  return {};
+  return WriteOwnerOnly(target.string(), IniText(ini)) ? std::string()
+                                                       : "cannot write the settings file " + path;
 }
 
 std::string DescribeSettings(const SourceConfig& config) {

@@ -166,3 +166,133 @@ TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
 
 }  // namespace
 }  // namespace corvane::cli_testing
+
+namespace corvane::cli_testing {
+namespace {
+
+// Values that an INI reader may change: commas read as a list, ';' and '#' read as a comment,
+// white space at the ends trimmed, quotes and backslashes read as escapes.
+const std::vector<std::string>& AwkwardValues() {
+  static const std::vector<std::string> values = {
+      "sid=a,b",
+      "Foo/1.0 (a,b,,c  ,d)",
+      "a=1; b=2",
+      "Mozilla/5.0 (X11; Linux x86_64)",
+      "  spaces at both ends  ",
+      "say \"hi\"",
+      "\"quoted\"",
+      "C:\\users\\u0041 {$} it\xe2\x80\x99s 100%",
+      "#not a comment",
+      "x = y",
+      "\xe4\xb8\xad\xe6\x96\x87",
+      "\\",
+      "\"",
+      ",",
+      "",
+  };
+  return values;
+}
+
+TEST_F(CliTest, EveryStoredValueReadsBackByteForByte) {
+  for (const std::string key : {"fetch/user_agent", "fetch/cookie"}) {
+    for (const std::string& value : AwkwardValues()) {
+      SCOPED_TRACE(key + " = [" + value + "]");
+      CliRun set = RunWithSettings({"config", "set", key, value});
+      ASSERT_EQ(set.code, 0) << set.err;
+      SettingsResult loaded = LoadSettings(settings_, true);
+      ASSERT_TRUE(loaded.ok()) << loaded.error << "\n" << ReadFile(settings_);
+      EXPECT_EQ(key == "fetch/cookie" ? loaded.config.fetch.cookie : loaded.config.fetch.user_agent,
+                value)
+          << ReadFile(settings_);
+    }
+  }
+}
+
+TEST_F(CliTest, UnquotedValuesWithCommasAreReadAsWritten) {
+  WriteFile(settings_,
+            "[fetch]\ncookie = sid=a,b\nuser_agent = Foo/1.0 (a,b,,c  ,d)\nproxy=http://p:1\n");
+  SettingsResult loaded = LoadSettings(settings_, true);
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.config.fetch.cookie, "sid=a,b");
+  EXPECT_EQ(loaded.config.fetch.user_agent, "Foo/1.0 (a,b,,c  ,d)");
+}
+
+TEST_F(CliTest, AByteOrderMarkHidesNoGroupFromTheChecks) {
+  const std::string mark = "\xEF\xBB\xBF";
+  WriteFile(settings_, mark + "[fetch]\nuser_agent = Mozilla/5.0 (X11; Linux x86_64)\n");
+  SettingsResult cut = LoadSettings(settings_, true);
+  EXPECT_NE(cut.error.find("fetch/user_agent holds a ';'"), std::string::npos) << cut.error;
+  EXPECT_EQ(RunWithSettings({"config", "show"}).code, 2);
+
+  WriteFile(settings_, mark + "[fetch]\r\nuser_agent = \"Mozilla/5.0 (X11; Linux x86_64)\"\r\n");
+  SettingsResult whole = LoadSettings(settings_, true);
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_EQ(whole.config.fetch.user_agent, "Mozilla/5.0 (X11; Linux x86_64)");
+  ASSERT_EQ(RunWithSettings({"config", "set", "fetch/max_redirects", "3"}).code, 0);
+  EXPECT_EQ(ReadFile(settings_), mark +
+                                     "[fetch]\r\nuser_agent = \"Mozilla/5.0 (X11; Linux "
+                                     "x86_64)\"\r\nmax_redirects=3\r\n");
+}
+
+TEST_F(CliTest, StoringRefusesAFileItCannotReadWholeAndChangesNothing) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[fetch]\ncookie = sid=abc123; token=XYZ\n", "fetch/cookie holds a ';'"},
+      {"[fetch]\nuser_agent = \"open\n", "fetch/user_agent lacks its closing double quote"},
+      {"[hosts]\ncoupon_root=http://a.test\ncoupon_root=http://b.test\n",
+       "hosts/coupon_root is given twice"},
+      {"[charset]\njust some words\n", "line 2 is neither"},
+  };
+  for (const auto& [ini, says] : cases) {
+    SCOPED_TRACE(ini);
+    WriteFile(settings_, ini);
+    CliRun set = RunWithSettings({"config", "set", "hosts/update_base", "http://u.test"});
+    EXPECT_NE(set.code, 0);
+    EXPECT_NE(set.err.find(says), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find(settings_), std::string::npos) << set.err;
+    EXPECT_EQ(ReadFile(settings_), ini);
+    CliRun show = RunWithSettings({"config", "show"});
+    EXPECT_EQ(show.code, 2);
+    EXPECT_NE(show.err.find(says), std::string::npos) << show.err;
+  }
+  // The value being replaced may be the faulty one: setting it loses nothing else.
+  WriteFile(settings_, "[fetch]\ncookie = sid=abc123; token=XYZ\n");
+  ASSERT_EQ(RunWithSettings({"config", "set", "fetch/cookie", "sid=abc123; token=XYZ"}).code, 0);
+  EXPECT_EQ(ReadFile(settings_), "[fetch]\ncookie=\"sid=abc123; token=XYZ\"\n");
+}
+
+TEST_F(CliTest, StoringKeepsEveryOtherLineAsItWas) {
+  const std::string before =
+      "; written by hand\n"
+      "top=level\n"
+      "[window]\n"
+      "geometry=@ByteArray(\\x1\\0\\xd9\\xd0\\xcb)\n"
+      "list=a, b,c\n"
+      "\n"
+      "[fetch]\n"
+      "  # the agent of the shop\n"
+      "  user_agent = Foo/1.0 (a,b)\n"
+      "cookie=\"sid=1; t=2\"\n"
+      "\n"
+      "[recent]\n"
+      "keywords=\"\\\"x\\\"\"";  // no line end at the end
+  WriteFile(settings_, before);
+  ASSERT_EQ(RunWithSettings({"config", "set", "fetch/cookie", "sid=3"}).code, 0);
+  std::string after = before;
+  after.replace(after.find("cookie=\"sid=1; t=2\""), 19, "cookie=sid=3");
+  EXPECT_EQ(ReadFile(settings_), after);
+
+  ASSERT_EQ(RunWithSettings({"config", "set", "fetch/max_redirects", "2"}).code, 0);
+  after.insert(after.find("cookie=sid=3\n") + 13, "max_redirects=2\n");
+  EXPECT_EQ(ReadFile(settings_), after);
+
+  ASSERT_EQ(RunWithSettings({"config", "set", "hosts/coupon_root", "http://c.test"}).code, 0);
+  after += "\n\n[hosts]\ncoupon_root=http://c.test\n";
+  EXPECT_EQ(ReadFile(settings_), after);
+  SettingsResult loaded = LoadSettings(settings_, true);
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.config.fetch.user_agent, "Foo/1.0 (a,b)");
+  EXPECT_EQ(loaded.config.fetch.cookie, "sid=3");
+}
+
+}  // namespace
+}  // namespace corvane::cli_testing
