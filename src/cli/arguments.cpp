@@ -37,6 +37,12 @@ Arguments SplitArguments(int argc, char** argv, const std::set<std::string>& wit
         }
         value = argv[++i];
       }
+      // No option means "the default" by an empty value: an empty --dir must not become the
+      // program's folder, nor an empty --config the default settings file.
+      if (value.empty()) {
+        args.error = name + " needs a value, not an empty one";
+        return args;
+      }
     } else if (switches.count(name)) {
       if (inline_value) {
         args.error = name + " takes no value";

@@ -21,7 +21,7 @@ struct Arguments {
 
 // Splits argv[1..argc). `with_value` names the options that take a value ("--page 2" or
 // "--page=2"), `switches` those that take none. After "--" every argument is a word; a lone "-"
-// is a word. An unknown option, a missing value or an option given twice sets `error`.
+// is a word. An unknown option, a missing or empty value or an option given twice sets `error`.
 Arguments SplitArguments(int argc, char** argv, const std::set<std::string>& with_value,
                          const std::set<std::string>& switches);
 

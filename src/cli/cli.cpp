@@ -87,9 +87,7 @@ void WriteHelp(std::ostream& out) {
          "2 a usage or configuration error.\n";
 }
 
-}  // namespace
-
-int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {
+int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {
   CliContext ctx{.args = SplitArguments(argc, argv, ValueOptions(), SwitchOptions()),
                  .usage = "COMMAND ...",
                  .out = out,
@@ -119,6 +117,19 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     return ctx.UsageError(words < command->min_words ? "too few arguments" : "too many arguments");
   }
   return command->run(ctx);
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {
+  const int code = RunCommandLine(argc, argv, out, err, in);
+  // Output that never arrived (a full disk, a closed reader) is no success.
+  out.flush();
+  if (!out && code == kExitOk) {
+    err << "corvane-cli: cannot write the output (is the disk full, or the reader gone?)\n";
+    return kExitFailed;
+  }
+  return code;
 }
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {

@@ -43,9 +43,7 @@ int CliContext::PrepareConfig() {
   };
   for (const auto& [option, key] : kHostOptions) {
     if (!args.Has(option)) continue;
-    std::string value = args.Value(option);
-    if (value.empty()) return UsageError(std::string(option) + " needs an address");
-    if (std::string why = ApplySetting(config, key, value); !why.empty()) {
+    if (std::string why = ApplySetting(config, key, args.Value(option)); !why.empty()) {
       return UsageError(std::string(option) + " " + why);
     }
   }

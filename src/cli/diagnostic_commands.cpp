@@ -1,5 +1,6 @@
 // fetch, encode, unescape and match: the core's building blocks, one at a time.
 #include "cli/commands.h"
+#include "cli/edge_text.h"
 #include "cli/json_output.h"
 #include "net/fetch.h"
 #include "net/page_charset.h"
@@ -15,7 +16,8 @@ int RunFetch(CliContext& ctx) {
   std::string address = ctx.Word(0);
   // With --demo, "/path" means that path on the sample site, whose port is not known beforehand.
   if (ctx.demo && address.starts_with('/')) address = ctx.demo->BaseUrl() + address;
-  FetchResult result = FetchRaw(address, ctx.config.fetch);
+  // The address is typed in UTF-8 and the fetch takes GBK: as ASCII it means the same to both.
+  FetchResult result = FetchRaw(PercentEncodeNonAscii(address), ctx.config.fetch);
   if (result.error != FetchError::kNone) {
     return ctx.Fail("cannot fetch " + address + ": " +
                     std::string(DescribeFetchError(result.error)));

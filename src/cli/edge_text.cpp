@@ -11,4 +11,20 @@ std::optional<Text> Utf8ToGbkExact(std::string_view utf8) {
   return gbk;
 }
 
+std::string PercentEncodeNonAscii(std::string_view address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : address) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 }  // namespace corvane

@@ -6,7 +6,5 @@
 int main(int argc, char** argv) {
   corvane::InitNetwork();
   std::ios::sync_with_stdio(false);
-  int code = corvane::RunCli(argc, argv, std::cout, std::cerr);
-  std::cout.flush();
-  return code;
+  return corvane::RunCli(argc, argv, std::cout, std::cerr);
 }

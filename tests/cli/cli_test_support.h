@@ -24,19 +24,28 @@ struct CliRun {
   std::string err;
 };
 
-// Runs corvane-cli with `args` (without the program name) and `input` as standard input.
-inline CliRun RunTool(const std::vector<std::string>& args, const std::string& input = {}) {
+// Runs corvane-cli with `args` (without the program name) and `input` as standard input, writing
+// its results to `out`; CliRun::out stays empty.
+inline CliRun RunToolInto(std::ostream& out, const std::vector<std::string>& args,
+                          const std::string& input = {}) {
   std::vector<std::string> words = {"corvane-cli"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::ostringstream out, err;
+  std::ostringstream err;
   std::istringstream in(input);
   CliRun run;
   run.code = RunCli(static_cast<int>(words.size()), argv.data(), out, err, in);
-  run.out = out.str();
   run.err = err.str();
+  return run;
+}
+
+// Runs corvane-cli with `args` (without the program name) and `input` as standard input.
+inline CliRun RunTool(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::ostringstream out;
+  CliRun run = RunToolInto(out, args, input);
+  run.out = out.str();
   return run;
 }
 

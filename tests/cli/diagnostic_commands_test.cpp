@@ -1,4 +1,8 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <streambuf>
 
 #include "cli_test_support.h"
 #include "net/fetch.h"
@@ -114,6 +118,83 @@ TEST_F(CliTest, FetchWritesThePageAsUtf8OrTheRawBytes) {
   EXPECT_NE(refused.err.find(std::string(DescribeFetchError(FetchError::kRefused))),
             std::string::npos)
       << refused.err;
+}
+
+TEST_F(CliTest, FetchSendsNonAsciiInTheAddressAsItsUtf8Bytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/item?q=\xc3\xa9", "/item?q=%C3%A9"},                              // é
+      {"/item?q=\xe4\xb8\xad\xe6\x96\x87", "/item?q=%E4%B8%AD%E6%96%87"},  // 中文
+      {"/item?q=\xf0\x9f\x98\x80", "/item?q=%F0%9F%98%80"},                // not in GBK
+  };
+  for (const auto& [typed, sent] : cases) {
+    SCOPED_TRACE(sent);
+    site_->ClearRequestLog();
+    CliRun run = RunWithSettings({"fetch", site_->BaseUrl() + typed});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(site_->RequestLog(), std::vector<std::string>{sent});
+  }
+}
+
+// Takes no byte, like a full disk.
+class FullDiskBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string page = folder_ + "/page.html";
+  WriteFile(page, R"({"raw_title":"a","pic_url":"//p","detail_url":"//d","view_price":"1",)"
+                  R"("view_fee":"0","item_loc":"b","view_sales":"2"})");
+  const std::vector<std::vector<std::string>> commands = {
+      {"parse", "taobao", page, "--format", "csv"},
+      {"encode", "abc"},
+      {"config", "path"},
+      {"--help"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.front());
+    FullDiskBuffer full;
+    std::ostream out(&full);
+    CliRun run = RunToolInto(out, [&] {
+      auto with = args;
+      with.insert(with.begin(), {"--config", settings_});
+      return with;
+    }());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
+  }
+
+  // The program itself, whose standard output is flushed only at the end.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::string err_file = folder_ + "/err.txt";
+  for (const std::string& args : std::vector<std::string>{
+           "encode abc", "--config " + settings_ + " parse taobao " + page + " --format csv"}) {
+    SCOPED_TRACE(args);
+    const int status = std::system(
+        (std::string(CORVANE_CLI_PATH) + " " + args + " > /dev/full 2> " + err_file).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(err_file).find("cannot write the output"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, AnEmptyOptionValueIsAUsageError) {
+  const std::string base = site_->BaseUrl();
+  const std::vector<std::vector<std::string>> commands = {
+      {"--update-base", base, "--config", settings_, "update", "--dir="},
+      {"--update-base", base, "--config", settings_, "update", "--dir", ""},
+      {"--config", "", "config", "show"},
+      {"--config=", "config", "path"},
+      {"--config", settings_, "search", "taobao", "x", "--format="},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[args.size() - 1]);
+    CliRun run = RunTool(args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("needs a value, not an empty one"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(site_->RequestLog().empty());
 }
 
 }  // namespace
