@@ -1,0 +1,87 @@
+#include "net/curl_request.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+#include "net/curl_error.h"
+
+namespace corvane {
+namespace {
+
+// Appends a piece of the body; stops the transfer (by taking fewer bytes than offered) as soon as
+// the body would pass its cap, so an endless or mislabelled answer cannot fill the memory.
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > sink->max_bytes - sink->body.size()) {
+    sink->too_large = true;
+    return 0;
+  }
+  try {
+    sink->body.append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    sink->out_of_memory = true;
+    return 0;
+  }
+  return bytes;
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool HasUnsafeSetting(const FetchOptions& options) {
+  return HasLineBreak(options.user_agent) || HasLineBreak(options.cookie) ||
+         HasLineBreak(options.proxy);
+}
+
+CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& options,
+                      BodySink& sink, char* error_buffer) {
+  static const FetchOptions kDefaults;
+  // A timeout of zero would mean "wait for ever" to the library; every fetch has a bound.
+  const long connect_ms =
+      options.connect_timeout_ms > 0 ? options.connect_timeout_ms : kDefaults.connect_timeout_ms;
+  const long total_ms =
+      options.total_timeout_ms > 0 ? options.total_timeout_ms : kDefaults.total_timeout_ms;
+  sink.max_bytes = options.max_body_bytes;
+
+  CURLcode rc = CURLE_OK;
+  const auto set = [&](CURLoption option, auto value) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(handle, option, value);
+  };
+  set(CURLOPT_ERRORBUFFER, error_buffer);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_HTTPGET, 1L);
+  set(CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; fetches run on many threads
+  set(CURLOPT_VERBOSE, 0L);   // the cookie must never reach a log
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, std::max(0L, options.max_redirects));
+  set(CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+  set(CURLOPT_TIMEOUT_MS, total_ms);
+  set(CURLOPT_ACCEPT_ENCODING, "");  // every encoding the library can decode
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (options.max_body_bytes > 0) {
+    // Refuses an announced length early; the write callback holds the cap for the rest.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+  }
+  set(CURLOPT_WRITEFUNCTION, &CollectBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+  if (!options.user_agent.empty()) set(CURLOPT_USERAGENT, options.user_agent.c_str());
+  if (!options.cookie.empty()) set(CURLOPT_COOKIE, options.cookie.c_str());
+  if (!options.proxy.empty()) set(CURLOPT_PROXY, options.proxy.c_str());
+  return rc;
+}
+
+FetchError TransferError(CURLcode code, const BodySink& sink) {
+  if (sink.out_of_memory) return FetchError::kOther;
+  if (sink.too_large) return FetchError::kTooLarge;
+  return ClassifyCurlError(code);
+}
+
+}  // namespace corvane

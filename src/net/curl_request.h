@@ -1,0 +1,36 @@
+// Setting up one libcurl GET with the fetch settings, shared by the blocking fetch and the
+// picture loader's parallel transfers.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <string>
+
+#include "net/fetch.h"
+
+namespace corvane {
+
+// What the write callback collects while a body arrives.
+struct BodySink {
+  std::string body;
+  std::size_t max_bytes = 0;
+  bool too_large = false;
+  bool out_of_memory = false;
+};
+
+// True when a request setting (user agent, cookie, proxy) holds a line break, which would let
+// it inject a header; such settings are refused.
+bool HasUnsafeSetting(const FetchOptions& options);
+
+// Sets every option of one GET of `url` (already prepared by PrepareAddress) on `handle`: the
+// timeouts, redirects, body cap, user agent, cookie and proxy of `options`, the body going to
+// `sink`. Returns the first code the library refuses with, CURLE_OK when all were taken.
+// `sink`, `url` and `error_buffer` (CURL_ERROR_SIZE bytes) must outlive the transfer.
+CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& options,
+                      BodySink& sink, char* error_buffer);
+
+// The fetch error of a finished transfer: the sink's cap or memory failure first, then `code`.
+FetchError TransferError(CURLcode code, const BodySink& sink);
+
+}  // namespace corvane

@@ -1,0 +1,63 @@
+#include "results/grid_delegate.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPixmap>
+
+#include "results/grid_cells.h"
+
+namespace corvane {
+namespace {
+
+// Space between a cell's edge and its text.
+constexpr int kTextMargin = 2;
+
+bool IsFocusCell(const QStyleOptionViewItem& option, const QModelIndex& index) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+  return view != nullptr && view->currentIndex() == index;
+}
+
+}  // namespace
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  const auto* cells = qobject_cast<const GridCells*>(index.model());
+  if (cells == nullptr) return;
+  const QRect cell = option.rect;
+  const bool fixed = index.data(GridCells::kFixedRole).toBool();
+  const bool focus = !fixed && IsFocusCell(option, index);
+  const bool selected = !fixed && !focus && (option.state & QStyle::State_Selected);
+
+  painter->save();
+  painter->setClipRect(cell, Qt::IntersectClip);
+  QColor background = Qt::white;
+  if (fixed) background = option.palette.color(QPalette::Button);
+  if (selected) background = kSelectedBackground;
+  painter->fillRect(cell, background);
+
+  const QPixmap picture = index.data(GridCells::kPictureRole).value<QPixmap>();
+  DrawPicture(*painter, cell, picture, cells->ModeOf(index.column()));
+
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (!text.isEmpty()) {
+    QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
+    if (selected) colour = kSelectedText;
+    if (focus) colour = Qt::black;
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid()) painter->setFont(font.value<QFont>());
+    painter->setPen(colour);
+    const auto alignment =
+        Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine;
+    painter->drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(alignment),
+                      text);
+  }
+
+  if (focus) {
+    painter->setPen(QPen(Qt::black, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(cell.adjusted(0, 0, -1, -1));
+  }
+  painter->restore();
+}
+
+}  // namespace corvane
