@@ -30,7 +30,9 @@ struct GridKind {
   GridSettings settings;
 };
 
-void PrintTo(const GridKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const GridKind& kind, std::ostream* out) {
+  *out << kind.name;
+}
 
 class ResultGridTest : public ::testing::TestWithParam<GridKind> {
  protected:
