@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "../net/loopback_server.h"
 #include "grid_test_support.h"
@@ -25,6 +26,16 @@ namespace {
 using testing::ClosedLoopbackPort;
 using testing::LoopbackServer;
 using testing::MakeRecord;
+
+// Runs `work` on a thread of its own and returns its result. JPEG decoding in the tests stays off
+// the main thread as in the program: the leak checker's scan of the main thread's dynamic TLS
+// can trip over the JPEG library's thread-local data when that thread used it.
+template <typename Work>
+auto OffMainThread(Work work) {
+  decltype(work()) result;
+  std::thread([&] { result = work(); }).join();
+  return result;
+}
 
 // Runs the event loop until `done` holds; false after `ms` milliseconds without it.
 bool WaitFor(const std::function<bool()>& done, int ms = 15'000) {
@@ -77,38 +88,42 @@ QByteArray JpegDeclaring(quint16 width, quint16 height) {
 }
 
 TEST(PictureDecoderTest, RefusesWhatIsNoPictureOrDeclaresTooManyPixels) {
-  const PictureLimits limits;  // 4096 x 4096 pixels at most
-  struct Case {
-    const char* name;
-    QByteArray bytes;
-  };
-  const Case refused[] = {
-      {"empty", {}},
-      {"html", "<html><body>not found</body></html>"},
-      {"png declaring 100000 x 100000", PngDeclaring(100'000, 100'000)},
-      {"png declaring 5000 x 5000", PngDeclaring(5000, 5000)},
-      {"jpeg declaring 65000 x 65000", JpegDeclaring(65'000, 65'000)},
-      {"truncated png", Encode(QImage(8, 8, QImage::Format_RGB32), "PNG").left(20)},
-  };
-  for (const Case& c : refused) EXPECT_TRUE(DecodePicture(c.bytes, {}, limits).isNull()) << c.name;
+  OffMainThread([] {
+    const PictureLimits limits;  // 4096 x 4096 pixels at most
+    struct Case {
+      const char* name;
+      QByteArray bytes;
+    };
+    const Case refused[] = {
+        {"empty", {}},
+        {"html", "<html><body>not found</body></html>"},
+        {"png declaring 100000 x 100000", PngDeclaring(100'000, 100'000)},
+        {"png declaring 5000 x 5000", PngDeclaring(5000, 5000)},
+        {"jpeg declaring 65000 x 65000", JpegDeclaring(65'000, 65'000)},
+        {"truncated png", Encode(QImage(8, 8, QImage::Format_RGB32), "PNG").left(20)},
+    };
+    for (const Case& c : refused)
+      EXPECT_TRUE(DecodePicture(c.bytes, {}, limits).isNull()) << c.name;
 
-  // The guard counts declared pixels: a real picture one pixel row over the limit is refused.
-  QImage square(100, 100, QImage::Format_RGB32);
-  square.fill(Qt::green);
-  const PictureLimits small{100 * 99, 1024};
-  EXPECT_TRUE(DecodePicture(Encode(square, "PNG"), {}, small).isNull());
-  EXPECT_TRUE(DecodePicture(Encode(square, "JPEG"), {20, 20}, small).isNull());
-  EXPECT_EQ(DecodePicture(Encode(square.copy(0, 0, 100, 99), "PNG"), {}, small).size(),
-            QSize(100, 99));
+    // The guard counts declared pixels: a real picture one pixel row over the limit is refused.
+    QImage square(100, 100, QImage::Format_RGB32);
+    square.fill(Qt::green);
+    const PictureLimits small{100 * 99, 1024};
+    EXPECT_TRUE(DecodePicture(Encode(square, "PNG"), {}, small).isNull());
+    EXPECT_TRUE(DecodePicture(Encode(square, "JPEG"), {20, 20}, small).isNull());
+    EXPECT_EQ(DecodePicture(Encode(square.copy(0, 0, 100, 99), "PNG"), {}, small).size(),
+              QSize(100, 99));
 
-  QImage wide(300, 100, QImage::Format_RGB32);
-  wide.fill(Qt::red);
-  EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, limits).size(), QSize(300, 100));
-  EXPECT_EQ(DecodePicture(Encode(wide, "JPEG"), {60, 24}, limits).size(), QSize(60, 20));
-  EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {600, 600}, limits).size(), QSize(300, 100))
-      << "never enlarged";
-  EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, PictureLimits{4096 * 4096, 150}).size(),
-            QSize(150, 50));
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, limits).size(), QSize(300, 100));
+    EXPECT_EQ(DecodePicture(Encode(wide, "JPEG"), {60, 24}, limits).size(), QSize(60, 20));
+    EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {600, 600}, limits).size(), QSize(300, 100))
+        << "never enlarged";
+    EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, PictureLimits{4096 * 4096, 150}).size(),
+              QSize(150, 50));
+    return 0;
+  });
 }
 
 TEST(PictureCacheTest, StaysWithinItsBoundDroppingTheLeastRecentlyUsed) {
@@ -149,8 +164,8 @@ class PictureLoaderTest : public ::testing::Test {
   // The picture the loader gives for `address` in the grid's picture box, decoded here.
   QImage Expected(const QString& address, const ResultGrid& grid) const {
     const std::string bytes = FetchBytes(address.toStdString());
-    return DecodePicture(QByteArray::fromStdString(bytes),
-                         QSize(grid.ColumnWidth(0), grid.Settings().row_height), PictureLimits{});
+    const QSize box(grid.ColumnWidth(0), grid.Settings().row_height);
+    return OffMainThread([&] { return DecodePicture(QByteArray::fromStdString(bytes), box, {}); });
   }
   static QImage Shown(const ResultGrid& grid, int row) {
     const GridCell* cell = grid.Cells().Cell(row, 0);
