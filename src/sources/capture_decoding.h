@@ -7,9 +7,11 @@
 
 namespace corvane {
 
-// The capture (GBK) with its escapes ("\u003d", "\"", "\/") decoded. A percent sign already in
-// the capture stays a percent sign, so an address's "%2B" reaches the browser unchanged. When the
-// capture cannot be decoded (a trailing single backslash, say) it comes back as it is.
+// The capture (GBK), which is the inside of a JSON string, with its escapes decoded as JSON
+// decodes them: "\\", "\"", "\/", "\b", "\f", "\n", "\r", "\t", and "\uXXXX" (a surrogate pair
+// of them is one character). Nothing else changes: a percent sign, "{$}" or a right single
+// quotation mark stays as it is. A character GBK lacks becomes '?'; a backslash that starts no
+// escape stays as it is, with what follows it.
 Text DecodeJsonCapture(std::string_view capture);
 
 }  // namespace corvane

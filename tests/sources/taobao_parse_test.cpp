@@ -112,6 +112,24 @@ TEST(TaobaoParseTest, TrailByteThatLooksLikeABackslashDoesNotHideAQuote) {
   EXPECT_EQ(records[0][Field::kName], G("乗"));
 }
 
+TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(C:\\users\\u0041 {$} it’s 100%)", R"(C:\users\u0041 {$} it’s 100%)"},
+      {R"(\u4e2D\u6587\/\"\\)", R"(中文/"\)"},
+      {R"(a\tb\nc\rd\be\ff)", "a\tb\nc\rd\be\ff"},
+      {R"(\ud83d\ude00!)", "?!"},   // one character GBK lacks, as a surrogate pair
+      {R"(\ud800x\udc00)", "?x?"},  // lone surrogates
+      {R"(乗\u0041)", "乗A"},       // 81 5C: the second byte of 乗 starts no escape
+      {R"(\x41 \u12 \q %u4E2D)", R"(\x41 \u12 \q %u4E2D)"},  // no JSON escapes: kept
+  };
+  for (const auto& [title, name] : cases) {
+    SCOPED_TRACE(title);
+    const auto records = ParseTaobaoPage(G(Item(title, "//a.test/1")));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][Field::kName], G(name));
+  }
+}
+
 TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
   // "\x" without two hex digits cannot be decoded; the title stays as the page wrote it.
   const auto records = ParseTaobaoPage(G(Item("尾巴\\xZZ", "//a.test/1")));
