@@ -84,7 +84,8 @@ void WriteHelp(std::ostream& out) {
          "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
          "price-desc; listing sell, price, t (default). Pages count from 1.\n"
          "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
-         "2 a usage or configuration error.\n";
+         "the site answered with an error status and nothing to show, or the output could not\n"
+         "be written, 2 a usage or configuration error.\n";
 }
 
 int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {

@@ -33,6 +33,21 @@ int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError e
                   std::string(DescribeFetchError(error)));
 }
 
+// An error answer (a blocked or broken site) that gave nothing is a failure, not an empty result.
+// Returns true, having said so, when the command must end with kExitFailed; an error answer that
+// still gave something only gets a note.
+bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bool gave_nothing) {
+  if (status < 400) return false;
+  const std::string said =
+      "the site answered " + std::to_string(status) + " for " + GbkToUtf8(address);
+  if (!gave_nothing) {
+    ctx.err << "corvane-cli: note: " << said << "\n";
+    return false;
+  }
+  ctx.Fail(said + ", with nothing to show");
+  return true;
+}
+
 }  // namespace
 
 int RunSearch(CliContext& ctx) {
@@ -76,6 +91,7 @@ int RunSearch(CliContext& ctx) {
     result = SearchKeyword(ctx.config, *keyword, *page);
   }
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
+  if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
   WriteRecords(ctx.out, result, *format);
   return kExitOk;
 }
@@ -89,9 +105,9 @@ int RunQuick(CliContext& ctx) {
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   if (!ctx.RequireCouponRoot()) return kExitUsage;
   QuickQueryResult result = QuickQuery(ctx.config, *keyword);
-  if (result.error != FetchError::kNone) {
-    return NetworkFailure(ctx, QuickQueryAddress(ctx.config, *keyword), result.error);
-  }
+  const Text address = QuickQueryAddress(ctx.config, *keyword);
+  if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
+  if (ErrorAnswer(ctx, address, result.http_status, result.matches.empty())) return kExitFailed;
   WriteQuickMatches(ctx.out, result.matches, *format);
   return kExitOk;
 }

@@ -76,9 +76,11 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
   }
 }
 
-Text FetchPage(std::string_view address, const FetchOptions& options, FetchError* why) {
+Text FetchPage(std::string_view address, const FetchOptions& options, FetchError* why,
+               long* status) {
   const FetchResult result = FetchRaw(address, options);
   if (why != nullptr) *why = result.error;
+  if (status != nullptr) *status = result.status;
   if (result.error != FetchError::kNone) return {};
   return DecodePage(result.content_type, result.body);
 }

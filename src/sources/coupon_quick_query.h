@@ -25,6 +25,7 @@ std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::strin
 struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;
+  int http_status = 0;  // status of the answer; 0 when no answer came
 };
 // Fetches the answer for `keyword` (GBK) and parses it; a failed fetch gives no matches and its
 // reason in `error`.

@@ -12,6 +12,7 @@ struct SearchResult {
   std::vector<ProductRecord> records;    // one per match, in match order
   std::vector<int> pages;                // page numbers of the page links, in page order
   FetchError error = FetchError::kNone;  // why the fetch failed (records and pages then empty)
+  int http_status = 0;                   // status of the answer; 0 when no answer came
 };
 
 }  // namespace corvane

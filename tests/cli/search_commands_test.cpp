@@ -78,17 +78,40 @@ TEST_F(CliTest, QuickWritesItsMatchesAsJson) {
 }
 
 TEST_F(CliTest, AnAnswerWithoutRecordsIsASearchThatRan) {
-  site_->SetMisbehaviour(Misbehaviour::kNotFound);
-  CliRun run = RunAgainstSite({"search", "taobao", kSkirt, "--format", "json"});
+  // The sample site offers five pages; the hundredth is a good answer without products.
+  CliRun run = RunAgainstSite({"search", "taobao", kSkirt, "--page", "100", "--format", "json"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(json::parse(run.out), json::parse(R"({"records":[],"pages":[],"count":0})"));
 
-  run = RunAgainstSite({"search", "listing", kSkirt});
+  run = RunAgainstSite({"search", "listing", kSkirt, "--page", "100"});
   ASSERT_EQ(run.code, 0) << run.err;
   // The header row, then the count line of the search windows: 共搜索到：0 条记录
   EXPECT_NE(run.out.find("\xe5\x85\xb1\xe6\x90\x9c\xe7\xb4\xa2\xe5\x88\xb0\xef\xbc\x9a"
                          "0 \xe6\x9d\xa1\xe8\xae\xb0\xe5\xbd\x95 \n"),
             std::string::npos);
+}
+
+TEST_F(CliTest, AnErrorAnswerWithoutRecordsExitsWithOneAndSaysTheStatus) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"search", "taobao", kSkirt},
+      {"search", "listing", kSkirt, "--format", "json"},
+      {"search", "keyword", kSkirt},
+      {"quick", kSkirt},
+  };
+  for (const auto& [misbehaviour, status] :
+       {std::pair{Misbehaviour::kNotFound, 404}, std::pair{Misbehaviour::kServerError, 500}}) {
+    site_->SetMisbehaviour(misbehaviour);
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " " + std::to_string(status));
+      CliRun run = RunAgainstSite(args);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_TRUE(run.out.empty()) << run.out;
+      EXPECT_NE(run.err.find("the site answered " + std::to_string(status) + " for " +
+                             site_->BaseUrl() + "/"),
+                std::string::npos)
+          << run.err;
+    }
+  }
 }
 
 TEST_F(CliTest, AFailedFetchExitsWithOneAndSaysWhy) {
