@@ -30,9 +30,11 @@ struct SettingsResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reads `path` over the defaults of SourceConfig. A missing file gives the defaults when
-// `must_exist` is false and an error when it is true. Unknown keys in the known groups (hosts,
-// charset, fetch) and bad values are errors; other groups are left to other readers.
+// Reads `path` over the defaults of SourceConfig; values are taken byte for byte, as
+// app/ini_file.h reads them. A missing file gives the defaults when `must_exist` is false and an
+// error when it is true. In the known groups (hosts, charset, fetch) a value that cannot be read
+// whole (an unquoted ';', say), a line that is no INI line, a key given twice, an unknown key and a
+// bad value are errors; other groups are left to other readers.
 SettingsResult LoadSettings(const std::string& path, bool must_exist);
 
 // Checks `value` for `key` and sets it in `config`. Returns an empty string on success, else the
@@ -40,7 +42,9 @@ SettingsResult LoadSettings(const std::string& path, bool must_exist);
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value);
 
 // Sets `key` to `value` in the file at `path` (created, with its folder, when missing), after
-// checking it as ApplySetting does. The file is written readable and writable by its owner only.
+// checking it as ApplySetting does. Only the key's line changes; every other line stays as it
+// was. A file whose known groups LoadSettings could not read whole (the key's own old line aside)
+// is left alone. The file is replaced as a whole, readable and writable by its owner only.
 // Returns an empty string on success, else an error that names the key or the file.
 std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value);
 
