@@ -1,0 +1,55 @@
+#include "ui/failure_words.h"
+
+namespace corvane {
+namespace {
+
+// The status of the answer, for as long as some search results do not carry it.
+template <typename Result>
+long HttpStatusOf(const Result& result) {
+  if constexpr (requires { result.http_status; }) {
+    return result.http_status;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace
+
+QString FetchFailureWords(FetchError error) {
+  switch (error) {
+    case FetchError::kNone:
+      return {};
+    case FetchError::kBadAddress:
+      return QStringLiteral("网址无效，请检查设置中的网站地址");
+    case FetchError::kHostNotFound:
+      return QStringLiteral("找不到网站（域名无法解析），请检查网络");
+    case FetchError::kRefused:
+      return QStringLiteral("无法连接到网站，请检查网络");
+    case FetchError::kTimedOut:
+      return QStringLiteral("连接网站超时，请稍后重试");
+    case FetchError::kTooLarge:
+      return QStringLiteral("网站返回的网页太大，已放弃");
+    case FetchError::kTls:
+      return QStringLiteral("安全连接失败（证书无效或握手出错）");
+    case FetchError::kTooManyRedirects:
+      return QStringLiteral("网页跳转次数太多，已放弃");
+    case FetchError::kBroken:
+      return QStringLiteral("网络传输中断，请重试");
+    case FetchError::kOther:
+      break;
+  }
+  return QStringLiteral("网络错误，请稍后重试");
+}
+
+QString HttpStatusWords(long status) {
+  if (status < 400) return {};
+  return QStringLiteral("网站返回错误 %1").arg(status);
+}
+
+QString SearchFailureWords(const SearchResult& result) {
+  if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
+  if (result.records.empty()) return HttpStatusWords(HttpStatusOf(result));
+  return {};
+}
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+// Plain Chinese words for the user about a fetch that went wrong.
+#pragma once
+
+#include <QString>
+
+#include "net/fetch.h"
+#include "sources/search_result.h"
+
+namespace corvane {
+
+// What went wrong, e.g. "无法连接到网站"; empty for FetchError::kNone.
+QString FetchFailureWords(FetchError error);
+// What an HTTP error status means to the user, e.g. "网站返回错误 503"; empty below 400.
+QString HttpStatusWords(long status);
+// What a search ran into: the fetch failure, else an error status that came with no records;
+// empty when the search went through.
+QString SearchFailureWords(const SearchResult& result);
+
+}  // namespace corvane

@@ -1,0 +1,207 @@
+#include "ui/gui_main.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/demo_site.h"
+#include "app/settings.h"
+#include "net/network_init.h"
+#include "results/result_grid.h"
+#include "ui/app_context.h"
+#include "ui/picture_loader.h"
+#include "ui/program_icon.h"
+#include "ui/search_window.h"
+#include "ui/unit_window.h"
+#include "ui/widget_dump.h"
+#include "ui/window_set.h"
+#include "update/program_folder.h"
+
+namespace corvane {
+namespace {
+
+struct Options {
+  bool demo = false;
+  QString config_path;
+  QString dump_window;
+  QString screenshot_window;
+  QString screenshot_file;
+  QString icon_file;
+};
+
+// Parses the command line; false (after printing why) on a usage error.
+bool ParseOptions(const QApplication& app, Options* options) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Corvane: product and coupon search"));
+  parser.addHelpOption();
+  const QCommandLineOption demo(QStringLiteral("demo"),
+                                QStringLiteral("Start the built-in sample site and use it for "
+                                               "every host."));
+  const QCommandLineOption config(QStringLiteral("config"),
+                                  QStringLiteral("Read the settings from FILE."),
+                                  QStringLiteral("FILE"));
+  const QCommandLineOption dump(QStringLiteral("dump-widgets"),
+                                QStringLiteral("Print the units of window NAME (welcome, taobao, "
+                                               "coupon1, coupon2, picks) as JSON and exit."),
+                                QStringLiteral("NAME"));
+  QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
+                                 QStringLiteral("Open window NAME, search, save a picture, exit."),
+                                 QStringLiteral("NAME"));
+  QCommandLineOption shot_file(QStringLiteral("screenshot-file"),
+                               QStringLiteral("Where --screenshot-window saves its picture."),
+                               QStringLiteral("FILE"));
+  QCommandLineOption icon(QStringLiteral("write-icon"),
+                          QStringLiteral("Save the program's icon as a PNG file and exit."),
+                          QStringLiteral("FILE"));
+  for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon}) {
+    hidden->setFlags(QCommandLineOption::HiddenFromHelp);
+  }
+  parser.addOptions({demo, config, dump, shot_window, shot_file, icon});
+  if (!parser.parse(app.arguments())) {
+    std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
+    return false;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "corvane: unexpected argument %s\n",
+                 qPrintable(parser.positionalArguments().first()));
+    return false;
+  }
+  options->demo = parser.isSet(demo);
+  options->config_path = parser.value(config);
+  options->dump_window = parser.value(dump);
+  options->screenshot_window = parser.value(shot_window);
+  options->screenshot_file = parser.value(shot_file);
+  options->icon_file = parser.value(icon);
+  if (!options->screenshot_window.isEmpty() && options->screenshot_file.isEmpty()) {
+    std::fprintf(stderr, "corvane: --screenshot-window needs --screenshot-file\n");
+    return false;
+  }
+  return true;
+}
+
+bool WindowFromName(const QString& name, WindowId* id) {
+  if (WindowIdFromKey(name.toStdString(), id)) return true;
+  std::fprintf(stderr, "corvane: no window named %s (welcome, taobao, coupon1, coupon2, picks)\n",
+               qPrintable(name));
+  return false;
+}
+
+int DumpWidgets(WindowSet& windows, WindowId id) {
+  try {
+    const std::unique_ptr<UnitWindow> window = windows.MakePrepared(id);
+    const QByteArray json = QJsonDocument(DumpWindow(*window)).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), stdout);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "corvane: %s\n", error.what());
+    return 1;
+  }
+}
+
+// Opens the window, runs a search where it has one, waits for the pictures to arrive, and saves
+// what the window shows.
+int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString& file) {
+  UnitWindow* window = windows.Open(id);
+  if (window == nullptr) return 1;
+  auto grab = [&app, window, file] {
+    const bool saved = window->grab().save(file, "PNG");
+    if (!saved) std::fprintf(stderr, "corvane: cannot write %s\n", qPrintable(file));
+    app.exit(saved ? 0 : 1);
+  };
+  constexpr int kSettleMs = 3000;
+  auto* search_window = qobject_cast<SearchWindow*>(window);
+  if (search_window != nullptr && search_window->HasSearch()) {
+    QObject::connect(search_window, &SearchWindow::searchShown, window,
+                     [grab] { QTimer::singleShot(kSettleMs, grab); });
+    QTimer::singleShot(500, window, [window] {
+      if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+    });
+    QTimer::singleShot(60'000, window, grab);  // should the search never answer
+  } else {
+    QTimer::singleShot(1000, window, grab);
+  }
+  return app.exec();
+}
+
+}  // namespace
+
+int RunGui(int argc, char** argv) {
+  InitNetwork();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Corvane"));
+  QApplication::setWindowIcon(ProgramIcon());
+  // Workers wait on the network, not on the processor: let searches, look-ups and downloads run
+  // side by side even on a small machine.
+  QThreadPool::globalInstance()->setMaxThreadCount(
+      std::max(8, QThreadPool::globalInstance()->maxThreadCount()));
+
+  Options options;
+  if (!ParseOptions(app, &options)) return 2;
+  if (!options.icon_file.isEmpty()) return DrawProgramIcon().save(options.icon_file) ? 0 : 1;
+
+  AppContext context;
+  context.show_message = ShowMessageBox;
+  context.open_url = OpenInBrowser;
+  context.program_folder = ProgramFolder().value_or(std::string());
+  const std::string settings_path =
+      options.config_path.isEmpty() ? DefaultSettingsPath() : options.config_path.toStdString();
+  QString settings_problem;
+  if (!settings_path.empty()) {
+    SettingsResult settings = LoadSettings(settings_path, !options.config_path.isEmpty());
+    if (settings.ok()) {
+      context.config = std::move(settings.config);
+    } else {
+      settings_problem = QString::fromStdString(settings.error);
+    }
+  }
+  std::unique_ptr<SampleSite> demo_site;
+  if (options.demo) demo_site = StartDemoSite(context.config);
+
+  if (!options.dump_window.isEmpty()) {
+    WindowId id;
+    if (!WindowFromName(options.dump_window, &id)) return 2;
+    // Describing a window starts nothing on the network.
+    context.config.update_base.clear();
+    WindowSet windows(context);
+    return DumpWidgets(windows, id);
+  }
+
+  PictureLoader pictures(context.config.fetch);
+  context.pictures = &pictures;
+  WindowSet windows(context);
+
+  if (!options.screenshot_window.isEmpty()) {
+    WindowId id;
+    if (!WindowFromName(options.screenshot_window, &id)) return 2;
+    return Screenshot(app, windows, id, options.screenshot_file);
+  }
+
+  app.setQuitOnLastWindowClosed(false);
+  QObject::connect(&windows, &WindowSet::lastWindowClosed, &app, [&app] { app.exit(0); });
+  UnitWindow* welcome = windows.Open(WindowId::kWelcome);
+  if (welcome == nullptr) {
+    QMessageBox::critical(nullptr, QStringLiteral("Corvane"),
+                          QStringLiteral("无法创建启动窗口，程序无法启动。"));
+    return -1;
+  }
+  if (!settings_problem.isEmpty()) {
+    context.show_message(welcome, QStringLiteral("设置文件有误"),
+                         QStringLiteral("设置文件有误，已改用默认设置：\n") + settings_problem);
+  }
+  if (options.demo && demo_site == nullptr) {
+    context.show_message(welcome, QStringLiteral("示例网站"),
+                         QStringLiteral("无法启动内置的示例网站，将使用设置中的网站地址。"));
+  }
+  return app.exec();
+}
+
+}  // namespace corvane

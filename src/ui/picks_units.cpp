@@ -1,0 +1,117 @@
+// The Picks window's table: no grid; its paging row stands on the window and the picks area
+// 外形框3 holds two labels that show nothing when the window opens.
+#include "ui/search_band_units.h"
+#include "ui/window_tables.h"
+
+namespace corvane {
+namespace {
+
+constexpr UnitSpec kFrame[] = {
+    {.name = "外形框1", .kind = UnitKind::kShape, .left = 1, .top = 3, .width = 976, .height = 43},
+};
+
+constexpr UnitSpec WindowButton(std::string_view name, std::string_view caption, int left) {
+  return {.name = name,
+          .kind = UnitKind::kButton,
+          .left = left,
+          .top = 50,
+          .width = 96,
+          .height = 24,
+          .text = caption,
+          .font_px = 12,
+          .bold = true,
+          .align = Align::kCenter,
+          .events = kClicked};
+}
+
+constexpr UnitSpec kBody[] = {
+    {.name = "标签2",
+     .kind = UnitKind::kLabel,
+     .left = 184,
+     .top = 48,
+     .width = 114,
+     .height = 29,
+     .text = "显示          条",
+     .font_px = 12,
+     .bold = true,
+     .color = kBlue},
+    {.name = "编辑框1",
+     .kind = UnitKind::kEdit,
+     .left = 212,
+     .top = 52,
+     .width = 65,
+     .height = 20,
+     .text = "75",
+     .font_px = 16,
+     .bold = true,
+     .color = kRed,
+     .align = Align::kCenter},
+    WindowButton("按钮上", "上一页", 328),
+    WindowButton("按钮下", "下一页", 448),
+    {.name = "标签数量",
+     .kind = UnitKind::kLabel,
+     .left = 640,
+     .top = 48,
+     .width = 232,
+     .height = 32,
+     .font_px = 14,
+     .bold = true,
+     .color = kRed,
+     .align = Align::kCenter},
+    {.name = "外形框3",
+     .kind = UnitKind::kShape,
+     .left = 2,
+     .top = 80,
+     .width = 887,
+     .height = 714},
+    {.name = "标签商品",
+     .kind = UnitKind::kLabel,
+     .container = "外形框3",
+     .left = 6,
+     .top = 0,
+     .width = 0,
+     .height = 0,
+     .font_px = 12,
+     .bold = true,
+     .color = kBlue,
+     .align = Align::kCenter,
+     .word_wrap = true,
+     .border = true},
+    {.name = "标签搜索",
+     .kind = UnitKind::kLabel,
+     .container = "外形框3",
+     .left = -170,
+     .top = -30,
+     .width = 170,
+     .height = 30,
+     .font_px = 14,
+     .bold = true,
+     .color = kBlue,
+     .align = Align::kCenter,
+     .events = kLeftPressed},
+    {.name = "外形框2",
+     .kind = UnitKind::kShape,
+     .left = 891,
+     .top = 48,
+     .width = 83,
+     .height = 749},
+};
+
+}  // namespace
+
+const WindowSpec& PicksWindowSpec() {
+  static const WindowSpec spec{
+      .id = WindowId::kPicks,
+      .key = "picks",
+      .title = " 精品搜索 ",
+      .width = 990,
+      .height = 830,
+      .placement = Placement::kCentred,
+      .sizable = false,
+      .events = kCreated | kAboutToBeDestroyed,
+      .unit_groups = {kFrame, KeywordBandUnits(false), kBody, NavigationStripUnits()},
+      .menus = {}};
+  return spec;
+}
+
+}  // namespace corvane

@@ -1,0 +1,146 @@
+#include "ui/row_actions.h"
+
+#include "results/result_grid.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/status_texts.h"
+#include "ui/background_task.h"
+#include "ui/failure_words.h"
+#include "ui/link_opener.h"
+#include "ui/qt_text.h"
+
+namespace corvane {
+
+RowActions::RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
+                       std::function<void(const QString&, bool failed)> progress)
+    : window_(window), context_(context), grid_(grid), progress_(std::move(progress)) {}
+
+void RowActions::SetPage(std::vector<ProductRecord> records) {
+  page_ = std::move(records);
+  ++page_number_;
+  queue_.clear();
+  running_ = 0;
+}
+
+void RowActions::Message(const QString& title, const QString& body) {
+  context_.show_message(window_, title, body);
+}
+
+int RowActions::CurrentRowOrTell(const Text& title, const Text& body) {
+  const auto current = grid_->CurrentRecord();
+  if (!current || current->first < 1 || current->first > static_cast<int>(page_.size())) {
+    Message(ToQString(title), ToQString(body));
+    return 0;
+  }
+  return current->first;
+}
+
+bool RowActions::HasPageOrTell() {
+  if (!page_.empty()) return true;
+  Message(QStringLiteral("提示"), ToQString(StatusText(StatusTextId::kNoSearch)));
+  return false;
+}
+
+bool RowActions::CouponSiteOrTell() {
+  if (!context_.config.coupon_root.empty()) return true;
+  Message(QStringLiteral("无法查询优惠券"),
+          QStringLiteral("没有设置优惠券网站的地址（设置项 hosts/coupon_root），无法查询优惠券"));
+  return false;
+}
+
+void RowActions::Buy() {
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNotSelected),
+                                   StatusText(StatusTextId::kNotSelectedToBuy));
+  if (row == 0) return;
+  const ProductRecord& record = page_[row - 1];
+  const Text& coupon = record[Field::kCouponUrl];
+  OpenLink(window_, context_, coupon.empty() ? record[Field::kOriginalUrl] : coupon);
+}
+
+void RowActions::ViewProduct() {
+  if (!HasPageOrTell()) return;
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
+                                   StatusText(StatusTextId::kSelectRowFirst));
+  if (row == 0) return;
+  OpenLink(window_, context_, page_[row - 1][Field::kOriginalUrl]);
+}
+
+void RowActions::LookUpSelected() {
+  if (!HasPageOrTell()) return;
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
+                                   StatusText(StatusTextId::kSelectRowFirst));
+  if (row == 0 || !CouponSiteOrTell()) return;
+  if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
+  const int page = page_number_;
+  RunInBackground(
+      window_,
+      [config = context_.config, name = page_[row - 1][Field::kName]] {
+        return QuickQuery(config, name);
+      },
+      [this, page, row](const QuickQueryResult& answer) {
+        if (page != page_number_) return;
+        if (answer.error != FetchError::kNone) {
+          if (progress_) progress_(QStringLiteral("优惠券查询失败"), true);
+          Message(QStringLiteral("优惠券查询失败"), FetchFailureWords(answer.error));
+          return;
+        }
+        ApplyQuickQuery(page_[row - 1], answer.matches);
+        grid_->RewriteRow(row, page_[row - 1]);
+        if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
+      });
+}
+
+void RowActions::LookUpAll() {
+  if (!HasPageOrTell() || !CouponSiteOrTell()) return;
+  // A new look-up of every row replaces one that is still running.
+  ++page_number_;
+  queue_.clear();
+  running_ = 0;
+  for (int row = 1; row <= static_cast<int>(page_.size()); ++row) queue_.push_back(row);
+  total_ = static_cast<int>(page_.size());
+  done_ = 0;
+  failed_ = 0;
+  failure_.clear();
+  Report();
+  StartLookUps();
+}
+
+void RowActions::StartLookUps() {
+  const int page = page_number_;
+  while (running_ < context_.lookup_limit && !queue_.empty()) {
+    const int row = queue_.front();
+    queue_.pop_front();
+    ++running_;
+    RunInBackground(
+        window_,
+        [config = context_.config, name = page_[row - 1][Field::kName]] {
+          return QuickQuery(config, name);
+        },
+        [this, page, row](const QuickQueryResult& answer) {
+          if (page != page_number_) return;
+          --running_;
+          ++done_;
+          if (answer.error != FetchError::kNone) {
+            ++failed_;
+            failure_ = FetchFailureWords(answer.error);
+          } else {
+            ApplyQuickQuery(page_[row - 1], answer.matches);
+            grid_->RewriteRow(row, page_[row - 1]);
+          }
+          Report();
+          StartLookUps();
+        });
+  }
+}
+
+void RowActions::Report() {
+  if (!progress_) return;
+  if (done_ < total_) {
+    progress_(QStringLiteral("正在查询全部商品优惠券：%1/%2").arg(done_).arg(total_), false);
+    return;
+  }
+  QString text = QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(total_);
+  if (failed_ > 0) text += QStringLiteral("，%1 件查询失败（%2）").arg(failed_).arg(failure_);
+  progress_(text, failed_ > 0);
+}
+
+}  // namespace corvane

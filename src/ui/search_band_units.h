@@ -1,0 +1,73 @@
+// The units every search window shares: the keyword band inside the shape box 外形框1 and the
+// navigation strip inside the shape box 外形框2 (the two boxes stand where each window puts them).
+#pragma once
+
+#include <span>
+
+#include "ui/unit_spec.h"
+
+namespace corvane {
+
+// 标签1, 编辑框关键字 and 按钮搜索. `keyword_events`: what the keyword box binds on this window.
+std::span<const UnitSpec> KeywordBandUnits(bool keyword_binds_content_changed);
+// 按钮搜1, 按钮搜2, 按钮搜精品 and 按钮搜淘宝, top to bottom.
+std::span<const UnitSpec> NavigationStripUnits();
+
+// A sort radio box of the paging row inside 外形框1 (bold 12, blue).
+inline constexpr UnitSpec SortBox(std::string_view name, std::string_view caption, int left,
+                                  int width, bool checked, bool enabled = true) {
+  return {.name = name,
+          .kind = UnitKind::kRadio,
+          .container = "外形框1",
+          .left = left,
+          .top = 50,
+          .width = width,
+          .height = 17,
+          .text = caption,
+          .font_px = 12,
+          .bold = true,
+          .color = kBlue,
+          .enabled = enabled,
+          .checked = checked};
+}
+
+// A paging button of 外形框1 (58 x 22); font_px 0: the default user-interface font.
+inline constexpr UnitSpec PagingButton(std::string_view name, std::string_view caption, int left,
+                                       int font_px) {
+  return {.name = name,
+          .kind = UnitKind::kButton,
+          .container = "外形框1",
+          .left = left,
+          .top = 48,
+          .width = 58,
+          .height = 22,
+          .text = caption,
+          .font_px = font_px,
+          .bold = font_px != 0,
+          .align = Align::kCenter,
+          .events = kClicked};
+}
+
+// The label "跳到        页" (eight spaces) whose gap the jump box covers.
+inline constexpr UnitSpec JumpLabel() {
+  return {.name = "标签2",
+          .kind = UnitKind::kLabel,
+          .container = "外形框1",
+          .left = 211,
+          .top = 48,
+          .width = 98,
+          .height = 18,
+          .text = "跳到        页",
+          .font_px = 12,
+          .bold = true,
+          .color = kRed};
+}
+
+// The navigation buttons and the window each leads to.
+struct NavigationTarget {
+  std::string_view button;
+  WindowId window;
+};
+std::span<const NavigationTarget> NavigationTargets();
+
+}  // namespace corvane

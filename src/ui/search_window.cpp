@@ -1,0 +1,52 @@
+#include "ui/search_window.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+#include "ui/qt_text.h"
+#include "ui/search_band_units.h"
+
+namespace corvane {
+
+SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid)
+    : UnitWindow(SpecOf(id), make_grid), windows_(windows) {
+  // Each navigation button opens (or brings forward) the window it names; the window it was
+  // clicked on stays open.
+  for (const NavigationTarget& target : NavigationTargets()) {
+    const WindowId to = target.window;
+    OnClicked(target.button, [this, to] { windows_.Open(to); });
+  }
+  OnClicked("按钮搜索", [this] { Search(); });
+  if (auto* keyword = Unit<QLineEdit>("编辑框关键字")) keyword->setFocus();
+}
+
+Text SearchWindow::Keyword() const {
+  return ToText(Unit<QLineEdit>("编辑框关键字")->text());
+}
+
+void SearchWindow::Message(const QString& title, const QString& body) {
+  windows_.context().show_message(this, title, body);
+}
+
+void SearchWindow::FollowSize(std::string_view unit, Follow follow) {
+  const BuiltUnit* built = units().Find(unit);
+  if (built == nullptr) return;
+  const QSize grown = size() - StoredClientSize();
+  QRect place = StoredGeometry(unit);
+  switch (follow) {
+    case Follow::kGrow:
+      place.setWidth(std::max(200, place.width() + grown.width()));
+      place.setHeight(std::max(100, place.height() + grown.height()));
+      break;
+    case Follow::kRight:
+      place.moveLeft(std::max(200, place.left() + grown.width()));
+      break;
+    case Follow::kBottom:
+      place.moveTop(std::max(100, place.top() + grown.height()));
+      place.setWidth(std::max(200, place.width() + grown.width()));
+      break;
+  }
+  built->widget->setGeometry(place);
+}
+
+}  // namespace corvane

@@ -1,0 +1,60 @@
+// One builder for every window: makes the widgets of a unit table inside a window, in table order,
+// with their initial text, font, colours, alignment and states. Unit names become objectNames.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "ui/unit_spec.h"
+
+class QMenu;
+class QWidget;
+
+namespace corvane {
+
+// Makes the grid unit of a window (the builder then names, places and sizes it).
+using GridFactory = std::function<QWidget*(QWidget* parent)>;
+
+struct BuiltUnit {
+  const UnitSpec* spec = nullptr;
+  QWidget* widget = nullptr;
+};
+
+struct BuiltMenu {
+  const MenuSpec* spec = nullptr;
+  QMenu* menu = nullptr;
+};
+
+// The units and popup menus of one window, in table order.
+class UnitSet {
+ public:
+  // The unit named `name`, or nullptr when the window has none.
+  const BuiltUnit* Find(std::string_view name) const;
+  // The popup menu under the title item `title`, or nullptr.
+  const BuiltMenu* FindMenu(std::string_view title) const;
+  const std::vector<BuiltUnit>& units() const { return units_; }
+  const std::vector<BuiltMenu>& menus() const { return menus_; }
+
+ private:
+  friend UnitSet BuildUnits(const WindowSpec&, QWidget*, const GridFactory&);
+  std::vector<BuiltUnit> units_;
+  std::vector<BuiltMenu> menus_;
+};
+
+// Builds the units and menus of `spec` into `window`. Throws std::logic_error when the table names
+// a container that is not an earlier shape box, or has a grid but no factory.
+UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& make_grid);
+
+// A table text as a QString.
+inline QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The colour of the system's button face, which labels, radio boxes, shape boxes and windows
+// are drawn on.
+QColor ButtonFaceColour();
+
+}  // namespace corvane

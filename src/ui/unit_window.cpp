@@ -1,0 +1,237 @@
+#include "ui/unit_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <stdexcept>
+
+#include "ui/program_icon.h"
+#include "ui/unit_widgets.h"
+
+namespace corvane {
+namespace {
+
+Qt::WindowFlags FlagsFor(const WindowSpec& spec) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint;
+  if (spec.sizable) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+UnitWindow::UnitWindow(const WindowSpec& spec, const GridFactory& make_grid)
+    : QWidget(nullptr, FlagsFor(spec)), spec_(spec) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Utf8(spec.title));
+  setWindowIcon(ProgramIcon());
+  QPalette face = palette();
+  face.setColor(QPalette::Window, ButtonFaceColour());
+  setPalette(face);
+  setAutoFillBackground(true);
+  units_ = BuildUnits(spec, this, make_grid);
+  // Esc closes the window whichever of its units has the focus; popups (menus) keep their own.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (!child->isWindow()) child->installEventFilter(this);
+  }
+  resize(StoredClientSize());
+  if (!spec.sizable && spec.placement == Placement::kCentred) setFixedSize(StoredClientSize());
+}
+
+QMenu* UnitWindow::Menu(std::string_view title) const {
+  const BuiltMenu* menu = units_.FindMenu(title);
+  return menu == nullptr ? nullptr : menu->menu;
+}
+
+QSize UnitWindow::StoredClientSize() const {
+  return {spec_.width - kFrameEstimate.left() - kFrameEstimate.right(),
+          spec_.height - kFrameEstimate.top() - kFrameEstimate.bottom()};
+}
+
+void UnitWindow::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  if (spec_.events & kCreated) {
+    Log(QStringLiteral("created"));
+    OnCreated();
+  }
+  reported_size_ = size();
+  if (spec_.events & kSizeChanged) {
+    Log(QStringLiteral("size changed"));
+    OnSizeChanged();
+  }
+}
+
+void UnitWindow::ShowAtPlacement() {
+  Prepare();
+  if (spec_.placement == Placement::kMaximized) {
+    showMaximized();
+  } else {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect area = screen->geometry();
+      move(area.center().x() - spec_.width / 2, area.center().y() - spec_.height / 2);
+    }
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler) {
+  const BuiltUnit& bound = Bound(unit, kClicked);
+  auto* button = qobject_cast<QAbstractButton*>(bound.widget);
+  if (button == nullptr) throw std::logic_error("clicked bound to a unit that is no button");
+  const QString entry = QStringLiteral("clicked ") + Utf8(unit);
+  connect(button, &QAbstractButton::clicked, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> handler) {
+  const BuiltUnit& bound = Bound(unit, kContentChanged);
+  auto* edit = qobject_cast<QLineEdit*>(bound.widget);
+  if (edit == nullptr) throw std::logic_error("content changed bound to a unit that is no edit");
+  const QString entry = QStringLiteral("content changed ") + Utf8(unit);
+  connect(edit, &QLineEdit::textChanged, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+void UnitWindow::OnLeftPressed(std::string_view unit,
+                               std::function<void(int x, int y, int keys)> handler) {
+  const BuiltUnit& bound = Bound(unit, kLeftPressed);
+  auto* label = qobject_cast<UnitLabel*>(bound.widget);
+  if (label == nullptr) throw std::logic_error("left button pressed bound to a non-label");
+  const QString entry = QStringLiteral("left button pressed ") + Utf8(unit);
+  connect(label, &UnitLabel::leftButtonPressed, this,
+          [this, entry, handler = std::move(handler)](int x, int y, int keys) {
+            Log(entry);
+            handler(x, y, keys);
+          });
+}
+
+void UnitWindow::OnRightPressed(std::string_view unit,
+                                std::function<void(int x, int y, int keys)> handler) {
+  const BuiltUnit& bound = Bound(unit, kRightPressed);
+  const QString entry = QStringLiteral("right button pressed ") + Utf8(unit);
+  // The grid reports the press with a rightButtonPressed(int, int, int) signal.
+  auto relay = [this, entry, handler = std::move(handler)](int x, int y, int keys) {
+    Log(entry);
+    handler(x, y, keys);
+  };
+  const bool ok = connect(bound.widget, SIGNAL(rightButtonPressed(int, int, int)),
+                          new RightPressRelay(std::move(relay), this), SLOT(Relay(int, int, int)));
+  if (!ok) throw std::logic_error("right button pressed bound to a unit without that signal");
+}
+
+void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
+                            std::function<void()> handler) {
+  QMenu* popup = Menu(menu);
+  QAction* action = nullptr;
+  if (popup != nullptr) {
+    for (QAction* candidate : popup->actions()) {
+      if (!candidate->isSeparator() && candidate->objectName() == Utf8(item)) action = candidate;
+    }
+  }
+  if (action == nullptr) throw std::logic_error("no menu item " + std::string(item));
+  const QString entry = QStringLiteral("clicked ") + Utf8(item);
+  connect(action, &QAction::triggered, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+QRect UnitWindow::StoredGeometry(std::string_view unit) const {
+  const BuiltUnit* built = units_.Find(unit);
+  if (built == nullptr) return {};
+  return {built->spec->left, built->spec->top, built->spec->width, built->spec->height};
+}
+
+const BuiltUnit& UnitWindow::Bound(std::string_view unit, UnitEvent event) const {
+  const BuiltUnit* built = units_.Find(unit);
+  if (built == nullptr || (built->spec->events & event) == 0) {
+    throw std::logic_error("unit " + std::string(unit) + " does not bind that event");
+  }
+  return *built;
+}
+
+void UnitWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!prepared_ || size() == reported_size_) return;
+  reported_size_ = size();
+  if (spec_.events & kSizeChanged) {
+    Log(QStringLiteral("size changed"));
+    OnSizeChanged();
+  }
+}
+
+void UnitWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  const Qt::WindowStates now = windowState();
+  if (now & Qt::WindowMaximized) {
+    // A fixed border keeps the user from resizing, not the window from covering the work area.
+    if (!spec_.sizable) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return;
+  }
+  if ((change->oldState() & Qt::WindowMaximized) &&
+      !(now & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
+    // Let the window system finish restoring before placing the window.
+    QTimer::singleShot(0, this, [this] { RestoreToStoredPlace(); });
+  }
+}
+
+void UnitWindow::RestoreToStoredPlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  if (spec_.sizable) {
+    resize(StoredClientSize());
+  } else {
+    setFixedSize(StoredClientSize());
+  }
+  move(50, 50);
+}
+
+void UnitWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) Log(QStringLiteral("shown"));
+}
+
+void UnitWindow::closeEvent(QCloseEvent* event) {
+  // No window asks to confirm closing: closing always succeeds.
+  event->accept();
+  if (closing_) return;
+  closing_ = true;
+  if (spec_.events & kAboutToBeDestroyed) {
+    Log(QStringLiteral("about to be destroyed"));
+    OnAboutToBeDestroyed();
+  }
+  emit closed();
+}
+
+bool UnitWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_Escape && held == Qt::NoModifier) {
+      close();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvane

@@ -1,0 +1,62 @@
+// The Welcome window's table. The busy label 标签2 comes after the tutorial label 标签1 so that
+// it lies on top of it when shown.
+#include "ui/window_tables.h"
+
+namespace corvane {
+namespace {
+
+constexpr UnitSpec kUnits[] = {
+    {.name = "标签1",
+     .kind = UnitKind::kLabel,
+     .left = 32,
+     .top = 16,
+     .width = 352,
+     .height = 64,
+     .text = "点击下载视频教程",
+     .font_px = 32,
+     .color = kBlue,
+     .align = Align::kCenter,
+     .hand_pointer = true,
+     .events = kLeftPressed},
+    {.name = "按钮1",
+     .kind = UnitKind::kButton,
+     .left = 82,
+     .top = 93,
+     .width = 248,
+     .height = 40,
+     .text = "点击直接进入",
+     .font_px = 19,
+     .bold = true,
+     .align = Align::kCenter,
+     .events = kClicked},
+    {.name = "标签2",
+     .kind = UnitKind::kLabel,
+     .left = 40,
+     .top = 16,
+     .width = 352,
+     .height = 72,
+     .text = "正在下载请稍候......",
+     .font_px = 20,
+     .bold = true,
+     .color = kRed,
+     .align = Align::kCenter,
+     .visible = false},
+};
+
+}  // namespace
+
+const WindowSpec& WelcomeWindowSpec() {
+  static const WindowSpec spec{.id = WindowId::kWelcome,
+                               .key = "welcome",
+                               .title = " Corvane V2.0",
+                               .width = 410,
+                               .height = 173,
+                               .placement = Placement::kCentred,
+                               .sizable = false,
+                               .events = kCreated,
+                               .unit_groups = {kUnits},
+                               .menus = {}};
+  return spec;
+}
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+// The Welcome window: the start window. It checks for an update in the background when it is
+// created, downloads the video tutorial on request, and enters the program.
+#pragma once
+
+#include "ui/unit_window.h"
+#include "ui/window_set.h"
+
+namespace corvane {
+
+class WelcomeWindow : public UnitWindow {
+  Q_OBJECT
+ public:
+  explicit WelcomeWindow(WindowSet& windows);
+
+  // True while the update archive or the tutorial is being downloaded.
+  bool downloading() const { return downloads_ > 0; }
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  void DownloadTutorial();
+  void Enter();
+  void DownloadStarted();
+  void DownloadEnded();
+
+  WindowSet& windows_;
+  int downloads_ = 0;
+  bool tutorial_running_ = false;
+};
+
+}  // namespace corvane

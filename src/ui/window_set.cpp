@@ -1,0 +1,89 @@
+#include "ui/window_set.h"
+
+#include <exception>
+
+#include "ui/coupon_window.h"
+#include "ui/picks_window.h"
+#include "ui/taobao_window.h"
+#include "ui/welcome_window.h"
+
+namespace corvane {
+
+WindowSet::WindowSet(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
+
+WindowSet::~WindowSet() {
+  for (UnitWindow*& window : open_) {
+    if (window == nullptr) continue;
+    disconnect(window, nullptr, this, nullptr);
+    delete window;
+    window = nullptr;
+  }
+}
+
+UnitWindow* WindowSet::Make(WindowId id) {
+  switch (id) {
+    case WindowId::kWelcome:
+      return new WelcomeWindow(*this);
+    case WindowId::kTaobao:
+      return new TaobaoWindow(*this);
+    case WindowId::kCoupon1:
+    case WindowId::kCoupon2:
+      return new CouponWindow(id, *this);
+    case WindowId::kPicks:
+      return new PicksWindow(*this);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {
+  std::unique_ptr<UnitWindow> window(Make(id));
+  window->Prepare();
+  return window;
+}
+
+UnitWindow* WindowSet::Open(WindowId id) {
+  UnitWindow*& slot = open_[static_cast<int>(id)];
+  if (slot != nullptr) {
+    if (slot->isMinimized()) {
+      slot->setWindowState(slot->windowState() & ~Qt::WindowMinimized);
+      slot->show();
+    }
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+  }
+  UnitWindow* window = nullptr;
+  try {
+    window = Make(id);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  slot = window;
+  connect(window, &UnitWindow::closed, this, [this, window] { Forget(window); });
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) { Forget(gone); });
+  window->ShowAtPlacement();
+  return window;
+}
+
+void WindowSet::Forget(QObject* window) {
+  bool was_open = false;
+  for (UnitWindow*& slot : open_) {
+    if (slot != nullptr && static_cast<QObject*>(slot) == window) {
+      slot = nullptr;
+      was_open = true;
+    }
+  }
+  if (was_open && OpenCount() == 0) emit lastWindowClosed();
+}
+
+UnitWindow* WindowSet::Find(WindowId id) const {
+  return open_[static_cast<int>(id)];
+}
+
+int WindowSet::OpenCount() const {
+  int count = 0;
+  for (UnitWindow* window : open_) count += window != nullptr ? 1 : 0;
+  return count;
+}
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+// The five windows of the program: opens each at most once (opening an open window restores or
+// activates it), knows which are open, and says when the last one has closed.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <memory>
+
+#include "ui/app_context.h"
+#include "ui/unit_spec.h"
+
+namespace corvane {
+
+class UnitWindow;
+
+class WindowSet : public QObject {
+  Q_OBJECT
+ public:
+  explicit WindowSet(AppContext& context, QObject* parent = nullptr);
+  ~WindowSet() override;
+
+  AppContext& context() { return context_; }
+
+  // Opens the window by the steps of opening a window; returns it, or nullptr when it could not
+  // be made.
+  UnitWindow* Open(WindowId id);
+  // The open window `id`, or nullptr.
+  UnitWindow* Find(WindowId id) const;
+  int OpenCount() const;
+
+  // Makes the window without showing it or counting it as open, after its created and size
+  // changed handlers have run. Throws std::logic_error when it cannot be made.
+  std::unique_ptr<UnitWindow> MakePrepared(WindowId id);
+
+ signals:
+  // No window of the program is open any more.
+  void lastWindowClosed();
+
+ private:
+  UnitWindow* Make(WindowId id);
+  void Forget(QObject* window);
+
+  AppContext& context_;
+  std::array<UnitWindow*, kWindowCount> open_{};
+};
+
+}  // namespace corvane
