@@ -13,7 +13,8 @@ std::string_view GridName(WindowId id) {
 
 // 高级表格1 has an ordinary header row 24 pixels high; 高级表格2 a fixed one, 20 pixels high.
 GridSettings SettingsOf(WindowId id) {
-  return id == WindowId::kCoupon1 ? GridSettings{24, false} : GridSettings{20, true};
+  return id == WindowId::kCoupon1 ? GridSettings{.row_height = 24, .fixed_header_row = false}
+                                  : GridSettings{.row_height = 20, .fixed_header_row = true};
 }
 
 std::string_view BuyItem(WindowId id) {
@@ -26,6 +27,7 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
     : SearchWindow(id, windows,
                    [id, &windows](QWidget* parent) {
                      auto* grid = new ResultGrid(SettingsOf(id), parent);
+                     grid->UseRecordColumnWidths();
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),

@@ -36,7 +36,9 @@ bool IsCouponColumn(int column) {
 TaobaoWindow::TaobaoWindow(WindowSet& windows)
     : SearchWindow(WindowId::kTaobao, windows,
                    [&windows](QWidget* parent) {
-                     auto* grid = new ResultGrid(GridSettings{24, false}, parent);
+                     auto* grid = new ResultGrid(
+                         GridSettings{.row_height = 24, .fixed_header_row = false}, parent);
+                     grid->UseRecordColumnWidths();
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),

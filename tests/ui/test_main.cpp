@@ -1,4 +1,5 @@
-// The GUI tests' main: one QApplication (on the offscreen platform) for every test.
+// The GUI tests' main: one QApplication for every test, on the offscreen platform (also when the
+// build lists the tests without a display).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <algorithm>
 
 int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   QThreadPool::globalInstance()->setMaxThreadCount(
