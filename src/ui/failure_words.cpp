@@ -1,19 +1,6 @@
 #include "ui/failure_words.h"
 
 namespace corvane {
-namespace {
-
-// The status of the answer, for as long as some search results do not carry it.
-template <typename Result>
-long HttpStatusOf(const Result& result) {
-  if constexpr (requires { result.http_status; }) {
-    return result.http_status;
-  } else {
-    return 0;
-  }
-}
-
-}  // namespace
 
 QString FetchFailureWords(FetchError error) {
   switch (error) {
@@ -48,7 +35,13 @@ QString HttpStatusWords(long status) {
 
 QString SearchFailureWords(const SearchResult& result) {
   if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
-  if (result.records.empty()) return HttpStatusWords(HttpStatusOf(result));
+  if (result.records.empty()) return HttpStatusWords(result.http_status);
+  return {};
+}
+
+QString QuickQueryFailureWords(const QuickQueryResult& result) {
+  if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
+  if (result.matches.empty()) return HttpStatusWords(result.http_status);
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "net/fetch.h"
+#include "sources/coupon_quick_query.h"
 #include "sources/search_result.h"
 
 namespace corvane {
@@ -15,5 +16,7 @@ QString HttpStatusWords(long status);
 // What a search ran into: the fetch failure, else an error status that came with no records;
 // empty when the search went through.
 QString SearchFailureWords(const SearchResult& result);
+// The same for a coupon quick query.
+QString QuickQueryFailureWords(const QuickQueryResult& result);
 
 }  // namespace corvane

@@ -78,9 +78,10 @@ void RowActions::LookUpSelected() {
       },
       [this, page, row](const QuickQueryResult& answer) {
         if (page != page_number_) return;
-        if (answer.error != FetchError::kNone) {
-          if (progress_) progress_(QStringLiteral("优惠券查询失败"), true);
-          Message(QStringLiteral("优惠券查询失败"), FetchFailureWords(answer.error));
+        const QString failure = QuickQueryFailureWords(answer);
+        if (!failure.isEmpty()) {
+          if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
+          Message(QStringLiteral("优惠券查询失败"), failure);
           return;
         }
         ApplyQuickQuery(page_[row - 1], answer.matches);
@@ -119,9 +120,10 @@ void RowActions::StartLookUps() {
           if (page != page_number_) return;
           --running_;
           ++done_;
-          if (answer.error != FetchError::kNone) {
+          const QString failure = QuickQueryFailureWords(answer);
+          if (!failure.isEmpty()) {
             ++failed_;
-            failure_ = FetchFailureWords(answer.error);
+            failure_ = failure;
           } else {
             ApplyQuickQuery(page_[row - 1], answer.matches);
             grid_->RewriteRow(row, page_[row - 1]);

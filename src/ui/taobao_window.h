@@ -21,6 +21,8 @@ class TaobaoWindow : public SearchWindow {
   bool HasSearch() const override { return true; }
   ResultGrid* grid() const;
   bool busy() const { return search_.busy(); }
+  // The last search that answered: keyword, sort and pages.
+  const PagingState<TaobaoSort>& paging() const { return search_.state(); }
 
  protected:
   void OnSizeChanged() override;

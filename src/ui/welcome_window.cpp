@@ -41,6 +41,7 @@ void WelcomeWindow::DownloadEnded() {
 void WelcomeWindow::OnCreated() {
   const AppContext& context = windows_.context();
   if (context.config.update_base.empty()) return;
+  checking_ = true;
   QPointer<WelcomeWindow> self(this);
   WindowSet* windows = &windows_;
   QPointer<WindowSet> guard(windows);
@@ -62,7 +63,10 @@ void WelcomeWindow::OnCreated() {
         return CheckForUpdate(config, folder, on_notice);
       },
       [self, windows](const UpdateReport& report) {
-        if (report.download && self) self->DownloadEnded();
+        if (self) {
+          self->checking_ = false;
+          if (report.download) self->DownloadEnded();
+        }
         // A check that failed stays quiet: the user asked for nothing. Once the notice has been
         // shown, the download's outcome is told either way.
         if (report.outcome == UpdateOutcome::kUpdated ||

@@ -14,6 +14,8 @@ class WelcomeWindow : public UnitWindow {
 
   // True while the update archive or the tutorial is being downloaded.
   bool downloading() const { return downloads_ > 0; }
+  // True while the update check started at creation has not answered.
+  bool checking() const { return checking_; }
 
  protected:
   void OnCreated() override;
@@ -27,6 +29,7 @@ class WelcomeWindow : public UnitWindow {
   WindowSet& windows_;
   int downloads_ = 0;
   bool tutorial_running_ = false;
+  bool checking_ = false;
 };
 
 }  // namespace corvane

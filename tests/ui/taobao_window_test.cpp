@@ -1,0 +1,236 @@
+// The Taobao search window against the sample site: searching, paging, the busy title, failures
+// told in words, and the row commands.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <chrono>
+
+#include "app/demo_site.h"
+#include "gui_test_support.h"
+#include "results/result_grid.h"
+#include "sources/status_texts.h"
+#include "ui/link_opener.h"
+#include "ui/picture_loader.h"
+#include "ui/qt_text.h"
+#include "ui/taobao_window.h"
+
+namespace corvane {
+namespace {
+
+using testing_support::RecordingDesktop;
+using testing_support::WaitFor;
+
+const QString kNormalTitle = QStringLiteral(" Corvane--淘宝全站搜索");
+const QString kBusyTitle = kNormalTitle + QStringLiteral("       正在查询，请稍后......");
+
+class TaobaoWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    site_ = StartDemoSite(desktop_.context.config);
+    ASSERT_NE(site_, nullptr);
+    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
+    desktop_.context.pictures = pictures_.get();
+    window_ = qobject_cast<TaobaoWindow*>(desktop_.Windows().Open(WindowId::kTaobao));
+    ASSERT_NE(window_, nullptr);
+    grid_ = window_->Unit<ResultGrid>("高级表格tb");
+  }
+  void TearDown() override {
+    desktop_.windows.reset();
+    RecordingDesktop::Settle();
+  }
+
+  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
+  bool SearchDone() {
+    return WaitFor([this] { return !window_->busy(); });
+  }
+  // The last product search request the site received.
+  std::string LastSearch() const {
+    std::string last;
+    for (const std::string& target : site_->RequestLog()) {
+      if (target.rfind("/search", 0) == 0) last = target;
+    }
+    return last;
+  }
+  QString Status() const { return window_->Unit<QLabel>("标签状态")->text(); }
+  // A left click on a cell of record row `row`, as the user makes a row current.
+  void LeftClickRow(int row) {
+    const QRect cell = grid_->visualRect(grid_->model()->index(row, 1));
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  void Choose(std::string_view menu, std::string_view item) {
+    for (QAction* action : window_->Menu(menu)->actions()) {
+      if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
+    }
+  }
+
+  RecordingDesktop desktop_;
+  std::unique_ptr<SampleSite> site_;
+  std::unique_ptr<PictureLoader> pictures_;
+  TaobaoWindow* window_ = nullptr;
+  ResultGrid* grid_ = nullptr;
+};
+
+TEST_F(TaobaoWindowTest, SearchFillsTheGridWithRecordsAndPictures) {
+  window_->Unit<QRadioButton>("单选框人气")->click();
+  EXPECT_FALSE(window_->Unit<QRadioButton>("单选框销量")->isChecked());
+  Click("按钮搜索");
+  EXPECT_EQ(window_->windowTitle(), kBusyTitle + "   ");
+  ASSERT_TRUE(SearchDone());
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  ASSERT_GT(grid_->RecordCount(), 0);
+  EXPECT_EQ(Status(), ToQString(CountLine(grid_->RecordCount())) + QStringLiteral("  第 1 页"));
+  EXPECT_FALSE(grid_->CellText(1, 1).isEmpty());
+  EXPECT_NE(LastSearch().find("sort=renqi-desc"), std::string::npos);
+  EXPECT_TRUE(WaitFor([this] { return grid_->HasCellPicture(1, 0); }));
+  EXPECT_FALSE(grid_->CurrentRecord().has_value());
+}
+
+TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
+  Click("按钮下");
+  ASSERT_EQ(desktop_.messages.size(), 1u);
+  EXPECT_EQ(desktop_.messages[0].body, ToQString(StatusText(StatusTextId::kNoSearch)));
+  EXPECT_TRUE(site_->RequestLog().empty());
+
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  Click("按钮上");  // on page 1
+  ASSERT_EQ(desktop_.messages.size(), 2u);
+  EXPECT_EQ(desktop_.messages[1].body, ToQString(StatusText(StatusTextId::kPagingError)));
+
+  window_->Unit<QLineEdit>("编辑框关键字")->setText(QStringLiteral("手机"));  // not searched
+  Click("按钮下");
+  EXPECT_EQ(window_->windowTitle(), kBusyTitle);
+  ASSERT_TRUE(SearchDone());
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  EXPECT_TRUE(Status().endsWith(QStringLiteral("第 2 页")));
+  const std::string last = LastSearch();
+  EXPECT_NE(last.find("&s=44"), std::string::npos) << last;
+  EXPECT_EQ(last.find("%E6%89%8B"), std::string::npos) << last;  // still the searched keyword
+
+  window_->Unit<QLineEdit>("编辑框2")->setText(QStringLiteral("x"));
+  Click("按钮跳");
+  EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kBadEntry)));
+  window_->Unit<QLineEdit>("编辑框2")->setText(QStringLiteral("3"));
+  Click("按钮跳");
+  ASSERT_TRUE(SearchDone());
+  EXPECT_NE(LastSearch().find("&s=88"), std::string::npos);
+}
+
+TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
+  site_->SetMisbehaviour(Misbehaviour::kServerError);
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  EXPECT_EQ(grid_->RecordCount(), 0);
+  EXPECT_TRUE(Status().contains(QStringLiteral("网站返回错误 500"))) << Status().toStdString();
+
+  site_.reset();  // nothing listens any more
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  EXPECT_TRUE(Status().startsWith(ToQString(CountLine(0))));
+  EXPECT_TRUE(Status().contains(QStringLiteral("无法连接到网站"))) << Status().toStdString();
+}
+
+TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
+  site_->SetLatency(std::chrono::milliseconds(300));
+  Click("按钮搜索");
+  window_->Unit<QRadioButton>("单选框高")->click();
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  EXPECT_EQ(window_->paging().sort, TaobaoSort::kPriceDesc);
+  // The older answer arrives later and changes nothing.
+  const QString first_name = grid_->CellText(1, 1);
+  QTest::qWait(500);
+  EXPECT_EQ(grid_->CellText(1, 1), first_name);
+  EXPECT_FALSE(window_->busy());
+}
+
+TEST_F(TaobaoWindowTest, ClosingTheWindowWhileItSearchesIsSafe) {
+  site_->SetLatency(std::chrono::milliseconds(300));
+  Click("按钮搜索");
+  window_->close();
+  RecordingDesktop::Settle();
+  QTest::qWait(600);  // the answer arrives for a window that is gone
+  EXPECT_EQ(desktop_.Windows().Find(WindowId::kTaobao), nullptr);
+}
+
+TEST_F(TaobaoWindowTest, RowCommandsWithoutACurrentRowAskForOne) {
+  Choose("领券", "领券购买");
+  ASSERT_EQ(desktop_.messages.size(), 1u);
+  EXPECT_EQ(desktop_.messages[0].body,
+            QStringLiteral("未选中商品，请点击鼠标左键选中你需要购买的商品"));
+  Choose("查优惠价", "查询选择商品优惠券");
+  EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kNoSearch)));
+
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  // A right click never makes a row current.
+  const QRect cell = grid_->visualRect(grid_->model()->index(2, 1));
+  QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, cell.center());
+  Choose("查优惠价", "点击查看商品");
+  EXPECT_EQ(desktop_.messages.back().body, QStringLiteral("请先点击左键选蓝一行"));
+  Choose("领券", "领券购买");
+  EXPECT_EQ(desktop_.messages.back().body,
+            QStringLiteral("未选中商品，请点击鼠标左键选中你需要购买的商品"));
+  EXPECT_TRUE(desktop_.opened.empty());
+}
+
+TEST_F(TaobaoWindowTest, ViewAndBuyOpenTheRowsAddresses) {
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  LeftClickRow(2);
+  ASSERT_EQ(grid_->CurrentRow(), 2);
+  Choose("查优惠价", "点击查看商品");
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0].toString(), grid_->CellText(2, 7));
+  // Before a coupon look-up the row has no coupon address: buying opens the product page.
+  Choose("领券", "领券购买");
+  ASSERT_EQ(desktop_.opened.size(), 2u);
+  EXPECT_EQ(desktop_.opened[1].toString(), grid_->CellText(2, 7));
+}
+
+TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
+  Click("按钮搜索");
+  ASSERT_TRUE(SearchDone());
+  LeftClickRow(1);
+  Choose("查优惠价", "查询选择商品优惠券");
+  ASSERT_TRUE(WaitFor([this] { return !grid_->CellText(1, 3).isEmpty(); }));
+  EXPECT_TRUE(grid_->CellText(2, 3).isEmpty());
+
+  Choose("查优惠价", "查询全部商品优惠券");
+  EXPECT_TRUE(Status().contains(QStringLiteral("正在查询全部商品优惠券")));
+  const int rows = grid_->RecordCount();
+  ASSERT_TRUE(WaitFor([&] { return Status().contains(QStringLiteral("查询完成")); }));
+  EXPECT_EQ(Status(), QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(rows));
+  for (int row = 1; row <= rows; ++row) EXPECT_FALSE(grid_->CellText(row, 3).isEmpty()) << row;
+  // With a coupon address the row buys through it.
+  LeftClickRow(1);
+  Choose("领券", "领券购买");
+  ASSERT_FALSE(desktop_.opened.empty());
+  const QString coupon_url = grid_->CellText(1, 8);
+  if (!coupon_url.isEmpty()) {
+    EXPECT_EQ(desktop_.opened.back().toString(), coupon_url);
+  }
+}
+
+TEST_F(TaobaoWindowTest, OnlyWebAddressesGoToTheBrowser) {
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x/y", ""}) {
+    desktop_.opened.clear();
+    desktop_.messages.clear();
+    EXPECT_FALSE(OpenLink(window_, desktop_.context, address)) << address;
+    EXPECT_TRUE(desktop_.opened.empty());
+    ASSERT_EQ(desktop_.messages.size(), 1u);
+  }
+  EXPECT_TRUE(OpenLink(window_, desktop_.context, "https://127.0.0.1/item?id=1"));
+  EXPECT_EQ(desktop_.opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane
