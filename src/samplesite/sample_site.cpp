@@ -54,6 +54,7 @@ struct SampleSite::Impl {
   bool started = false;
   int port = 0;
   std::string base_url;
+  socket_t listener = INVALID_SOCKET;  // the listening socket, once bound
 
   mutable std::mutex mutex;
   std::condition_variable stopped;
@@ -73,15 +74,21 @@ bool SampleSite::Start() {
   Impl& impl = *impl_;
   if (impl.started) return false;  // the server runs once
   impl.started = true;
-  impl.server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // A thread serves one connection for as long as it is kept alive: enough threads for a page of
+  // pictures fetched at once (the picture loader opens up to 24 connections to a host).
+  impl.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
   // Short idle limits, so that stopping never waits long for a quiet connection.
   impl.server.set_keep_alive_timeout(1);
+  impl.server.set_keep_alive_max_count(100);
+  // Headers and body go out at once, not 40 ms apart (small writes and delayed acknowledgements).
+  impl.server.set_tcp_nodelay(true);
   impl.server.set_read_timeout(2, 0);
   // SO_REUSEADDR only: the library's default also shares the port with another listener, which
   // would let a second site start silently on a port that is taken.
-  impl.server.set_socket_options([](socket_t sock) {
+  impl.server.set_socket_options([&impl](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    impl.listener = sock;
   });
   impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Handle(request, response);
@@ -93,6 +100,9 @@ bool SampleSite::Start() {
   } else if (!impl.server.bind_to_port("127.0.0.1", port)) {
     return false;
   }
+  // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
+  // see its connection requests dropped and retried a second later. Listening again sets it.
+  if (impl.listener != INVALID_SOCKET) ::listen(impl.listener, 128);
   impl.port = port;
   impl.base_url = "http://127.0.0.1:" + std::to_string(port);
   {

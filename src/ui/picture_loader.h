@@ -28,8 +28,8 @@ struct PictureLoaderSettings {
   std::size_t cache_bytes = 64u << 20;       // encoded bytes and decoded images together
   std::size_t max_picture_bytes = 8u << 20;  // a larger body fails (the fetch cap applies too)
   PictureLimits limits;                      // declared-size guard and own-size reduction
-  long max_host_connections = 16;            // parallel transfers to one host
-  long max_total_connections = 32;
+  long max_host_connections = 24;            // parallel transfers to one host (HTTP/1.1)
+  long max_total_connections = 48;
 };
 
 class PictureLoader : public QObject {

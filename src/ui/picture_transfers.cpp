@@ -138,6 +138,10 @@ void PictureTransfers::Run() {
           ConfigureGet(transfer->easy, transfer->url, shared.options, transfer->sink,
                        transfer->error_buffer) != CURLE_OK ||
           curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, transfer.get()) != CURLE_OK ||
+          // Over HTTP/2 (https) many pictures share one connection rather than each opening
+          // its own; plain http has no such choice, and waiting there would cost a round trip.
+          curl_easy_setopt(transfer->easy, CURLOPT_PIPEWAIT,
+                           transfer->url.starts_with("https:") ? 1L : 0L) != CURLE_OK ||
           curl_multi_add_handle(shared.multi, transfer->easy) != CURLM_OK) {
         fail(transfer->url, FetchError::kOther);
         continue;

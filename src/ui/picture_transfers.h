@@ -13,8 +13,8 @@
 namespace corvane {
 
 struct TransferLimits {
-  long max_host_connections = 16;
-  long max_total_connections = 32;
+  long max_host_connections = 24;
+  long max_total_connections = 48;
 };
 
 class PictureTransfers {

@@ -214,6 +214,11 @@ TEST_F(PictureLoaderTest, FillsPicturesInAsTheyArriveAndLeavesFailedCellsEmpty) 
         << row;
   }
   EXPECT_EQ(Shown(grid_, 1).height(), grid_.Settings().row_height) << "fitted to the row";
+
+  // In a mode that shows pictures at their own size they are asked for again at that size.
+  grid_.SetPictureMode(0, PictureMode::kCentred);
+  ASSERT_TRUE(WaitFor([&] { return Shown(grid_, 8).size() == QSize(80, 80); }));
+  EXPECT_EQ(Shown(grid_, 1).size(), QSize(80, 80));
 }
 
 TEST_F(PictureLoaderTest, MergesRequestsForOneAddress) {
