@@ -44,25 +44,46 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// A quoted value loses its quotes (and anything after the closing one).
-std::string_view Unquote(std::string_view s) {
-  if (s.empty() || (s.front() != '"' && s.front() != '\'')) return s;
-  const char quote = s.front();
-  s.remove_prefix(1);
-  const std::size_t end = s.find(quote);
-  return end == std::string_view::npos ? s : s.substr(0, end);
+// Reads a quoted string that starts at `text[pos]` (a double quote): a backslash takes the next
+// character as it is. Leaves `pos` after the closing quote (or at the end when there is none).
+std::string QuotedString(std::string_view text, std::size_t& pos) {
+  std::string value;
+  for (++pos; pos < text.size() && text[pos] != '"'; ++pos) {
+    if (text[pos] == '\\' && pos + 1 < text.size()) ++pos;
+    value += text[pos];
+  }
+  if (pos < text.size()) ++pos;
+  return value;
 }
 
-// The charset parameter of a media type such as `text/html; charset="GBK"`, lower-cased.
+// The charset parameter of a media type such as `text/html; charset="GBK"`, lower-cased: the
+// parameters are `; name=value` pairs whose value is a token or a quoted string, so a ';' or
+// "charset=" inside quotes belongs to another parameter's value.
 std::string CharsetParameter(std::string_view media_type) {
-  while (!media_type.empty()) {
-    const std::size_t semi = media_type.find(';');
-    const std::string_view piece = media_type.substr(0, semi);
-    media_type = semi == std::string_view::npos ? std::string_view() : media_type.substr(semi + 1);
-    const std::size_t eq = piece.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (Lower(Trim(piece.substr(0, eq))) != "charset") continue;
-    return Lower(Trim(Unquote(Trim(piece.substr(eq + 1)))));
+  std::size_t pos = media_type.find(';');
+  while (pos < media_type.size()) {
+    ++pos;  // past the ';'
+    const std::size_t name_end = std::min(media_type.find_first_of(";=", pos), media_type.size());
+    const std::string name = Lower(Trim(media_type.substr(pos, name_end - pos)));
+    pos = name_end;
+    if (pos == media_type.size() || media_type[pos] == ';') continue;  // a name without value
+    ++pos;                                                             // past the '='
+    while (pos < media_type.size() && IsSpace(media_type[pos])) ++pos;
+    std::string value;
+    if (pos < media_type.size() && media_type[pos] == '"') {
+      value = QuotedString(media_type, pos);
+      pos = std::min(media_type.find(';', pos), media_type.size());  // skip what trails it
+    } else {
+      const std::size_t value_end = std::min(media_type.find(';', pos), media_type.size());
+      std::string_view token = Trim(media_type.substr(pos, value_end - pos));
+      // Pages write charset='gbk' in a <meta> content too.
+      if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {
+        token = token.substr(1, token.size() - 2);
+      }
+      value = std::string(token);
+      pos = value_end;
+    }
+    if (name == "charset") return Lower(Trim(value));
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <memory>
 #include <string>
 
 namespace corvane {
@@ -14,6 +15,10 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is read in place");
 
 constexpr char kQuestionMark = '?';
+
+size_t OneByte(std::string_view) {
+  return 1;
+}
 
 // One iconv descriptor, closed with its owner.
 class Converter {
@@ -25,6 +30,26 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // True when `in` is the beginning of a character that needs more bytes (iconv's EINVAL) and
+  // nothing before it fails; the output is thrown away.
+  bool IsIncomplete(std::string_view in) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t src_left = in.size();
+    char buffer[64];
+    char* dst = buffer;
+    size_t dst_left = sizeof buffer;
+    return iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1) &&
+           errno == EINVAL;
+  }
+
+  // The number of bytes `in` converts to, or 0 when it cannot be converted whole.
+  size_t OutputSize(std::string_view in) {
+    std::string out;
+    Run(in, out, {}, OneByte);
+    return out.size();
+  }
 
   // Converts `in` and appends the output to `out`. On a byte sequence that cannot be read or
   // written, calls skip(rest) which returns how many input bytes to drop, and appends
@@ -121,12 +146,60 @@ size_t GbkCharOrByte(std::string_view s) {
   return lead && trail ? 2 : 1;
 }
 
-// Bytes in another character set: drop one byte at a time.
-size_t OneByte(std::string_view) {
-  return 1;
-}
-
 constexpr std::string_view kQuestionMarkUtf16("?\0", 2);
+
+// The length of an unreadable character in a named character set, chosen so that skipping it
+// never shifts the reading of what follows. In a charset of 2- or 4-byte code units (UTF-16,
+// UTF-32) it is one unit. Elsewhere it is a byte that starts no character, or a lead byte with
+// the bytes the charset reads as the rest of its character: those that leave the character
+// incomplete and are not ASCII (an ASCII byte after a lead byte is read again as itself, as
+// browsers do), plus GB18030's digits in its four-byte form.
+class UnreadableLength {
+ public:
+  explicit UnreadableLength(std::string charset) : charset_(std::move(charset)) {}
+
+  size_t operator()(std::string_view rest) {
+    if (!reader_) Prepare();  // only a page with an unreadable character pays for this
+    if (unit_ > 1) return unit_;
+    constexpr size_t kLongestCharacter = 4;
+    const size_t known = KnownLength(rest);
+    size_t length = 1;
+    while (length < rest.size() && length < kLongestCharacter &&
+           ContinuesCharacter(static_cast<unsigned char>(rest[length]), length) &&
+           (length < known || reader_->IsIncomplete(rest.substr(0, length)))) {
+      ++length;
+    }
+    return length;
+  }
+
+ private:
+  void Prepare() {
+    reader_ = std::make_unique<Converter>("UTF-16LE", charset_.c_str());
+    // The unit width is what a second character adds to the encoded length ("AA" against "A"),
+    // which leaves out a byte-order mark the encoder writes first.
+    Converter writer(charset_.c_str(), "UTF-16LE");
+    if (writer.ok()) {
+      const size_t one = writer.OutputSize(std::string_view("A\0", 2));
+      const size_t two = writer.OutputSize(std::string_view("A\0A\0", 4));
+      if (two > one && two - one <= 4) unit_ = two - one;
+    }
+  }
+
+  // The length of a character whose lead byte says it, where iconv refuses a bad character
+  // before it has seen all of it: EUC-JP's 0x8F opens three bytes. 0 for the others.
+  size_t KnownLength(std::string_view rest) const {
+    return charset_ == "EUC-JP" && static_cast<unsigned char>(rest[0]) == 0x8F ? 3 : 0;
+  }
+
+  bool ContinuesCharacter(unsigned char byte, size_t position) const {
+    if (byte >= 0x80) return true;
+    return charset_ == "GB18030" && (position == 1 || position == 3) && byte >= '0' && byte <= '9';
+  }
+
+  std::string charset_;
+  std::unique_ptr<Converter> reader_;
+  size_t unit_ = 1;
+};
 
 std::string_view AsBytes(std::u16string_view s) {
   return {reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t)};
@@ -184,8 +257,10 @@ std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charse
   if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   Converter conv("UTF-16LE", name.c_str());
   if (!conv.ok()) return std::nullopt;
+  UnreadableLength unreadable(name);
   std::string utf16;
-  conv.Run(bytes, utf16, kQuestionMarkUtf16, OneByte);
+  conv.Run(bytes, utf16, kQuestionMarkUtf16,
+           [&](std::string_view rest) { return unreadable(rest); });
   return Utf16ToGbk(BytesToUtf16(utf16));
 }
 

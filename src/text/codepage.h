@@ -23,7 +23,8 @@ Text Utf8ToGbk(std::string_view utf8);
 
 // Decodes bytes written in the named character set (any name iconv knows, case-insensitive:
 // "utf-8", "gbk", "gb2312", "gb18030", "iso-8859-1", "utf-16le", ...) into GBK.
-// Returns nullopt when the character set is unknown; malformed bytes become '?'.
+// Returns nullopt when the character set is unknown. A malformed sequence becomes one '?' and the
+// text after it reads as it is: one code unit in UTF-16 and UTF-32, one character elsewhere.
 std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charset);
 
 }  // namespace corvane

@@ -34,6 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         DeclaredCase{"HeaderSpacedAmongOthers", "text/html; q=1; Charset = gb2312 ; x=y", "",
                      "gb2312"},
         DeclaredCase{"HeaderOtherParameterOnly", "text/html; xcharset=gbk", "", ""},
+        DeclaredCase{"HeaderQuotedValueHoldsSemicolon",
+                     "text/html; foo=\"a;charset=big5\"; charset=gbk", "", "gbk"},
+        DeclaredCase{"HeaderQuotedValueHoldsEscapedQuote",
+                     "text/html; foo=\"a\\\";charset=big5\"; charset=gbk", "", "gbk"},
+        DeclaredCase{"HeaderQuotedCharsetWithEscape", "text/html; charset=\"g\\bk\"", "", "gbk"},
+        DeclaredCase{"HeaderSingleQuoted", "text/html; charset='GBK'", "", "gbk"},
+        DeclaredCase{"HeaderValuelessParameter", "text/html; foo; charset=gbk", "", "gbk"},
         DeclaredCase{"Utf8Bom", "text/html", "\xEF\xBB\xBF<p>", "utf-8"},
         DeclaredCase{"Utf16LeBom", "", std::string("\xFF\xFE<\0", 4), "utf-16le"},
         DeclaredCase{"Utf16BeBom", "", std::string("\xFE\xFF\0<", 4), "utf-16be"},
@@ -97,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf16BeBom", "", "\xFE\xFF" + kUtf16Be, "中文"},
         DecodeCase{"Utf16HeaderTakesOrderFromBom", "text/html; charset=utf-16",
                    "\xFF\xFE" + kUtf16Le, "中文"},
+        // One bad unit is one '?'; the rest of the page reads as it is.
+        DecodeCase{"Utf16LeLoneSurrogate", "",
+                   std::string("\xFF\xFE\x41\0\x42\0\0\xD8", 8) + std::string("C\0D\0E\0F\0", 8),
+                   "AB?CDEF"},
+        DecodeCase{"Utf16BeLoneSurrogate", "",
+                   std::string("\xFE\xFF\0A\0B\xD8\0", 8) + std::string("\0C\0D\0E\0F", 8),
+                   "AB?CDEF"},
         DecodeCase{"Empty", "text/html; charset=gbk", "", ""}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 

@@ -165,5 +165,30 @@ TEST(CodepageTest, CharsetToGbkDecodesNamedCharsets) {
   }
 }
 
+// A bad sequence in a multi-byte charset is one '?', and the reading of what follows stays in step.
+TEST(CodepageTest, CharsetToGbkBadSequenceCostsOneQuestionMark) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    std::string charset;
+    std::string utf8;
+  } cases[] = {
+      {"A\0B\0\0\xD8"s + "C\0D\0E\0F\0"s, "UTF-16LE", "AB?CDEF"},  // lone high surrogate
+      {"\0A\0B\xD8\0"s + "\0C\0D\0E\0F"s, "UTF-16BE", "AB?CDEF"},
+      {"\0\xDC"s + "C\0"s, "utf-16le", "?C"},          // lone low surrogate
+      {"\0\xD8\0\0"s + "C\0\0\0"s, "UTF-32LE", "?C"},  // a surrogate is no character
+      {"A\0B"s, "UTF-16LE", "A?"},                     // half a unit at the end
+      {"A\xA4\xFF\xA4\x40"s + "B", "BIG5", "A?一B"},   // bad trail byte
+      {"\xA4 B", "big5", "? B"},                       // an ASCII byte reads as itself
+      {"\x84\x31\xA5\x30\xD6\xD0", "GB18030", "?中"},  // four bytes past the table
+      {"\x8F\xA1\xA1\xA4\xA2", "EUC-JP", "?あ"},       // three bytes, unassigned
+      {"\x81\xE9", "WINDOWS-1252", "?é"},              // single-byte: one byte each
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset + " " + c.utf8);
+    EXPECT_EQ(CharsetToGbk(c.bytes, c.charset), Utf8ToGbk(c.utf8));
+  }
+}
+
 }  // namespace
 }  // namespace corvane
