@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -223,7 +222,9 @@ TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
 
 TEST(FetchFailureTest, UntrustedOrMissingTlsFails) {
   // The certificate is made for 127.0.0.1 but signed by nobody the client trusts.
-  const std::string data = std::filesystem::path(__FILE__).parent_path() / "data";
+  // From the build's own source path: __FILE__ may be relative to a folder the test does not run
+  // in.
+  const std::string data = std::string(CORVANE_TEST_DATA) + "/../net/data";
   const LoopbackServer self_signed(
       std::make_unique<httplib::SSLServer>((data + "/self_signed_cert.pem").c_str(),
                                            (data + "/self_signed_key.pem").c_str()),
