@@ -73,7 +73,6 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   set(CURLOPT_WRITEFUNCTION, &CollectBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
   if (!options.user_agent.empty()) set(CURLOPT_USERAGENT, options.user_agent.c_str());
-  if (!options.cookie.empty()) set(CURLOPT_COOKIE, options.cookie.c_str());
   if (!options.proxy.empty()) set(CURLOPT_PROXY, options.proxy.c_str());
   return rc;
 }

@@ -24,8 +24,10 @@ struct BodySink {
 bool HasUnsafeSetting(const FetchOptions& options);
 
 // Sets every option of one GET of `url` (already prepared by PrepareAddress) on `handle`: the
-// timeouts, redirects, body cap, user agent, cookie and proxy of `options`, the body going to
-// `sink`. Returns the first code the library refuses with, CURLE_OK when all were taken.
+// timeouts, redirects (followed by the library), body cap, user agent and proxy of `options`,
+// the body going to `sink`. The cookie is not sent: only FetchRaw, which follows redirects itself
+// and so can keep the cookie to its origin, sends it. Returns the first code the library refuses
+// with, CURLE_OK when all were taken.
 // `sink`, `url` and `error_buffer` (CURL_ERROR_SIZE bytes) must outlive the transfer.
 CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& options,
                       BodySink& sink, char* error_buffer);

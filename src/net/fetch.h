@@ -1,6 +1,6 @@
-// Page fetch: blocking HTTP(S) GET. Safe to call from several threads at once; nothing is cached
-// and no state is kept from one call to the next. The body of an error answer (404, 500, ...)
-// comes back like any other body.
+// Page fetch: blocking HTTP(S) GET, following redirects. Safe to call from several threads at
+// once; nothing is cached and no state is kept from one call to the next. The body of an error
+// answer (404, 500, ...) comes back like any other body.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +13,17 @@ namespace corvane {
 
 struct FetchOptions {
   long connect_timeout_ms = 10'000;
-  long total_timeout_ms = 30'000;
+  long total_timeout_ms = 30'000;          // for the whole fetch, redirects included
   std::size_t max_body_bytes = 32u << 20;  // larger bodies fail with kTooLarge
   long max_redirects = 5;
   std::string user_agent;  // empty: the library's own
-  std::string cookie;      // sent as the Cookie header when set; never logged
-  std::string proxy;       // empty: the usual proxy environment variables apply
+  // Sent as the Cookie header only to requests for `cookie_origin` (an address whose scheme, host
+  // and port count, like "https://s.taobao.com"), and never again in a fetch once a redirect has
+  // led elsewhere. With no origin it goes nowhere. Never logged.
+  std::string cookie;
+  std::string cookie_origin;
+  std::string proxy;    // empty: the usual proxy environment variables apply
+  bool direct = false;  // true: no proxy at all, neither `proxy` nor one from the environment
 };
 
 enum class FetchError {

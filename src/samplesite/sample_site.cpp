@@ -30,6 +30,7 @@ struct SampleSite::Impl {
     {
       std::lock_guard lock(mutex);
       log.push_back(request.target);
+      cookies.push_back(request.get_header_value("Cookie"));
       latency = options.latency;
       const auto it = path_misbehaviours.find(request.path);
       misbehaviour = it != path_misbehaviours.end() ? it->second : options.misbehaviour;
@@ -60,6 +61,7 @@ struct SampleSite::Impl {
   std::condition_variable stopped;
   bool stopping = false;
   std::vector<std::string> log;
+  std::vector<std::string> cookies;  // one per entry of `log`
   std::map<std::string, Misbehaviour> path_misbehaviours;
 };
 
@@ -142,9 +144,15 @@ std::vector<std::string> SampleSite::RequestLog() const {
   return impl_->log;
 }
 
+std::vector<std::string> SampleSite::CookieLog() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->cookies;
+}
+
 void SampleSite::ClearRequestLog() {
   std::lock_guard lock(impl_->mutex);
   impl_->log.clear();
+  impl_->cookies.clear();
 }
 
 void SampleSite::SetMisbehaviour(Misbehaviour m) {

@@ -61,7 +61,9 @@ class SampleSite {
 
   // Request targets received so far (path and query exactly as sent), oldest first.
   std::vector<std::string> RequestLog() const;
-  void ClearRequestLog();
+  // The Cookie header of each request in RequestLog (empty when it had none).
+  std::vector<std::string> CookieLog() const;
+  void ClearRequestLog();  // and the cookie log
 
   // Changes applied to later requests.
   void SetMisbehaviour(Misbehaviour m);

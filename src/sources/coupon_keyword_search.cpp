@@ -87,7 +87,7 @@ SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root
 }
 
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {
-  return FetchAndParse<SearchResult>(KeywordSearchAddress(config, keyword, page), config.fetch,
+  return FetchAndParse<SearchResult>(KeywordSearchAddress(config, keyword, page), RequestOptions(config),
                                      [&config](std::string_view text, SearchResult& result) {
                                        result = ParseKeywordSearchPage(text, config.coupon_root);
                                      });

@@ -138,7 +138,7 @@ SearchResult ParseListingPage(std::string_view page, std::string_view root) {
 
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                            int page) {
-  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page), config.fetch,
+  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page), RequestOptions(config),
                                      [&config](std::string_view text, SearchResult& result) {
                                        result = ParseListingPage(text, config.coupon_root);
                                      });

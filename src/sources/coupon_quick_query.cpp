@@ -47,7 +47,7 @@ std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::strin
 
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {
   return FetchAndParse<QuickQueryResult>(
-      QuickQueryAddress(config, keyword), config.fetch,
+      QuickQueryAddress(config, keyword), RequestOptions(config),
       [&config](std::string_view text, QuickQueryResult& result) {
         result.matches = ParseQuickQuery(text, config.coupon_root);
       });

@@ -19,7 +19,15 @@ struct SourceConfig {
   std::string update_base;
   KeywordCharset taobao_charset = KeywordCharset::kUtf8;
   KeywordCharset coupon_charset = KeywordCharset::kUtf8;
-  FetchOptions fetch;
+  FetchOptions fetch;  // use it through RequestOptions, which binds the cookie to its host
 };
+
+// The options for every request made with `config`: its fetch options with the cookie bound to
+// the product search's scheme and host (taobao_base), the one place the cookie belongs.
+inline FetchOptions RequestOptions(const SourceConfig& config) {
+  FetchOptions options = config.fetch;
+  options.cookie_origin = config.taobao_base;
+  return options;
+}
 
 }  // namespace corvane

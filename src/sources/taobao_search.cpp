@@ -137,7 +137,7 @@ std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                           int page) {
   return FetchAndParse<SearchResult>(
-      TaobaoSearchAddress(config, keyword, sort, page), config.fetch,
+      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
       [](std::string_view text, SearchResult& result) { result.records = ParseTaobaoPage(text); });
 }
 

@@ -63,7 +63,7 @@ VersionCheck CheckVersion(const SourceConfig& config) {
   if (config.update_base.empty()) {
     return FailedCheck(UpdateFailure::kNotConfigured, "no update server is configured");
   }
-  FetchOptions options = config.fetch;
+  FetchOptions options = RequestOptions(config);
   options.max_body_bytes = std::min(options.max_body_bytes, kMaxVersionAnswerBytes);
   const FetchResult answer = FetchRaw(ServerAddress(config.update_base, kVersionPath), options);
   if (answer.error == FetchError::kTooLarge) {
@@ -108,7 +108,7 @@ DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
         "the program folder \"" + std::string(program_folder) + "\" is not a folder");
   }
   const FetchResult answer =
-      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), config.fetch);
+      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), RequestOptions(config));
   if (answer.error != FetchError::kNone) {
     return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
                           std::string(DescribeFetchError(answer.error)));

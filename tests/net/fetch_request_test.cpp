@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "loopback_server.h"
@@ -132,6 +134,7 @@ TEST(FetchTest, SendsTheOptionalSettingsAndAcceptsCompression) {
   FetchOptions options;
   options.user_agent = "Corvane-Test/1.0";
   options.cookie = "session=abc123; t=42";
+  options.cookie_origin = recorder.server().Url("");
   EXPECT_EQ(FetchBytes(recorder.server().Url("/page"), options), RecordingServer::ExpectedBody());
   const SeenRequest seen = recorder.Last();
   EXPECT_EQ(seen.target, "/page");
@@ -141,6 +144,96 @@ TEST(FetchTest, SendsTheOptionalSettingsAndAcceptsCompression) {
 
   EXPECT_EQ(FetchBytes(recorder.server().Url("/page")), RecordingServer::ExpectedBody());
   EXPECT_EQ(recorder.Last().cookie, "");
+}
+
+// A server that logs the path and the Cookie header of every request, and redirects
+// /redirect?to=ADDRESS there.
+class CookieLog {
+ public:
+  CookieLog()
+      : server_([this](httplib::Server& s) {
+          s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::lock_guard lock(mutex_);
+            log_.push_back(req.path + " " + req.get_header_value("Cookie"));
+            if (req.has_param("to")) {
+              res.set_redirect(req.get_param_value("to"));
+            } else {
+              res.set_content("ok", "text/plain");
+            }
+          });
+        }) {}
+
+  // The log since the last call.
+  std::vector<std::string> Take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(log_, {});
+  }
+  // The server's address under the host name `host` (both reach 127.0.0.1).
+  std::string At(std::string_view host, std::string_view path) const {
+    return "http://" + std::string(host) + ":" + std::to_string(server_.port()) + std::string(path);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> log_;
+  LoopbackServer server_;
+};
+
+TEST(FetchTest, CookieGoesOnlyToItsOriginAndNeverAfterLeavingIt) {
+  CookieLog a, b;
+  const std::string a_origin = a.At("127.0.0.1", "");
+  // The path on a server that redirects to `target`.
+  const auto to = [](const std::string& target) {
+    std::string path = "/redirect?to=";
+    for (const char c : target) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      path += escaped;
+    }
+    return path;
+  };
+  const struct {
+    const char* name;
+    std::string address;
+    std::string origin;
+    std::vector<std::string> a_log, b_log;
+  } cases[] = {
+      {"own origin", a.At("127.0.0.1", "/page"), a_origin, {"/page s=1"}, {}},
+      {"redirect within the origin",
+       a.At("127.0.0.1", to("/page")),
+       a_origin,
+       {"/redirect s=1", "/page s=1"},
+       {}},
+      {"redirect to another host",
+       a.At("127.0.0.1", to(b.At("localhost", "/page"))),
+       a_origin,
+       {"/redirect s=1"},
+       {"/page "}},
+      {"redirect to another port",
+       a.At("127.0.0.1", to(b.At("127.0.0.1", "/page"))),
+       a_origin,
+       {"/redirect s=1"},
+       {"/page "}},
+      {"away and back",
+       a.At("127.0.0.1", to(b.At("localhost", to(a.At("127.0.0.1", "/page"))))),
+       a_origin,
+       {"/redirect s=1", "/page "},
+       {"/redirect "}},
+      {"same port, other host name", a.At("localhost", "/page"), a_origin, {"/page "}, {}},
+      {"other scheme", a.At("127.0.0.1", "/page"), "https" + a_origin.substr(4), {"/page "}, {}},
+      {"no origin", a.At("127.0.0.1", "/page"), "", {"/page "}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FetchOptions options;
+    options.cookie = "s=1";
+    options.cookie_origin = c.origin;
+    FetchError why = FetchError::kOther;
+    EXPECT_EQ(FetchBytes(c.address, options, &why), "ok");
+    EXPECT_EQ(why, FetchError::kNone);
+    EXPECT_EQ(a.Take(), c.a_log);
+    EXPECT_EQ(b.Take(), c.b_log);
+  }
 }
 
 TEST(FetchTest, GoesThroughTheConfiguredProxy) {

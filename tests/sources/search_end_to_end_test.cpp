@@ -13,6 +13,7 @@
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "update/update_check.h"
 
 namespace corvane {
 namespace {
@@ -101,6 +102,21 @@ TEST_F(SearchEndToEndTest, QuickQueryFillsAProductSearchRecord) {
   EXPECT_EQ(record[Field::kPriceAfterCoupon], result.matches[0].price_after_coupon);
   EXPECT_TRUE(record[Field::kCouponUrl].starts_with("http"));
   EXPECT_FALSE(record[Field::kCoupon].empty());
+}
+
+// The cookie belongs to the product search's host: the coupon site and the update server get
+// none, even when they are the same server under another name.
+TEST_F(SearchEndToEndTest, CookieGoesToTheProductSearchOnly) {
+  config_.fetch.cookie = "session=SECRET123";
+  const std::string other_name = "http://localhost:" + std::to_string(site_.port());
+  config_.coupon_root = other_name;
+  config_.update_base = other_name;
+  EXPECT_EQ(SearchTaobao(config_, G("牛奶"), TaobaoSort::kDefault, 1).error, FetchError::kNone);
+  EXPECT_EQ(SearchListing(config_, G("牛奶"), ListingSort::kPrice, 1).error, FetchError::kNone);
+  EXPECT_EQ(SearchKeyword(config_, G("牛奶"), 1).error, FetchError::kNone);
+  EXPECT_EQ(QuickQuery(config_, G("牛奶")).error, FetchError::kNone);
+  EXPECT_NE(CheckVersion(config_).verdict, VersionCheck::Verdict::kFailed);
+  EXPECT_EQ(site_.CookieLog(), (std::vector<std::string>{"session=SECRET123", "", "", "", ""}));
 }
 
 TEST_F(SearchEndToEndTest, ErrorPageGivesNoRecords) {
