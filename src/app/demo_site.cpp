@@ -9,6 +9,9 @@ std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
   config.taobao_base = base;
   config.coupon_root = base;
   config.update_base = base;
+  // The demonstration talks to its own loopback server: no proxy, configured or from the
+  // environment, can reach it there.
+  config.fetch.no_proxy = "127.0.0.1";
   return site;
 }
 

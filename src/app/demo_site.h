@@ -10,9 +10,10 @@
 
 namespace corvane {
 
-// Starts the sample site on 127.0.0.1 (a free port) and sets config's taobao_base, coupon_root
-// and update_base to its base address. Returns the running site (it stops when destroyed), or
-// nullptr when it could not start; `config` is then left unchanged.
+// Starts the sample site on 127.0.0.1 (a free port), sets config's taobao_base, coupon_root and
+// update_base to its base address and has 127.0.0.1 reached without a proxy. Returns the running
+// site (it stops when destroyed), or nullptr when it could not start; `config` is then left
+// unchanged.
 std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config);
 
 }  // namespace corvane

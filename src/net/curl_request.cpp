@@ -35,7 +35,7 @@ bool HasLineBreak(std::string_view s) {
 
 bool HasUnsafeSetting(const FetchOptions& options) {
   return HasLineBreak(options.user_agent) || HasLineBreak(options.cookie) ||
-         HasLineBreak(options.proxy);
+         HasLineBreak(options.proxy) || HasLineBreak(options.no_proxy);
 }
 
 CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& options,
@@ -74,6 +74,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
   if (!options.user_agent.empty()) set(CURLOPT_USERAGENT, options.user_agent.c_str());
   if (!options.proxy.empty()) set(CURLOPT_PROXY, options.proxy.c_str());
+  if (!options.no_proxy.empty()) set(CURLOPT_NOPROXY, options.no_proxy.c_str());
   return rc;
 }
 

@@ -19,12 +19,12 @@ struct BodySink {
   bool out_of_memory = false;
 };
 
-// True when a request setting (user agent, cookie, proxy) holds a line break, which would let
-// it inject a header; such settings are refused.
+// True when a request setting (user agent, cookie, proxy, no_proxy) holds a line break, which would
+// let it inject a header; such settings are refused.
 bool HasUnsafeSetting(const FetchOptions& options);
 
 // Sets every option of one GET of `url` (already prepared by PrepareAddress) on `handle`: the
-// timeouts, redirects (followed by the library), body cap, user agent and proxy of `options`,
+// timeouts, redirects (followed by the library), body cap, user agent and proxies of `options`,
 // the body going to `sink`. The cookie is not sent: only FetchRaw, which follows redirects itself
 // and so can keep the cookie to its origin, sends it. Returns the first code the library refuses
 // with, CURLE_OK when all were taken.

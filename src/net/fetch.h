@@ -22,8 +22,10 @@ struct FetchOptions {
   // led elsewhere. With no origin it goes nowhere. Never logged.
   std::string cookie;
   std::string cookie_origin;
-  std::string proxy;    // empty: the usual proxy environment variables apply
-  bool direct = false;  // true: no proxy at all, neither `proxy` nor one from the environment
+  std::string proxy;  // empty: the usual proxy environment variables apply
+  // Hosts reached without any proxy, comma-separated ("127.0.0.1"); when set, it takes the place
+  // of the environment's no_proxy list.
+  std::string no_proxy;
 };
 
 enum class FetchError {

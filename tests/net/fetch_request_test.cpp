@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "loopback_server.h"
 #include "net/fetch.h"
+#include "scoped_environment.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -18,6 +21,7 @@ namespace {
 
 using testing::ClosedLoopbackPort;
 using testing::LoopbackServer;
+using testing::ScopedEnvironment;
 using testing::ServeFixed;
 
 std::string AllByteValues() {
@@ -246,6 +250,25 @@ TEST(FetchTest, GoesThroughTheConfiguredProxy) {
   EXPECT_EQ(FetchBytes(target, options, &why), RecordingServer::ExpectedBody());
   EXPECT_EQ(why, FetchError::kNone);
   EXPECT_NE(proxy.Last().target.find("/via"), std::string::npos) << proxy.Last().target;
+}
+
+TEST(FetchTest, NoProxyHostsAreReachedDirectly) {
+  RecordingServer target;
+  const auto dead_proxy = [] { return "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()); };
+  const ScopedEnvironment environment("http_proxy", dead_proxy());
+  for (const std::string& configured : {std::string(), dead_proxy()}) {
+    SCOPED_TRACE("configured proxy: " + configured);
+    FetchOptions options;
+    options.proxy = configured;
+    FetchError why = FetchError::kNone;
+    EXPECT_EQ(FetchBytes(target.server().Url("/page"), options, &why), "");
+    EXPECT_EQ(why, FetchError::kRefused);  // the proxy is used, and nothing listens there
+    options.no_proxy = "127.0.0.1";
+    EXPECT_EQ(FetchBytes(target.server().Url("/direct"), options, &why),
+              RecordingServer::ExpectedBody());
+    EXPECT_EQ(why, FetchError::kNone);
+    EXPECT_EQ(target.Last().target, "/direct");
+  }
 }
 
 TEST(FetchTest, SendsAGbkAddressAsPercentEncodedUtf8) {
