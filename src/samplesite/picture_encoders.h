@@ -1,4 +1,4 @@
-// Tiny picture encoders for the sample site's product pictures.
+// Picture encoders for the sample site's product pictures.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,11 @@ struct TilePicture {
   std::vector<Rgb> tiles;
 };
 
-// A baseline JPEG (JFIF, three components, no subsampling, the standard Huffman tables) whose
-// blocks carry only their DC coefficient. Returns the empty string when the picture is empty or
-// its tile count does not match its size.
+// A baseline JPEG (JFIF, three components, no chroma subsampling) of the picture. Returns the
+// empty string when the picture is empty or its tile count does not match its size.
 std::string EncodeTileJpeg(const TilePicture& picture);
 
-// A PNG (8-bit RGB, no interlace) of the same picture. Empty on the same failures.
+// A PNG (8-bit RGB) of the same picture. Empty on the same failures.
 std::string EncodeTilePng(const TilePicture& picture);
 
 }  // namespace corvane
