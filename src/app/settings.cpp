@@ -155,6 +155,16 @@ const std::vector<KeyRule>& KeyRules() {
                    return SetNumber(c.fetch.max_body_bytes, v, 1, 1ULL << 32);
                  },
                  [](const SourceConfig& c) { return std::to_string(c.fetch.max_body_bytes); }});
+    s.push_back({"fetch/download_max_bytes",
+                 [](SourceConfig& c, std::string_view v) {
+                   return SetNumber(c.download.max_bytes, v, 1, 1ULL << 32);
+                 },
+                 [](const SourceConfig& c) { return std::to_string(c.download.max_bytes); }});
+    s.push_back({"fetch/download_stall_seconds",
+                 [](SourceConfig& c, std::string_view v) {
+                   return SetNumber(c.download.stall_seconds, v, 1, 3600);
+                 },
+                 [](const SourceConfig& c) { return std::to_string(c.download.stall_seconds); }});
     s.push_back({"fetch/max_redirects",
                  [](SourceConfig& c, std::string_view v) {
                    return SetNumber(c.fetch.max_redirects, v, 0, 50);

@@ -62,7 +62,13 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, std::max(0L, options.max_redirects));
   set(CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-  set(CURLOPT_TIMEOUT_MS, total_ms);
+  if (options.stall_timeout_s > 0) {
+    set(CURLOPT_TIMEOUT_MS, 0L);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, options.stall_timeout_s);
+  } else {
+    set(CURLOPT_TIMEOUT_MS, total_ms);
+  }
   set(CURLOPT_ACCEPT_ENCODING, "");  // every encoding the library can decode
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);

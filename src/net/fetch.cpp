@@ -57,12 +57,14 @@ std::string RedirectTarget(CURL* handle) {
 }
 
 // Points `handle` at `url` for the next request of a fetch, with the cookie when `cookie` is
-// set and the time left before `deadline`.
+// set and the time left before `deadline` (none when the fetch has a stall timeout instead).
 CURLcode SetRequest(CURL* handle, const std::string& url, const char* cookie,
-                    Clock::time_point deadline) {
+                    const FetchOptions& options, Clock::time_point deadline) {
   CURLcode rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_COOKIE, cookie);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, RemainingMs(deadline));
+  if (rc == CURLE_OK && options.stall_timeout_s <= 0) {
+    rc = curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, RemainingMs(deadline));
+  }
   return rc;
 }
 
@@ -119,7 +121,7 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
     bool cookie_allowed = !options.cookie.empty();
     for (long redirects = 0;; ++redirects) {
       cookie_allowed = cookie_allowed && SameOrigin(url, options.cookie_origin);
-      rc = SetRequest(h, url, cookie_allowed ? options.cookie.c_str() : nullptr, deadline);
+      rc = SetRequest(h, url, cookie_allowed ? options.cookie.c_str() : nullptr, options, deadline);
       if (rc != CURLE_OK) return Failure(FetchError::kOther, curl_easy_strerror(rc));
       sink.body.clear();
       error_buffer[0] = '\0';

@@ -1,11 +1,19 @@
 // Where the sources send their requests and how.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "net/fetch.h"
 
 namespace corvane {
+
+// Limits of file downloads (the update archive, the video tutorial), which are larger and may
+// take much longer than pages.
+struct DownloadLimits {
+  std::size_t max_bytes = 256u << 20;
+  long stall_seconds = 60;  // no data for this long ends a download; there is no total timeout
+};
 
 // The character set whose bytes a keyword is percent-encoded in.
 enum class KeywordCharset { kUtf8, kGbk };
@@ -20,6 +28,7 @@ struct SourceConfig {
   KeywordCharset taobao_charset = KeywordCharset::kUtf8;
   KeywordCharset coupon_charset = KeywordCharset::kUtf8;
   FetchOptions fetch;  // use it through RequestOptions, which binds the cookie to its host
+  DownloadLimits download;
 };
 
 // The options for every request made with `config`: its fetch options with the cookie bound to
@@ -27,6 +36,14 @@ struct SourceConfig {
 inline FetchOptions RequestOptions(const SourceConfig& config) {
   FetchOptions options = config.fetch;
   options.cookie_origin = config.taobao_base;
+  return options;
+}
+
+// RequestOptions for a file download: the download limits in place of the page limits.
+inline FetchOptions DownloadOptions(const SourceConfig& config) {
+  FetchOptions options = RequestOptions(config);
+  options.max_body_bytes = config.download.max_bytes;
+  options.stall_timeout_s = config.download.stall_seconds;
   return options;
 }
 

@@ -108,7 +108,7 @@ DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
         "the program folder \"" + std::string(program_folder) + "\" is not a folder");
   }
   const FetchResult answer =
-      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), RequestOptions(config));
+      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), DownloadOptions(config));
   if (answer.error != FetchError::kNone) {
     return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
                           std::string(DescribeFetchError(answer.error)));

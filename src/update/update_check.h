@@ -53,7 +53,8 @@ struct DownloadResult {
   UserMessage message;  // the completion message when ok, else the failure's message
 };
 
-// Fetches the archive and saves it, byte for byte, beside the program (see SaveFileInFolder).
+// Fetches the archive under the download limits (SourceConfig::download: a size cap and a stall
+// timeout, no total one) and saves it, byte for byte, beside the program (see SaveFileInFolder).
 // A folder that is not an existing directory fails before anything is fetched. A fetch that
 // fails, an answer other than 200 or an empty body fails without touching the disk; no failure
 // ever replaces an existing file.

@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,10 +17,19 @@ namespace corvane::testing_support {
 
 class FakeUpdateServer {
  public:
+  enum class Delivery {
+    kWhole,
+    kCutOff,  // announce the whole length, send half, then drop the connection
+    kDrip,    // send kPiece bytes after each kPause: slow, but never stalled
+    kStall,   // send kPiece bytes, then nothing more until the server stops
+  };
+  static constexpr std::size_t kPiece = 64 * 1024;
+  static constexpr std::chrono::milliseconds kPause{100};
+
   struct Answer {
     int status = 200;
     std::string body;
-    bool cut_off = false;  // announce the whole length, send half, then drop the connection
+    Delivery delivery = Delivery::kWhole;
   };
 
   FakeUpdateServer() {
@@ -30,16 +41,15 @@ class FakeUpdateServer {
         if (auto it = answers_.find(request.path); it != answers_.end()) answer = it->second;
       }
       response.status = answer.status;
-      if (!answer.cut_off) {
+      if (answer.delivery == Delivery::kWhole) {
         response.set_content(answer.body, "application/octet-stream");
         return;
       }
-      response.set_content_provider(
-          answer.body.size(), "application/octet-stream",
-          [body = answer.body](std::size_t, std::size_t, httplib::DataSink& sink) {
-            sink.write(body.data(), body.size() / 2);
-            return false;  // abandons the answer: the connection closes short
-          });
+      response.set_content_provider(answer.body.size(), "application/octet-stream",
+                                    [this, body = answer.body, delivery = answer.delivery](
+                                        std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      return Deliver(body, delivery, offset, sink);
+                                    });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return;
@@ -51,6 +61,7 @@ class FakeUpdateServer {
     while (!server_.is_running() && !finished_) std::this_thread::yield();
   }
   ~FakeUpdateServer() {
+    stopping_ = true;
     server_.stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -70,10 +81,33 @@ class FakeUpdateServer {
   }
 
  private:
+  // Sends the part of `body` from `offset` that `delivery` allows; false ends the answer.
+  bool Deliver(const std::string& body, Delivery delivery, std::size_t offset,
+               httplib::DataSink& sink) {
+    switch (delivery) {
+      case Delivery::kCutOff:
+        sink.write(body.data(), body.size() / 2);
+        return false;  // abandons the answer: the connection closes short
+      case Delivery::kDrip:
+        std::this_thread::sleep_for(kPause);
+        return sink.write(body.data() + offset, std::min(kPiece, body.size() - offset));
+      case Delivery::kStall:
+        if (offset == 0) return sink.write(body.data(), std::min(kPiece, body.size()));
+        for (int waited = 0; !stopping_ && waited < 1000; ++waited) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+      case Delivery::kWhole:
+        break;
+    }
+    return false;
+  }
+
   httplib::Server server_;
   int port_ = -1;
   std::thread thread_;
   std::atomic<bool> finished_{false};
+  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::vector<std::string> requests_;

@@ -256,7 +256,7 @@ TEST(UpdateCheck, FailedArchiveDownloadKeepsTheExistingFile) {
       {"404 error page", {404, "<html><body>404 Not Found</body></html>"}},
       {"500 error page", {500, "<html><body>500 Internal Server Error</body></html>"}},
       {"empty body", {200, ""}},
-      {"transfer cut off", {200, std::string(100'000, 'R'), true}},
+      {"transfer cut off", {200, std::string(100'000, 'R'), FakeUpdateServer::Delivery::kCutOff}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,6 +286,48 @@ TEST(UpdateCheck, FailedArchiveDownloadKeepsTheExistingFile) {
     EXPECT_EQ(ReadFile(dir / "Corvane.rar"), "good old archive");
     EXPECT_EQ(ReadFile(dir / "corvq.rar"), "good old tutorial");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"Corvane.rar", "corvq.rar"}));
+  }
+}
+
+// Archives are files: a download is held to the download limits (a large cap, a stall timeout),
+// not to the page limits, and still never leaves a partial file.
+TEST(UpdateCheck, ArchiveDownloadsHaveFileLimits) {
+  using Delivery = FakeUpdateServer::Delivery;
+  std::string archive(6 * FakeUpdateServer::kPiece, '\0');
+  for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 31 % 253);
+  struct Case {
+    const char* what;
+    Delivery delivery;
+    std::size_t max_bytes;
+    bool ok;
+  } const cases[] = {
+      // Slower than the page timeout and larger than the page cap.
+      {"slow archive larger than a page", Delivery::kDrip, 1u << 20, true},
+      {"stalled", Delivery::kStall, 1u << 20, false},
+      {"over the download cap", Delivery::kWhole, archive.size() - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeUpdateServer server;
+    ASSERT_TRUE(server.started());
+    server.Set(kUpdatePath, {200, archive, c.delivery});
+    server.Set(kTutorialPath, {200, archive, c.delivery});
+    SourceConfig config = ConfigFor(server.BaseUrl());
+    config.fetch.total_timeout_ms = 300;
+    config.fetch.max_body_bytes = FakeUpdateServer::kPiece;
+    config.download.max_bytes = c.max_bytes;
+    config.download.stall_seconds = 1;
+    for (const ArchiveKind kind : {ArchiveKind::kUpdate, ArchiveKind::kTutorial}) {
+      TempFolder dir;
+      const DownloadResult result = DownloadArchive(config, kind, dir.path());
+      EXPECT_EQ(result.ok, c.ok) << result.detail;
+      if (c.ok) {
+        EXPECT_EQ(ReadFile(dir / std::string(ArchiveFileName(kind))), archive);
+      } else {
+        EXPECT_EQ(result.failure, UpdateFailure::kDownloadFailed);
+        EXPECT_TRUE(dir.Entries().empty());
+      }
+    }
   }
 }
 
