@@ -1,5 +1,13 @@
 // The compiled form of a pattern and the search loop over a subject, shared by the copies of a
-// RegexObject. Searches take time linear in the subject's length.
+// RegexObject.
+//
+// Time: one search (the first match, or none) takes time linear in the length of the subject
+// after its start. A global search repeats it from the end of each match, so a pattern whose
+// matches can only be settled by reading on far past them (an optional ending that may appear
+// much later, say "<li>(?:[\s\S]*?</li>)?") can take time proportional to the subject's length
+// times the number of matches. Patterns whose matches are settled within a bounded distance of
+// their end take linear time; the program's own patterns are of this kind, or are searched item
+// by item (see pattern_matches.h), and bench/ holds pages made against each of them.
 #pragma once
 
 #include <re2/re2.h>
@@ -7,25 +15,39 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "text/regex_backtrack.h"
 #include "text/regex_object.h"
+#include "text/regex_span.h"
 #include "text/regex_translate.h"
 
 namespace corvane {
 
-// Byte offsets [first, second) of a match or group in a UTF-8 subject; both kNoSpan when the
-// group took no part in the match.
-using Span = std::pair<size_t, size_t>;
-inline constexpr size_t kNoSpan = static_cast<size_t>(-1);
+// Which engine takes the groups out of a match whose bounds the linear-time engine found.
+enum class GroupEngine {
+  kFastest,     // the backtracking engine where it gives the same groups, else the linear one
+  kLinearOnly,  // the linear-time engine alone
+};
+
+// What a search did, for tests and benchmarks.
+struct SearchCounts {
+  int matches = 0;
+  int groups_by_backtracking = 0;  // matches whose groups the backtracking engine extracted
+};
 
 struct RegexObject::Engine {
-  // Compiles a GBK pattern. Returns nullptr when the pattern is invalid or not GBK.
+  // Compiles a GBK pattern, or hands out the engine compiled lately for the same pattern and
+  // switches. Returns nullptr when the pattern is invalid or not GBK.
   static std::shared_ptr<const Engine> Compile(std::string_view gbk_pattern, bool ignore_case,
                                                bool multi_line, bool global);
+  // Compiles a GBK pattern anew; nullptr as above.
+  static std::shared_ptr<const Engine> CompileNew(std::string_view gbk_pattern, bool ignore_case,
+                                                  bool multi_line, bool global);
 
   Engine(EnginePattern translated, std::string_view prefix, bool global_search);
 
@@ -39,15 +61,27 @@ struct RegexObject::Engine {
   // Calls `on_match` with the spans of the whole match and of each group, for the first match
   // of `subject` or, with the global switch on, for every match from left to right: each search
   // starts where the previous match ended, and one after an empty match one character further.
-  void ForEachMatch(std::string_view subject,
-                    const std::function<void(const std::vector<Span>&)>& on_match) const;
+  // Returns what the search did.
+  SearchCounts ForEachMatch(std::string_view subject,
+                            const std::function<void(const std::vector<Span>&)>& on_match,
+                            GroupEngine groups = GroupEngine::kFastest) const;
 
   EnginePattern pattern;
   re2::RE2 re;
+  std::unique_ptr<BacktrackGroups> backtrack;  // null where the engines could differ
   bool global;
   Text source;  // the GBK pattern
   bool folds_case = false;
   bool lines = false;
 };
+
+// Runs a GBK pattern over a UTF-8 subject as RegexObject::RunPattern does and returns the spans
+// of each match (the whole match, then each group), the groups taken out by `groups`. Returns
+// nullopt when the pattern is invalid. For comparing the engines.
+std::optional<std::vector<std::vector<Span>>> MatchSpans(std::string_view gbk_pattern,
+                                                         std::string_view utf8_subject,
+                                                         bool ignore_case, bool multi_line,
+                                                         bool global, GroupEngine groups,
+                                                         SearchCounts* counts = nullptr);
 
 }  // namespace corvane

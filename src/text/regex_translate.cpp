@@ -166,7 +166,10 @@ class Translator {
     if (c == U'*' || c == U'+' || c == U'?') return false;  // nothing to repeat
     if (c == U'{' && BracedQuantifierLength() > 0) return false;
     if (!Atom()) return false;
-    return Quantifier();
+    const size_t written = out_.size();
+    if (!Quantifier()) return false;
+    if (c == U'(' && out_.size() != written) result_.repeats_group = true;
+    return true;
   }
 
   bool Atom() {
@@ -258,6 +261,14 @@ class Translator {
 
   bool Group() {
     ++i_;  // '('
+    if (depth_ == kMaxGroupDepth) return false;
+    ++depth_;
+    const bool read = GroupBody();
+    --depth_;
+    return read;
+  }
+
+  bool GroupBody() {
     if (!AtEnd() && Peek() == U'?') {
       if (Peek(1) == U':') {
         i_ += 2;
@@ -486,6 +497,7 @@ class Translator {
   int total_groups_ = 0;
   bool has_names_ = false;
   int group_number_ = 0;
+  int depth_ = 0;  // groups open at the current position
   EnginePattern result_;
   std::string& out_ = result_.text;
 };

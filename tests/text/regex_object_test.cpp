@@ -1,5 +1,7 @@
 #include "text/regex_object.h"
 
+#include <pthread.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "text/codepage.h"
+#include "text/regex_engine.h"
+#include "text/regex_translate.h"
 
 namespace corvane {
 namespace {
@@ -339,6 +343,100 @@ TEST(RegexObjectRerun, SamePatternWithOtherSwitchesUsesTheNewSwitches) {
   EXPECT_EQ(re.MatchCount(), 1);
   ASSERT_TRUE(re.RunPattern("^a", "A\na", true, true, false));
   EXPECT_EQ(re.MatchCount(), 1);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Runs `pattern` in a thread whose stack is `stack_bytes`: nesting is read on whatever thread
+// searches, and worker threads have smaller stacks than the main one.
+bool ValidOnSmallStack(const std::string& pattern, size_t stack_bytes) {
+  struct Job {
+    const std::string* pattern;
+    bool valid = false;
+  } job{&pattern};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack_bytes);
+  pthread_t thread;
+  const auto run = [](void* arg) -> void* {
+    auto* j = static_cast<Job*>(arg);
+    RegexObject re;
+    j->valid = re.RunPattern(*j->pattern, "x", false, false, true);
+    return nullptr;
+  };
+  EXPECT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  return job.valid;
+}
+
+std::string Nested(int depth, const char* open) {
+  std::string pattern;
+  for (int i = 0; i < depth; ++i) pattern += open;
+  pattern += 'x';
+  pattern.append(static_cast<size_t>(depth), ')');
+  return pattern;
+}
+
+TEST(RegexObjectNesting, TooDeepIsInvalidAndDeepEnoughWorksOnASmallStack) {
+  constexpr size_t kStack = 512 << 10;
+  EXPECT_FALSE(ValidOnSmallStack(Nested(60'000, "("), kStack));
+  EXPECT_FALSE(ValidOnSmallStack(Nested(60'000, "(?:"), kStack));
+  EXPECT_FALSE(ValidOnSmallStack(Nested(kMaxGroupDepth + 1, "("), kStack));
+  EXPECT_TRUE(ValidOnSmallStack(Nested(kMaxGroupDepth, "("), kStack));
+  EXPECT_TRUE(ValidOnSmallStack(Nested(kMaxGroupDepth, "(?:a|"), kStack));
+  RegexObject re;  // the main thread as well
+  EXPECT_FALSE(re.RunPattern(Nested(60'000, "("), "x", false, false, true));
+  ASSERT_TRUE(re.RunPattern(Nested(kMaxGroupDepth, "("), "x", false, false, true));
+  EXPECT_EQ(re.SubmatchCount(0), kMaxGroupDepth);
+  EXPECT_EQ(re.SubmatchText(0, kMaxGroupDepth), "x");
+}
+
+// Every case of the table gives the same spans whichever engine extracts the groups.
+TEST_P(MatchRules, BothEnginesGiveTheSameSpans) {
+  const MatchCase& c = GetParam();
+  const auto s = c.switches;
+  const std::string subject = GbkToUtf8(G(c.subject));
+  const auto linear = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
+                                 GroupEngine::kLinearOnly);
+  const auto fastest = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
+                                  GroupEngine::kFastest);
+  ASSERT_TRUE(linear && fastest);
+  EXPECT_EQ(*linear, *fastest);
+}
+
+// Patterns whose groups depend on what stands right after the match, or on the order of
+// preference of alternatives and quantifiers: the backtracking engine must give the same groups
+// as the linear one, and is used for each.
+TEST(RegexEngines, SameGroupsWhereTheEndOfTheMatchIsJudged) {
+  struct Case {
+    const char* pattern;
+    const char* subject;
+    bool multi_line;
+  };
+  const Case cases[] = {
+      {"(\\w+?)\\b", "ab cd", false},   {"(a)\\B", "ab a", false},
+      {"(\\d+)$", "12\n34", false},     {"(\\d+)$", "12\n34", true},
+      {"^(\\d*)", "1\n\n3\n", true},    {"(a|ab)(c|bcd)(d*)", "abcd", false},
+      {"(.+?)(,|$)", "a,b,,c", false},  {"<(.+?)>(.*)", "<a><b>\n<c>", false},
+      {"(中+?)(文?)", "中中文", false}, {"(x)|(y)|", "zyx", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const std::string subject = GbkToUtf8(G(c.subject));
+    SearchCounts counts;
+    const auto linear =
+        MatchSpans(G(c.pattern), subject, false, c.multi_line, true, GroupEngine::kLinearOnly);
+    const auto fastest = MatchSpans(G(c.pattern), subject, false, c.multi_line, true,
+                                    GroupEngine::kFastest, &counts);
+    ASSERT_TRUE(linear && fastest);
+    EXPECT_EQ(*linear, *fastest);
+    EXPECT_EQ(counts.groups_by_backtracking, counts.matches);
+  }
 }
 
 }  // namespace
