@@ -38,17 +38,19 @@ std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
 std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
   std::vector<std::size_t> starts;
   if (!item_start.empty()) {
-    for (std::size_t i = 0; i < page.size();) {
-      if (static_cast<unsigned char>(page[i]) >= 0x81) {
-        i += 2;  // a two-byte character: its second byte may look like ASCII
-        continue;
+    // Occurrences are found with a fast search; each is kept only when it stands at a character
+    // boundary, which a walk from the last known boundary tells (the second byte of a two-byte
+    // character may look like ASCII).
+    std::size_t boundary = 0;
+    for (std::size_t found = page.find(item_start); found != std::string_view::npos;
+         found = page.find(item_start, found + 1)) {
+      while (boundary < found) {
+        boundary += static_cast<unsigned char>(page[boundary]) >= 0x81 ? 2 : 1;
       }
-      if (page.compare(i, item_start.size(), item_start) == 0) {
-        starts.push_back(i);
-        i += item_start.size();
-        continue;
-      }
-      ++i;
+      if (boundary != found) continue;
+      starts.push_back(found);
+      boundary = found + item_start.size();
+      found = boundary - 1;
     }
   }
   std::vector<std::string_view> slices;

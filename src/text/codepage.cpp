@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "text/gbk_tables.h"
+
 namespace corvane {
 namespace {
 
@@ -229,7 +231,7 @@ Text Utf16ToGbk(std::u16string_view utf16) {
   return out;
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
+std::string GbkToUtf8ByConverter(std::string_view gbk) {
   if (gbk.empty()) return {};
   thread_local Converter conv("UTF-8", "GBK");
   std::string out;
@@ -237,11 +239,27 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
+Text Utf8ToGbkByConverter(std::string_view utf8) {
   if (utf8.empty()) return {};
   thread_local Converter conv("GBK", "UTF-8");
   Text out;
   conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrPiece);
+  return out;
+}
+
+Text GbkNormalizedByConverter(std::string_view gbk) {
+  return Utf16ToGbk(GbkToUtf16(gbk));
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  std::string out;
+  AppendGbkAsUtf8(gbk, out);
+  return out;
+}
+
+Text Utf8ToGbk(std::string_view utf8) {
+  Text out;
+  AppendUtf8AsGbk(utf8, out);
   return out;
 }
 
@@ -252,7 +270,9 @@ std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charse
   if (name == "UTF-8" || name == "UTF8") return Utf8ToGbk(bytes);
   if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "X-GBK" ||
       name == "WINDOWS-936" || name == "MS936") {
-    return Utf16ToGbk(GbkToUtf16(bytes));
+    Text out;
+    AppendGbkNormalized(bytes, out);
+    return out;
   }
   if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   Converter conv("UTF-16LE", name.c_str());

@@ -66,12 +66,13 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
   for (const Page& page : Pages()) {
     ASSERT_FALSE(page.utf8.empty()) << page.name;
     // The engines read the page as RegexObject hands it over: through GBK.
-    const std::string subject = GbkToUtf8(Utf8ToGbk(page.utf8));
+    const Text gbk = Utf8ToGbk(page.utf8);
+    const std::string subject = GbkToUtf8(gbk);
     for (const PatternCase& p : patterns) {
       SCOPED_TRACE(page.name + " / " + p.name);
       std::vector<std::string> subjects{subject};
       if (!p.item_start.empty()) {
-        for (std::string_view slice : ItemSlices(Utf8ToGbk(page.utf8), p.item_start)) {
+        for (std::string_view slice : ItemSlices(gbk, p.item_start)) {
           subjects.push_back(GbkToUtf8(slice));
         }
       }

@@ -1,0 +1,334 @@
+#include "text/gbk_tables.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLastLead = 0xFE;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kLastTrail = 0xFE;
+constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
+constexpr size_t kPairs = (kLastLead - kFirstLead + 1) * kTrails;
+constexpr char kQuestionMark = '?';
+
+bool IsLead(unsigned char b) {
+  return b >= kFirstLead && b <= kLastLead;
+}
+// A byte that may follow a lead byte. A lead byte with such a byte is one character, even an
+// unassigned one; with any other byte the lead byte alone is the bad piece.
+bool IsTrail(unsigned char b) {
+  return b >= kFirstTrail && b <= kLastTrail && b != 0x7F;
+}
+size_t PairIndex(unsigned char lead, unsigned char trail) {
+  return (lead - kFirstLead) * kTrails + (trail - kFirstTrail);
+}
+
+// Converts `in` with `cd`, one piece of `piece` bytes at a time, each followed by a line feed in
+// the input; returns the output of each piece (empty for a piece the converter refuses).
+std::vector<std::string> ConvertPieces(iconv_t cd, const std::string& in, size_t piece,
+                                       const char* line_feed_out, size_t line_feed_out_bytes) {
+  std::vector<std::string> pieces;
+  std::string out(in.size() * 4 + 64, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  while (src_left > 0) {
+    if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
+    if (errno != EILSEQ) return {};
+    src += piece;  // refused: leave the piece out, keep its line feed
+    src_left -= piece;
+  }
+  std::string_view done(out.data(), static_cast<size_t>(dst - out.data()));
+  const std::string_view feed(line_feed_out, line_feed_out_bytes);
+  while (!done.empty()) {
+    size_t end = 0;
+    // Line feeds in the output are aligned to the output's unit size.
+    while (end < done.size() && done.compare(end, feed.size(), feed) != 0) end += feed.size();
+    pieces.emplace_back(done.substr(0, end));
+    done.remove_prefix(std::min(done.size(), end + feed.size()));
+  }
+  return pieces;
+}
+
+struct Tables {
+  std::array<char16_t, kPairs> decode{};   // 0: unassigned
+  std::array<char16_t, 0x80> single{};     // bytes 0x80..0xFF read alone; 0: none
+  std::array<uint16_t, 0x10000> encode{};  // 0: GBK lacks it; < 0x100 one byte; else two
+  bool ok = false;
+
+  Tables() {
+    const iconv_t to_utf16 = iconv_open("UTF-16LE", "GBK");
+    const iconv_t to_gbk = iconv_open("GBK", "UTF-16LE");
+    if (to_utf16 != reinterpret_cast<iconv_t>(-1) && to_gbk != reinterpret_cast<iconv_t>(-1)) {
+      ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
+    }
+    if (to_utf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf16);
+    if (to_gbk != reinterpret_cast<iconv_t>(-1)) iconv_close(to_gbk);
+  }
+
+  bool BuildDecode(iconv_t cd) {
+    std::string in;
+    std::vector<size_t> index;
+    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+      for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        if (!IsTrail(static_cast<unsigned char>(trail))) continue;
+        in += static_cast<char>(lead);
+        in += static_cast<char>(trail);
+        in += '\n';
+        index.push_back(
+            PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)));
+      }
+    }
+    const auto pieces = ConvertPieces(cd, in, 2, "\n\0", 2);
+    if (pieces.size() != index.size()) return false;
+    // A byte of the upper half followed by one that is no second byte: most are bad pieces,
+    // a few are characters of their own.
+    std::string alone;
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+      alone += static_cast<char>(b);
+      alone += '\n';
+    }
+    const auto singles = ConvertPieces(cd, alone, 1, "\n\0", 2);
+    if (singles.size() != single.size()) return false;
+    for (size_t k = 0; k < singles.size(); ++k) {
+      if (singles[k].size() == 2) {
+        std::memcpy(&single[k], singles[k].data(), 2);
+      } else if (!singles[k].empty()) {
+        return false;
+      }
+    }
+    for (size_t k = 0; k < index.size(); ++k) {
+      if (pieces[k].size() == 2) {
+        char16_t unit;
+        std::memcpy(&unit, pieces[k].data(), 2);
+        if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+        decode[index[k]] = unit;
+      } else if (!pieces[k].empty()) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool BuildEncode(iconv_t cd) {
+    std::string in;
+    std::vector<char16_t> points;
+    for (unsigned c = 0x80; c <= 0xFFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      in += static_cast<char>(c & 0xFF);
+      in += static_cast<char>(c >> 8);
+      in += "\n";
+      in += '\0';
+      points.push_back(static_cast<char16_t>(c));
+    }
+    const auto pieces = ConvertPieces(cd, in, 2, "\n", 1);
+    if (pieces.size() != points.size()) return false;
+    for (size_t k = 0; k < points.size(); ++k) {
+      const std::string& code = pieces[k];
+      if (code.size() == 2 && IsLead(static_cast<unsigned char>(code[0]))) {
+        encode[points[k]] = static_cast<uint16_t>(static_cast<unsigned char>(code[0]) << 8 |
+                                                  static_cast<unsigned char>(code[1]));
+      } else if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 0x80) {
+        encode[points[k]] = static_cast<unsigned char>(code[0]);
+      } else if (!code.empty()) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+const Tables* GetTables() {
+  static const std::unique_ptr<const Tables> tables = [] {
+    auto t = std::make_unique<Tables>();
+    return t->ok ? std::unique_ptr<const Tables>(std::move(t)) : nullptr;
+  }();
+  return tables.get();
+}
+
+// Length of the run of ASCII bytes at the start of `s` (read eight at a time).
+size_t AsciiRun(const char* s, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < size && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Reads the GBK character at `s[i]`: its Unicode value, or 0 for a bad piece, and its length.
+char16_t ReadGbk(const Tables& t, std::string_view s, size_t i, size_t& length) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (IsLead(lead) && i + 1 < s.size() && IsTrail(static_cast<unsigned char>(s[i + 1]))) {
+    length = 2;
+    return t.decode[PairIndex(lead, static_cast<unsigned char>(s[i + 1]))];
+  }
+  length = 1;  // a byte that starts no character, or a lead byte without its second byte
+  return lead >= 0x80 ? t.single[lead - 0x80] : 0;
+}
+
+void AppendGbkCode(uint16_t code, std::string& out) {
+  if (code == 0) {
+    out += kQuestionMark;
+  } else if (code < 0x100) {
+    out += static_cast<char>(code);
+  } else {
+    out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+  }
+}
+
+// Length of the well-formed UTF-8 character at the start of `s`, with its value in `c`; or 0
+// with `c` unset when the bytes there are malformed. Overlong forms, surrogates and values past
+// U+10FFFF are malformed.
+size_t ReadUtf8(std::string_view s, char32_t& c) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  size_t length;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  c = b0 & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(s[k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return length;
+}
+
+// Bytes that a UTF-8 sequence starting with `lead` takes; 1 for a byte that starts none.
+size_t SequenceLength(char lead) {
+  const auto b = static_cast<unsigned char>(lead);
+  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+}
+
+// Bytes that a sequence starting with `lead` takes in the older, longer form of UTF-8 (up to six
+// bytes, overlong leads included), by which the converter judges a sequence cut short.
+size_t LongSequenceLength(char lead) {
+  const auto b = static_cast<unsigned char>(lead);
+  return b >= 0xC0 && b <= 0xDF   ? 2
+         : b >= 0xE0 && b <= 0xEF ? 3
+         : b >= 0xF0 && b <= 0xF7 ? 4
+         : b >= 0xF8 && b <= 0xFB ? 5
+         : b >= 0xFC && b <= 0xFD ? 6
+                                  : 1;
+}
+
+// Bytes of the malformed piece at the start of `s`: the longest start of a well-formed
+// character there (at least one byte).
+size_t MalformedPiece(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const size_t length = SequenceLength(s[0]);
+  const unsigned char lo = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
+  const unsigned char hi = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
+  size_t n = 1;
+  for (; n < length && n < s.size(); ++n) {
+    const auto b = static_cast<unsigned char>(s[n]);
+    if (b < (n == 1 ? lo : 0x80) || b > (n == 1 ? hi : 0xBF)) break;
+  }
+  return n;
+}
+
+}  // namespace
+
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
+  const Tables* t = GetTables();
+  out.reserve(out.size() + gbk.size() + gbk.size() / 2);
+  for (size_t i = 0; i < gbk.size();) {
+    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
+    out.append(gbk.data() + i, run);
+    i += run;
+    if (i == gbk.size()) break;
+    size_t length = 1;
+    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+    if (c == 0) {
+      out += kQuestionMark;
+    } else {
+      AppendUtf8(c, out);
+    }
+    i += length;
+  }
+}
+
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
+  const Tables* t = GetTables();
+  out.reserve(out.size() + utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
+    out.append(utf8.data() + i, run);
+    i += run;
+    if (i == utf8.size()) break;
+    char32_t c = 0;
+    const std::string_view rest = utf8.substr(i);
+    const size_t length = ReadUtf8(rest, c);
+    if (length == 0) {
+      out += kQuestionMark;
+      // A lead byte with nothing but continuation bytes up to the end of the input is a
+      // character cut short: one bad piece, however its bytes would have gone on.
+      if (rest.size() < LongSequenceLength(rest[0]) &&
+          std::all_of(rest.begin() + 1, rest.end(),
+                      [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; })) {
+        break;
+      }
+      i += MalformedPiece(rest);
+      continue;
+    }
+    AppendGbkCode(t && c <= 0xFFFF ? t->encode[c] : 0, out);
+    i += length;
+  }
+}
+
+void AppendGbkNormalized(std::string_view gbk, std::string& out) {
+  const Tables* t = GetTables();
+  out.reserve(out.size() + gbk.size());
+  for (size_t i = 0; i < gbk.size();) {
+    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
+    out.append(gbk.data() + i, run);
+    i += run;
+    if (i == gbk.size()) break;
+    size_t length = 1;
+    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+    AppendGbkCode(c == 0 ? 0 : t->encode[c], out);
+    i += length;
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,25 @@
+// Table-driven conversion between GBK and UTF-8. The tables are made once, on first use, from the
+// system's converter, so the results are the converter's own, byte for byte (codepage.h says how
+// malformed input reads); a page converts at memory speed instead of through a call per piece.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// Appends `gbk` converted to UTF-8 to `out`.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
+// Appends `utf8` converted to GBK to `out`.
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
+// Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
+// characters become '?', and a character with two codes takes the one GBK writes.
+void AppendGbkNormalized(std::string_view gbk, std::string& out);
+
+// The same conversions through the system's converter, a call per malformed piece: the
+// reference the tables are checked against.
+std::string GbkToUtf8ByConverter(std::string_view gbk);
+std::string Utf8ToGbkByConverter(std::string_view utf8);
+std::string GbkNormalizedByConverter(std::string_view gbk);
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+// The table-driven conversions give the system converter's results byte for byte: on every
+// one- and two-byte GBK sequence, every UTF-8 character and random malformed input.
+#include "text/gbk_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+std::string Hex(std::string_view s) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
+  ASSERT_EQ(GbkToUtf8(gbk_or_utf8), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(Utf8ToGbk(gbk_or_utf8), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), GbkNormalizedByConverter(gbk_or_utf8))
+      << Hex(gbk_or_utf8);
+}
+
+TEST(GbkTables, EveryOneAndTwoByteSequence) {
+  for (int a = 0; a < 256; ++a) {
+    ExpectSameAsConverter(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) {
+      std::string s = "A";
+      s += static_cast<char>(a);
+      s += static_cast<char>(b);
+      ExpectSameAsConverter(s + "B");
+      ExpectSameAsConverter(s);
+    }
+  }
+}
+
+TEST(GbkTables, EveryUtf8Character) {
+  for (char32_t c = 0x80; c < 0x110000; c += c < 0x10000 ? 1 : 0x101) {
+    std::string s = "x";
+    if (c < 0x800) {
+      s += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      s += static_cast<char>(0xE0 | (c >> 12));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (c >> 18));
+      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    s += static_cast<char>(0x80 | (c & 0x3F));
+    ASSERT_EQ(Utf8ToGbk(s), Utf8ToGbkByConverter(s)) << Hex(s);
+    ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)), Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
+        << Hex(s);
+  }
+}
+
+TEST(GbkTables, RandomMalformedInput) {
+  std::mt19937 random(12345);
+  const unsigned char bytes[] = {0x00, 'a',  '?',  0x7F, 0x80, 0x81, 0x8F, 0x9F, 0xA0, 0xA1, 0xBF,
+                                 0xC0, 0xC2, 0xD6, 0xE0, 0xE4, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xF8,
+                                 0xFC, 0xC1, 0xFE, 0xFF, 0x40, 0x3F, 0xB8, 0xAD, 0x90, 0xA2, 0x0A};
+  std::uniform_int_distribution<size_t> pick(0, sizeof bytes - 1);
+  std::uniform_int_distribution<size_t> length(1, 12);
+  for (int round = 0; round < 20000; ++round) {
+    std::string s;
+    for (size_t n = length(random); n > 0; --n) s += static_cast<char>(bytes[pick(random)]);
+    ExpectSameAsConverter(s);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
