@@ -18,7 +18,7 @@ TEST(ItemSlicesTest, CutsBeforeEachStartAtACharacterBoundary) {
   const Case cases[] = {
       {"x<a>y<a>z", "<a>", {"<a>y", "<a>z"}},
       {"<a><a>", "<a>", {"<a>", "<a>"}},
-      {"aaaaa", "aa", {"aa", "aa", "a"}},
+      {"aaaaa", "aa", {"aa", "aaa"}},
       {"no start here", "<a>", {}},
       // The second byte of a two-byte character is no start, even where it looks like one.
       {"\x81<a>b<a>c", "<a>", {"<a>c"}},
