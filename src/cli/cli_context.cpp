@@ -91,7 +91,18 @@ std::optional<std::string> CliContext::ReadInput(const std::string& path) {
   }
   std::ifstream file(path, std::ios::binary);
   std::string bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file) {
+    // Read in one piece where the size is known (a page can be many megabytes); a stream of
+    // unknown size (a pipe) is read to its end.
+    std::error_code size_error;
+    const auto size = std::filesystem::file_size(path, size_error);
+    if (!size_error) {
+      bytes.resize(static_cast<std::size_t>(size));
+      file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    if (file) bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
   if (!file.is_open() || file.bad()) {
     Fail("cannot read the file " + path);
     return std::nullopt;

@@ -129,11 +129,13 @@ int RunParse(CliContext& ctx) {
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   auto bytes = ctx.ReadInput(path);
   if (!bytes) return kExitFailed;
-  Text page = CharsetToGbk(*bytes, charset).value_or(Text());
-  if (charset == "utf-8" && !Utf8ToGbkExact(*bytes)) {
+  std::optional<Text> exact = charset == "utf-8" ? Utf8ToGbkExact(*bytes) : std::nullopt;
+  if (charset == "utf-8" && !exact) {
     ctx.err << "corvane-cli: note: " << path
             << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
   }
+  const Text page = exact ? *std::move(exact) : CharsetToGbk(*bytes, charset).value_or(Text());
+  bytes.reset();  // the page's bytes are no longer needed
   const std::string& root = ctx.config.coupon_root;
   if (source == "quick") {
     WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), *format);

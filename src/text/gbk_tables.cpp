@@ -43,10 +43,14 @@ std::vector<std::string> ConvertPieces(iconv_t cd, const std::string& in, size_t
   size_t src_left = in.size();
   char* dst = out.data();
   size_t dst_left = out.size();
+  // The converter is opened to skip what it refuses (a refusal that stopped it each time would
+  // make the tables slow to build); where it still stops, the refused piece is skipped here.
   while (src_left > 0) {
+    const char* before = src;
     if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
     if (errno != EILSEQ) return {};
-    src += piece;  // refused: leave the piece out, keep its line feed
+    if (src_left == 0 || src != before) continue;
+    src += piece;
     src_left -= piece;
   }
   std::string_view done(out.data(), static_cast<size_t>(dst - out.data()));
@@ -68,8 +72,8 @@ struct Tables {
   bool ok = false;
 
   Tables() {
-    const iconv_t to_utf16 = iconv_open("UTF-16LE", "GBK");
-    const iconv_t to_gbk = iconv_open("GBK", "UTF-16LE");
+    const iconv_t to_utf16 = iconv_open("UTF-16LE//IGNORE", "GBK");
+    const iconv_t to_gbk = iconv_open("GBK//IGNORE", "UTF-16LE");
     if (to_utf16 != reinterpret_cast<iconv_t>(-1) && to_gbk != reinterpret_cast<iconv_t>(-1)) {
       ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
     }

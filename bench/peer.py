@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""The script a user would otherwise write: standard-library re, the source's pattern, finditer
+over the whole page, the body decoded from UTF-8.
+
+    peer.py PATTERN_FILE PAGE          MB/s (CPU time, repeated for a fifth of a second) and matches
+    peer.py --once PATTERN_FILE PAGE   one pass, printing the groups as tab-separated lines
+"""
+import re
+import sys
+import time
+
+
+def parse(pattern, body):
+    page = body.decode("utf-8", errors="replace")
+    return [m.groups() for m in pattern.finditer(page)]
+
+
+def main(argv):
+    once = argv[1:2] == ["--once"]
+    if once:
+        argv = argv[1:]
+    pattern = re.compile(open(argv[1], encoding="utf-8").read())
+    with open(argv[2], "rb") as f:
+        body = f.read()
+    if once:
+        out = sys.stdout
+        for groups in parse(pattern, body):
+            out.write("\t".join(g or "" for g in groups) + "\n")
+        return 0
+    parse(pattern, body)
+    runs, start = 0, time.process_time()
+    while True:
+        found = parse(pattern, body)
+        runs += 1
+        spent = time.process_time() - start
+        if spent >= 0.2 and runs >= 2:
+            break
+    print("%.1f %d" % (len(body) * runs / spent / 1e6, len(found)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
