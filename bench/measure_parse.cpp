@@ -196,10 +196,11 @@ int main(int argc, char** argv) {
   }
   if (mode == "memchr" && argc == 3) {
     const std::string bytes = ReadFile(argv[2]);
-    int absent = 1;
+    int absent = 1;  // a byte the page lacks, so that the pass reads it all
     while (absent < 256 && bytes.find(static_cast<char>(absent)) != std::string::npos) ++absent;
+    const char* volatile data = bytes.data();  // read anew each pass
     return Measure(bytes.size(), [&] {
-      return static_cast<size_t>(std::memchr(bytes.data(), absent, bytes.size()) != nullptr);
+      return static_cast<size_t>(std::memchr(data, absent, bytes.size()) != nullptr);
     });
   }
   std::fprintf(stderr, "usage: measure_parse pages DIR | parse SOURCE FILE | memchr FILE\n");

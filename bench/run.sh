@@ -95,7 +95,7 @@ measure_2() {
   for kind in taobao listing keyword listing_pages keyword_pages quick; do
     printf "%-14s %9s %8s %9s %12s\n" "$kind" size MB corvane "peer time"
     lo="" hi="" stopped=""
-    for page in $(ls "$PAGES"/m2-"$kind"-*.html | sort -t- -k3 -n); do
+    for page in $(ls -v "$PAGES"/m2-"$kind"-*.html); do
       size=$(basename "$page" .html | awk -F- '{ print $NF }')
       source=$kind
       ours=$("$MEASURE" parse "$source" "$page" | cut -d' ' -f1)

@@ -1,6 +1,8 @@
 // RegexObject: runs a pattern over a subject text and answers for the matches and their groups.
-// Texts in and out are GBK; matching works on characters. Searches take time linear in the
-// subject's length whatever the pattern and subject are.
+// Texts in and out are GBK; matching works on characters. Finding one match takes time linear in
+// the subject's length whatever the pattern and subject are; a global search of a pattern whose
+// matches are settled only by reading far past them can take that time for each match (see
+// regex_engine.h for the bound and the patterns that stay linear).
 #pragma once
 
 #include <memory>
