@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,7 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
 // `unit` repeated until the text is at least `bytes` long.
 std::string RepeatTo(const std::string& unit, size_t bytes) {
   std::string out;
+  if (unit.empty()) return out;
   out.reserve(bytes + unit.size());
   while (out.size() < bytes) out += unit;
   return out;
@@ -90,6 +92,10 @@ void WritePages(const fs::path& dir) {
   fs::create_directories(dir);
   const fs::path corpus = fs::path(CORVANE_CORPUS_DIR) / "taobao";
   const std::string real = ReadFile(corpus / "06-p3ws-2018-07-ipad-rendered-page-html.txt");
+  if (real.empty()) {
+    std::fprintf(stderr, "measure_parse: the corpus is not at %s\n", corpus.c_str());
+    std::exit(1);
+  }
   for (const char* name :
        {"05-mehaei-2018-07-nanzhuang-page-html.txt", "06-p3ws-2018-07-ipad-rendered-page-html.txt",
         "09-weipy-2021-04-cha-page49-html.txt"}) {

@@ -112,8 +112,16 @@ SearchCounts RegexObject::Engine::ForEachMatch(
   // The linear-time engine finds the bounds of each match (asking for no groups lets it use its
   // fastest method); the groups come from the backtracking engine where it confirms them, else
   // from the linear-time engine over the match alone.
-  while (start <= text.size() &&
-         re.Match(text, start, text.size(), re2::RE2::UNANCHORED, found.data(), 1)) {
+  const std::string_view prefix =
+      groups == GroupEngine::kFastest ? std::string_view(pattern.literal_prefix) : "";
+  while (start <= text.size()) {
+    // Every match begins with the pattern's literal prefix, so no match starts before its next
+    // occurrence: a fast search skips there, and none left means no match.
+    if (!prefix.empty()) {
+      start = subject.find(prefix, start);
+      if (start == std::string_view::npos) break;
+    }
+    if (!re.Match(text, start, text.size(), re2::RE2::UNANCHORED, found.data(), 1)) break;
     const auto first = static_cast<size_t>(found[0].data() - text.data());
     const Span match{first, first + found[0].size()};
     if (n == 1) {

@@ -30,8 +30,9 @@ namespace corvane {
 
 // Which engine takes the groups out of a match whose bounds the linear-time engine found.
 enum class GroupEngine {
-  kFastest,     // the backtracking engine where it gives the same groups, else the linear one
-  kLinearOnly,  // the linear-time engine alone
+  kFastest,     // the backtracking engine where it gives the same groups, else the linear
+                // one; the search skips to the next occurrence of the pattern's literal prefix
+  kLinearOnly,  // the linear-time engine alone, searching every position (the reference)
 };
 
 // What a search did, for tests and benchmarks.

@@ -104,6 +104,7 @@ class Translator {
   std::optional<EnginePattern> Run() {
     if (!Disjunction() || i_ != p_.size()) return std::nullopt;
     result_.groups = group_number_;
+    if (!top_level_alternatives_) result_.literal_prefix = std::move(prefix_);
     return std::move(result_);
   }
 
@@ -144,6 +145,7 @@ class Translator {
       if (AtEnd() || Peek() != U'|') return true;
       ++i_;
       out_ += '|';
+      if (depth_ == 0) top_level_alternatives_ = true;
     }
   }
 
@@ -157,6 +159,7 @@ class Translator {
   bool Term() {
     const char32_t c = Peek();
     if (c == U'^' || c == U'$' || (c == U'\\' && Has(1) && (Peek(1) == U'b' || Peek(1) == U'B'))) {
+      if (depth_ == 0) prefix_open_ = false;
       // An assertion: written as is, and it takes no quantifier.
       const size_t len = c == U'\\' ? 2 : 1;
       for (size_t k = 0; k < len; ++k) out_ += static_cast<char>(p_[i_ + k]);
@@ -165,10 +168,18 @@ class Translator {
     }
     if (c == U'*' || c == U'+' || c == U'?') return false;  // nothing to repeat
     if (c == U'{' && BracedQuantifierLength() > 0) return false;
+    literal_ = false;
     if (!Atom()) return false;
     const size_t written = out_.size();
     if (!Quantifier()) return false;
-    if (c == U'(' && out_.size() != written) result_.repeats_group = true;
+    const bool quantified = out_.size() != written;
+    if (c == U'(' && quantified) result_.repeats_group = true;
+    if (prefix_open_ && depth_ == 0) {
+      // A literal character that must stand there once extends the text every match begins
+      // with; anything else ends it.
+      prefix_open_ = literal_ && c != U'(' && !quantified && !ignore_case_;
+      if (prefix_open_) AppendUtf8(last_literal_, prefix_);
+    }
     return true;
   }
 
@@ -478,6 +489,8 @@ class Translator {
   }
 
   void Literal(char32_t c) {
+    literal_ = !IsSurrogate(c);
+    last_literal_ = c;
     if (IsSurrogate(c)) {
       out_ += kEngineNothing;  // subjects never hold a lone surrogate
     } else if (c < 0x80 && (IsAsciiLetter(c) || IsDigit(c))) {
@@ -498,6 +511,11 @@ class Translator {
   bool has_names_ = false;
   int group_number_ = 0;
   int depth_ = 0;  // groups open at the current position
+  bool top_level_alternatives_ = false;
+  bool prefix_open_ = true;  // every term so far was a literal character at the top level
+  bool literal_ = false;     // the last atom read was a literal character
+  char32_t last_literal_ = 0;
+  std::string prefix_;
   EnginePattern result_;
   std::string& out_ = result_.text;
 };

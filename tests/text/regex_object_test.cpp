@@ -441,3 +441,43 @@ TEST(RegexEngines, SameGroupsWhereTheEndOfTheMatchIsJudged) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(RegexTranslate, LiteralPrefixIsWhatEveryMatchBeginsWith) {
+  struct Case {
+    const char* pattern;
+    bool ignore_case;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"abc", false, "abc"},
+      {"ab*c", false, "a"},
+      {"ab?c", false, "a"},
+      {"ab{2}", false, "a"},
+      {"a|b", false, ""},
+      {"ab(c|d)|e", false, ""},
+      {"(a|b)c", false, ""},
+      {"(?:ab)c", false, ""},
+      {"a(b|c)", false, "a"},
+      {"\\?\\.x", false, "?.x"},
+      {"中文(.)", false, "中文"},
+      {"\\u4e2d", false, "中"},
+      {"a\\bc", false, "a"},
+      {"^ab", false, ""},
+      {"a[b]c", false, "a"},
+      {"\\d+", false, ""},
+      {"abc", true, ""},
+      {"a.c", false, "a"},
+      {"<b>(\\d+)</b>", false, "<b>"},
+  };
+  for (const Case& c : cases) {
+    const auto translated = TranslatePattern(c.pattern, c.ignore_case);
+    ASSERT_TRUE(translated) << c.pattern;
+    EXPECT_EQ(translated->literal_prefix, c.prefix) << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
