@@ -15,6 +15,9 @@ struct EnginePattern {
   int groups = 0;    // capture groups, numbered by their opening parentheses
   std::vector<std::pair<std::string, int>> names;  // named groups: UTF-8 name, group number
   bool repeats_group = false;                      // a group (of any kind) carries a quantifier
+  // UTF-8 text that every match begins with (empty when none is known): the literal characters
+  // at the start of a pattern without alternatives at its top level, when case counts.
+  std::string literal_prefix;
 };
 
 // Groups may nest this deep; a deeper pattern is invalid. Reading a group takes a few stack
