@@ -20,9 +20,9 @@ struct FetchOptions {
   std::size_t max_body_bytes = 32u << 20;  // larger bodies fail with kTooLarge
   long max_redirects = 5;
   std::string user_agent;  // empty: the library's own
-  // Sent as the Cookie header only to requests for `cookie_origin` (an address whose scheme, host
-  // and port count, like "https://s.taobao.com"), and never again in a fetch once a redirect has
-  // led elsewhere. With no origin it goes nowhere. Never logged.
+  // Sent by the fetches below as the Cookie header, only to requests for `cookie_origin` (an
+  // address whose scheme, host and port count, like "https://s.taobao.com"), and never again in a
+  // fetch once a redirect has led elsewhere. With no origin it goes nowhere. Never logged.
   std::string cookie;
   std::string cookie_origin;
   std::string proxy;  // empty: the usual proxy environment variables apply
