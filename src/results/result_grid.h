@@ -32,7 +32,7 @@ struct GridSettings {
 
 // Column widths that suit the nine record columns in a grid about 894 pixels wide (picture,
 // name, original price, coupon, price after coupon, payments, region, two addresses).
-inline constexpr std::array<int, kFieldCount> kRecordColumnWidths = {48, 330, 64, 56, 64,
+inline constexpr std::array<int, kFieldCount> kRecordColumnWidths = {64, 314, 64, 56, 64,
                                                                      72, 80,  90, 70};
 inline constexpr int kDefaultColumnWidth = 60;
 

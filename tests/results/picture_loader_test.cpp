@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "../net/loopback_server.h"
@@ -311,6 +313,54 @@ TEST_F(PictureLoaderTest, RefusesADecompressionBombAndHonoursTheBodyCap) {
   ASSERT_TRUE(WaitFor([&] { return failed.count() == 2 && AllShown(grid_, {3}); }));
   EXPECT_FALSE(grid_.HasCellPicture(1, 0));
   EXPECT_FALSE(grid_.HasCellPicture(2, 0));
+}
+
+TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
+  const std::string jpeg = FetchBytes(Picture(2, 1).toStdString());
+  ASSERT_FALSE(jpeg.empty());
+  std::mutex mutex;
+  std::set<int> ports;  // client ports seen, one per connection
+  int in_flight = 0;
+  int most_in_flight = 0;
+  auto server = std::make_unique<httplib::Server>();
+  server->set_keep_alive_max_count(100);
+  LoopbackServer pictures(std::move(server), [&](httplib::Server& s) {
+    s.Get(R"(/p/\d+\.jpg)", [&](const httplib::Request& request, httplib::Response& response) {
+      {
+        const std::lock_guard lock(mutex);
+        ports.insert(request.remote_port);
+        most_in_flight = std::max(most_in_flight, ++in_flight);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      {
+        const std::lock_guard lock(mutex);
+        --in_flight;
+      }
+      response.set_content(jpeg, "image/jpeg");
+    });
+  });
+  PictureLoader loader(FetchOptions{});
+  grid_.SetPictureLoader(&loader);
+  const auto page = [&](int first) {
+    std::vector<ProductRecord> records;
+    for (int k = first; k < first + 6; ++k) {
+      records.push_back(
+          MakeRecord(k, QString::fromStdString(pictures.Url("/p/" + std::to_string(k) + ".jpg"))));
+    }
+    return records;
+  };
+  grid_.ShowRecords(page(0));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3, 4, 5, 6}); }));
+  std::set<int> first_ports;
+  {
+    const std::lock_guard lock(mutex);
+    first_ports = ports;
+    EXPECT_GE(most_in_flight, 3) << "the pictures of a page are fetched side by side";
+  }
+  grid_.ShowRecords(page(100));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3, 4, 5, 6}); }));
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(ports, first_ports) << "the next page goes over the same connections";
 }
 
 TEST_F(PictureLoaderTest, GoesAwaySafelyWhileTransfersRun) {
