@@ -3,6 +3,7 @@
 //   measure_parse parse SOURCE FILE  MB/s of the whole path from the page's bytes to records
 //   measure_parse memchr FILE        MB/s of one memchr pass over the page (for a byte absent)
 // Times are CPU time of this process, so that other work on the machine weighs little.
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -190,6 +191,11 @@ int Measure(size_t bytes, const std::function<size_t()>& work) {
 
 int main(int argc, char** argv) {
   using namespace corvane;
+  // Runs after the first reuse the memory of the one before, as a program that parses page after
+  // page does: without this, blocks over 32 MB are mapped anew for every run, and the first touch
+  // of each page of memory (slow on a virtual machine) would be measured instead of the parse.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "pages" && argc == 3) {
     WritePages(argv[2]);
