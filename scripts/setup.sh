@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libre2-dev libpcre2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
 )
 
 missing=()

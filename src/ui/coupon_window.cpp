@@ -28,6 +28,7 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
                    [id, &windows](QWidget* parent) {
                      auto* grid = new ResultGrid(SettingsOf(id), parent);
                      grid->UseRecordColumnWidths();
+                     grid->ShowRecords({});  // the header row before any search
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),

@@ -17,6 +17,7 @@
 #include "net/network_init.h"
 #include "results/result_grid.h"
 #include "ui/app_context.h"
+#include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
 #include "ui/program_icon.h"
 #include "ui/search_window.h"
@@ -154,21 +155,15 @@ int RunGui(int argc, char** argv) {
   context.program_folder = ProgramFolder().value_or(std::string());
   const std::string settings_path =
       options.config_path.isEmpty() ? DefaultSettingsPath() : options.config_path.toStdString();
-  QString settings_problem;
-  if (!settings_path.empty()) {
-    SettingsResult settings = LoadSettings(settings_path, !options.config_path.isEmpty());
-    if (settings.ok()) {
-      context.config = std::move(settings.config);
-    } else {
-      settings_problem = QString::fromStdString(settings.error);
-    }
-  }
+  const QString settings_problem =
+      LoadGuiSettings(settings_path, !options.config_path.isEmpty(), &context.config);
   std::unique_ptr<SampleSite> demo_site;
   if (options.demo) demo_site = StartDemoSite(context.config);
 
   if (!options.dump_window.isEmpty()) {
     WindowId id;
     if (!WindowFromName(options.dump_window, &id)) return 2;
+    if (!settings_problem.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(settings_problem));
     // Describing a window starts nothing on the network.
     context.config.update_base.clear();
     WindowSet windows(context);
@@ -194,8 +189,7 @@ int RunGui(int argc, char** argv) {
     return -1;
   }
   if (!settings_problem.isEmpty()) {
-    context.show_message(welcome, QStringLiteral("设置文件有误"),
-                         QStringLiteral("设置文件有误，已改用默认设置：\n") + settings_problem);
+    context.show_message(welcome, QStringLiteral("设置文件有误"), settings_problem);
   }
   if (options.demo && demo_site == nullptr) {
     context.show_message(welcome, QStringLiteral("示例网站"),

@@ -39,6 +39,7 @@ TaobaoWindow::TaobaoWindow(WindowSet& windows)
                      auto* grid = new ResultGrid(
                          GridSettings{.row_height = 24, .fixed_header_row = false}, parent);
                      grid->UseRecordColumnWidths();
+                     grid->ShowRecords({});  // the header row before any search
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),

@@ -1,6 +1,7 @@
 #include "ui/unit_builder.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +19,17 @@ QFont UnitFont(const UnitSpec& spec) {
   font.setBold(spec.bold);
   font.setItalic(false);
   font.setUnderline(false);
+  return font;
+}
+
+// Labels such as "跳到        页" leave a gap of spaces for a box laid over them. Spaces are drawn
+// as wide as in the system's own font (7 pixels at 12-pixel characters, about 7/12 of the height)
+// so that the box covers the gap and the words on both sides stay in view.
+QFont WithGapSpaces(QFont font, const UnitSpec& spec) {
+  if (spec.text.find("  ") == std::string_view::npos || spec.font_px <= 0) return font;
+  const int wanted = (spec.font_px * 7 + 11) / 12;
+  const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+  if (wanted > natural) font.setWordSpacing(wanted - natural);
   return font;
 }
 
@@ -152,7 +164,8 @@ UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& m
       }
       QWidget* widget = MakeWidget(unit, parent, make_grid);
       widget->setObjectName(Utf8(unit.name));
-      widget->setFont(UnitFont(unit));
+      widget->setFont(unit.kind == UnitKind::kLabel ? WithGapSpaces(UnitFont(unit), unit)
+                                                    : UnitFont(unit));
       widget->setGeometry(unit.left, unit.top, unit.width, unit.height);
       widget->resize(unit.width, ShownHeight(unit, widget));
       if (unit.hand_pointer) widget->setCursor(Qt::PointingHandCursor);

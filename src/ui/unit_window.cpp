@@ -71,6 +71,9 @@ void UnitWindow::Prepare() {
 void UnitWindow::ShowAtPlacement() {
   Prepare();
   if (spec_.placement == Placement::kMaximized) {
+    // Where no window manager maximizes windows, the window still covers the work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(screen->availableGeometry());
     showMaximized();
   } else {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -36,9 +36,12 @@ TEST(WindowSet, CreatedThenSizeChangedRunBeforeTheFirstShow) {
   RecordingDesktop desktop;
   UnitWindow* taobao = desktop.Windows().Open(WindowId::kTaobao);
   ASSERT_NE(taobao, nullptr);
+  // Taking the work area before the first show is a change of size too.
   const QStringList log = taobao->EventLog();
-  ASSERT_GE(log.size(), 3);
-  EXPECT_EQ(log.mid(0, 3), (QStringList{"created", "size changed", "shown"}));
+  const qsizetype shown = log.indexOf("shown");
+  ASSERT_GE(shown, 2);
+  EXPECT_EQ(log.mid(0, 2), (QStringList{"created", "size changed"}));
+  for (qsizetype i = 1; i < shown; ++i) EXPECT_EQ(log[i], "size changed");
   EXPECT_TRUE(taobao->isMaximized());
   // Windows that bind no size changed event see only created.
   UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Opens every window of corvane on a virtual display with the built-in sample site (--demo), runs
+# a search where the window has one, and saves one PNG per window.
+# Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-screenshots}"
+bash scripts/setup.sh
+
+# The virtual display and what it needs; fonts-noto-cjk draws the Chinese captions.
+missing=()
+for p in xvfb xauth fonts-noto-cjk; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF \
+  -DCORVANE_BUILD_BENCH=OFF > /dev/null
+cmake --build build --target corvane
+mkdir -p "$out"
+# An empty settings file: the pictures show the program as it comes, whatever the user has set.
+settings="$(mktemp)"
+trap 'rm -f "$settings"' EXIT
+for window in welcome taobao coupon1 coupon2 picks; do
+  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    build/src/corvane --demo --config "$settings" --screenshot-window "$window" \
+    --screenshot-file "$out/$window.png"
+  echo "$out/$window.png"
+done
