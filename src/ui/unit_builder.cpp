@@ -1,7 +1,6 @@
 #include "ui/unit_builder.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,17 +21,6 @@ QFont UnitFont(const UnitSpec& spec) {
   return font;
 }
 
-// Labels such as "跳到        页" leave a gap of spaces for a box laid over them. Spaces are drawn
-// as wide as in the system's own font (7 pixels at 12-pixel characters, about 7/12 of the height)
-// so that the box covers the gap and the words on both sides stay in view.
-QFont WithGapSpaces(QFont font, const UnitSpec& spec) {
-  if (spec.text.find("  ") == std::string_view::npos || spec.font_px <= 0) return font;
-  const int wanted = (spec.font_px * 7 + 11) / 12;
-  const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
-  if (wanted > natural) font.setWordSpacing(wanted - natural);
-  return font;
-}
-
 QColor Colour(Rgb rgb) {
   return QColor(rgb.r, rgb.g, rgb.b);
 }
@@ -47,7 +35,9 @@ Qt::Alignment LabelAlignment(const UnitSpec& spec) {
 void PaintOnButtonFace(QWidget* widget, const UnitSpec& spec) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, ButtonFaceColour());
-  palette.setColor(QPalette::WindowText, Colour(spec.color));
+  // A disabled unit keeps the style's greyed text.
+  palette.setColor(QPalette::Active, QPalette::WindowText, Colour(spec.color));
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, Colour(spec.color));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
@@ -63,6 +53,13 @@ QWidget* MakeLabel(const UnitSpec& spec, QWidget* parent) {
   if (spec.border) {
     label->setFrameShape(QFrame::Box);
     label->setLineWidth(1);
+  }
+  // Labels such as "跳到        页" leave a gap of spaces for a box laid over them. Spaces are
+  // drawn as wide as in the system's own font (7 pixels at 12-pixel characters) so that the box
+  // covers the gap and the words on both sides stay in view.
+  if (spec.text.find("  ") != std::string_view::npos && spec.font_px > 0 && !spec.word_wrap &&
+      spec.align == Align::kLeft) {
+    label->SetSpaceWidth((spec.font_px * 7 + 11) / 12);
   }
   PaintOnButtonFace(label, spec);
   return label;
@@ -164,8 +161,7 @@ UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& m
       }
       QWidget* widget = MakeWidget(unit, parent, make_grid);
       widget->setObjectName(Utf8(unit.name));
-      widget->setFont(unit.kind == UnitKind::kLabel ? WithGapSpaces(UnitFont(unit), unit)
-                                                    : UnitFont(unit));
+      widget->setFont(UnitFont(unit));
       widget->setGeometry(unit.left, unit.top, unit.width, unit.height);
       widget->resize(unit.width, ShownHeight(unit, widget));
       if (unit.hand_pointer) widget->setCursor(Qt::PointingHandCursor);

@@ -29,11 +29,21 @@ class UnitLabel : public QLabel {
  public:
   explicit UnitLabel(QWidget* parent = nullptr);
 
+  // Draws each space `pixels` wide (0: as the font has it); for one-line, left-aligned labels
+  // whose gap of spaces a box is laid over.
+  void SetSpaceWidth(int pixels);
+  // Where the character at `index` of the text starts, from the label's left edge.
+  int TextOffset(int index) const;
+
  signals:
   void leftButtonPressed(int x, int y, int keys);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int space_width_ = 0;
 };
 
 // Forwards a grid's rightButtonPressed(x, y, keys) to a handler, whatever the grid's class.

@@ -37,14 +37,16 @@ QString TextOf(const QWidget* widget) {
   return {};
 }
 
+// The unit's own text colour (a disabled unit draws it greyed).
 QColor TextColour(const QWidget* widget, UnitKind kind) {
+  const QPalette& palette = widget->palette();
   switch (kind) {
     case UnitKind::kButton:
-      return widget->palette().color(QPalette::ButtonText);
+      return palette.color(QPalette::Active, QPalette::ButtonText);
     case UnitKind::kEdit:
-      return widget->palette().color(QPalette::Text);
+      return palette.color(QPalette::Active, QPalette::Text);
     default:
-      return widget->palette().color(QPalette::WindowText);
+      return palette.color(QPalette::Active, QPalette::WindowText);
   }
 }
 

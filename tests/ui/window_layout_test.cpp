@@ -4,11 +4,13 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <map>
 
 #include "gui_test_support.h"
+#include "ui/unit_widgets.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
 
@@ -249,6 +251,33 @@ TEST(WindowLayout, ShapeBoxesHoldTheirUnits) {
   EXPECT_FALSE(area->rect().intersects(search_label->geometry()));
   EXPECT_EQ(window->Unit<QLineEdit>("编辑框关键字")->parentWidget(),
             window->Unit<QWidget>("外形框1"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The box laid over a label's gap of spaces covers the gap, not the word after it.
+TEST(WindowLayout, TheWordAfterAGapStaysInView) {
+  struct GapCase {
+    WindowId id;
+    const char* label;
+    const char* box;
+  };
+  for (const GapCase& c : {GapCase{WindowId::kTaobao, "标签2", "编辑框2"},
+                           GapCase{WindowId::kCoupon2, "标签2", "编辑框跳"},
+                           GapCase{WindowId::kPicks, "标签2", "编辑框1"}}) {
+    RecordingDesktop desktop;
+    auto window = desktop.Windows().MakePrepared(c.id);
+    auto* label = window->Unit<UnitLabel>(c.label);
+    QWidget* box = window->Unit<QWidget>(c.box);
+    const QString text = label->text();
+    const int last_word_left = label->x() + label->TextOffset(text.size() - 1);
+    EXPECT_GE(last_word_left, box->geometry().right()) << c.box;
+    EXPECT_LE(label->TextOffset(text.size()), label->width()) << c.label;
+  }
 }
 
 }  // namespace
