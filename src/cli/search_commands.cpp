@@ -9,6 +9,7 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
 #include "text/codepage.h"
+#include "text/gbk_tables.h"
 
 namespace corvane {
 namespace {
@@ -129,12 +130,15 @@ int RunParse(CliContext& ctx) {
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   auto bytes = ctx.ReadInput(path);
   if (!bytes) return kExitFailed;
-  std::optional<Text> exact = charset == "utf-8" ? Utf8ToGbkExact(*bytes) : std::nullopt;
-  if (charset == "utf-8" && !exact) {
-    ctx.err << "corvane-cli: note: " << path
-            << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
+  Text page;
+  if (charset == "utf-8") {
+    if (!AppendUtf8AsGbkExactly(*bytes, page)) {
+      ctx.err << "corvane-cli: note: " << path
+              << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
+    }
+  } else {
+    page = CharsetToGbk(*bytes, charset).value_or(Text());
   }
-  const Text page = exact ? *std::move(exact) : CharsetToGbk(*bytes, charset).value_or(Text());
   bytes.reset();  // the page's bytes are no longer needed
   const std::string& root = ctx.config.coupon_root;
   if (source == "quick") {

@@ -271,6 +271,14 @@ size_t MalformedPiece(std::string_view s) {
   return n;
 }
 
+// Whether GBK code `code` (as the encode table holds it) reads back as `c`.
+bool ReadsBackAs(const Tables& t, uint16_t code, char32_t c) {
+  if (code == 0) return false;
+  if (code < 0x100) return t.single[code - 0x80] == c;
+  const auto trail = static_cast<unsigned char>(code & 0xFF);
+  return IsTrail(trail) && t.decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
+}
+
 }  // namespace
 
 void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
@@ -292,8 +300,9 @@ void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
   }
 }
 
-void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
+bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   const Tables* t = GetTables();
+  bool exact = true;
   out.reserve(out.size() + utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
@@ -305,6 +314,7 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
     const size_t length = ReadUtf8(rest, c);
     if (length == 0) {
       out += kQuestionMark;
+      exact = false;
       // A lead byte with nothing but continuation bytes up to the end of the input is a
       // character cut short: one bad piece, however its bytes would have gone on.
       if (rest.size() < LongSequenceLength(rest[0]) &&
@@ -315,9 +325,16 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
       i += MalformedPiece(rest);
       continue;
     }
-    AppendGbkCode(t && c <= 0xFFFF ? t->encode[c] : 0, out);
+    const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
+    AppendGbkCode(code, out);
+    exact = exact && ReadsBackAs(*t, code, c);
     i += length;
   }
+  return exact;
+}
+
+void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
+  AppendUtf8AsGbkExactly(utf8, out);
 }
 
 void AppendGbkNormalized(std::string_view gbk, std::string& out) {

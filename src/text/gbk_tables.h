@@ -12,6 +12,9 @@ namespace corvane {
 void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
 // Appends `utf8` converted to GBK to `out`.
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
+// The same; returns whether the GBK text converts back to `utf8` unchanged (false when `utf8` is
+// malformed or holds a character GBK lacks or writes as another).
+bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out);
 // Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
 // characters become '?', and a character with two codes takes the one GBK writes.
 void AppendGbkNormalized(std::string_view gbk, std::string& out);

@@ -23,11 +23,20 @@ std::string Hex(std::string_view s) {
   return out;
 }
 
+// Exact means the GBK text converts back to the same UTF-8.
+void ExpectSameExactness(const std::string& utf8) {
+  std::string gbk;
+  const bool exact = AppendUtf8AsGbkExactly(utf8, gbk);
+  ASSERT_EQ(gbk, Utf8ToGbkByConverter(utf8)) << Hex(utf8);
+  ASSERT_EQ(exact, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8)) == utf8) << Hex(utf8);
+}
+
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
   ASSERT_EQ(GbkToUtf8(gbk_or_utf8), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
   ASSERT_EQ(Utf8ToGbk(gbk_or_utf8), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
   ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), GbkNormalizedByConverter(gbk_or_utf8))
       << Hex(gbk_or_utf8);
+  ExpectSameExactness(gbk_or_utf8);
 }
 
 TEST(GbkTables, EveryOneAndTwoByteSequence) {
@@ -57,7 +66,7 @@ TEST(GbkTables, EveryUtf8Character) {
       s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
     s += static_cast<char>(0x80 | (c & 0x3F));
-    ASSERT_EQ(Utf8ToGbk(s), Utf8ToGbkByConverter(s)) << Hex(s);
+    ExpectSameExactness(s);
     ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)), Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
         << Hex(s);
   }
