@@ -11,7 +11,8 @@ PYTHON_CAP=${CORVANE_BENCH_PYTHON_CAP:-60}  # seconds the peer script may take o
 echo "building (Release, $BUILD) ..."
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF \
   -DCORVANE_BUILD_BENCH=ON > /dev/null
-nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse > /dev/null
+nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
+  corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -19,7 +20,6 @@ PEER=bench/peer.py
 "$MEASURE" pages "$PAGES"
 # The command-line tool reads no settings of the user's and goes through no proxy.
 CONFIG=$(mktemp)
-trap 'rm -f "$CONFIG"' EXIT
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
@@ -121,6 +121,144 @@ measure_2() {
   done
 }
 
-# Later measures are further functions named here.
-SECTIONS=(measure_1 measure_2)
+# Measures 3 to 7 drive the real windows on the offscreen platform against the sample site,
+# run as a process of its own so that its memory and threads are not the program's.
+GUI_MEASURES=$BUILD/bench/corvane_bench_gui_measures
+GUI_STARTUP=$BUILD/bench/corvane_bench_gui_startup
+QT_MINIMAL=$BUILD/bench/corvane_bench_qt_minimal_window
+LATENCY_MS=50
+export QT_QPA_PLATFORM=offscreen
+SITE_PID=""
+SITE_BASE=""
+FLOW=""
+stop_site() { if [ -n "$SITE_PID" ]; then kill "$SITE_PID" 2> /dev/null || true; fi; }
+trap 'rm -f "$CONFIG" "$FLOW"; stop_site' EXIT
+
+# Starts the sample site once, adding LATENCY_MS to every request; sets SITE_BASE.
+start_site() {
+  [ -n "$SITE_BASE" ] && return
+  local out
+  out=$(mktemp)
+  "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS" > "$out" &
+  SITE_PID=$!
+  for _ in $(seq 100); do
+    SITE_BASE=$(head -1 "$out")
+    [ -n "$SITE_BASE" ] && break
+    sleep 0.1
+  done
+  rm -f "$out"
+  [ -n "$SITE_BASE" ] || { echo "the sample site did not start" >&2; exit 1; }
+}
+# One run of the search and look-up flow (measures 3, 4 and 5 read its figures).
+run_flow() {
+  [ -n "$FLOW" ] && return
+  start_site
+  FLOW=$(mktemp)
+  "$GUI_MEASURES" flow "$SITE_BASE" > "$FLOW" || { echo "the window flow failed" >&2; exit 1; }
+}
+figure() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "yes" : "NO" }'; }
+gui_row() { printf "%-30s %10s %10s %7s %6s\n" "$@"; }
+
+measure_3() {
+  run_flow
+  echo
+  echo "== Measure 3: search to full grid: the search click to the last of the page's pictures"
+  echo "   shown, the site adding ${LATENCY_MS} ms to every request. Limit: two round trips (the"
+  echo "   page, one parallel wave of pictures). Goal: at most 2.5 x the limit."
+  local limit=$((2 * LATENCY_MS)) ours serial r
+  ours=$(figure search_ms "$FLOW")
+  serial=$(figure serial_search_ms "$FLOW")
+  gui_row "" ms limit ratio goal
+  r=$(ratio "$ours" "$limit")
+  gui_row "windows, $(figure records "$FLOW") records" "$ours" "$limit" "$r" "$(at_most "$r" 2.5)"
+  gui_row "peer: one after another" "$serial" "$limit" "$(ratio "$serial" "$limit")" ""
+}
+
+measure_4() {
+  run_flow
+  echo
+  echo "== Measure 4: look up the coupons of every row (menu 查询全部商品优惠券) of the page,"
+  echo "   ${LATENCY_MS} ms per request. Goal: at most 4 round trips."
+  local limit=$((4 * LATENCY_MS)) ours serial r
+  ours=$(figure lookup_ms "$FLOW")
+  serial=$(figure serial_lookup_ms "$FLOW")
+  gui_row "" ms limit ratio goal
+  r=$(ratio "$ours" "$limit")
+  gui_row "windows, $(figure records "$FLOW") rows" "$ours" "$limit" "$r" "$(at_most "$r" 1)"
+  gui_row "peer: one after another" "$serial" "$limit" "$(ratio "$serial" "$limit")" ""
+}
+
+measure_5() {
+  run_flow
+  echo
+  echo "== Measure 5: responsiveness: the longest stretch the user-interface thread stayed away"
+  echo "   from its event loop during measures 3 and 4 (a 1 ms timer's longest gap). Processor"
+  echo "   time of the thread in that gap (preemption by other work left out); wall time beside."
+  echo "   Goal: at most 16 ms."
+  local cpu wall
+  cpu=$(figure busy_cpu_ms "$FLOW")
+  wall=$(figure busy_wall_ms "$FLOW")
+  gui_row "" ms limit ratio goal
+  gui_row "processor time" "$cpu" 16 "$(ratio "$cpu" 16)" "$(at_most "$cpu" 16)"
+  gui_row "wall time (machine load in)" "$wall" 16 "$(ratio "$wall" 16)" ""
+}
+
+# Wall milliseconds of a command.
+wall_ms() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+measure_6() {
+  echo
+  echo "== Measure 6: start-up: process start to the Welcome window painted, beside a minimal Qt"
+  echo "   Widgets program showing one empty window (both offscreen, runs alternated, median of"
+  echo "   ${STARTUP_RUNS:=15}). Goal: at most 1.3 x the minimal program."
+  local ours="" peer="" i
+  for i in $(seq "$STARTUP_RUNS"); do
+    ours+="$(wall_ms "$GUI_STARTUP" --config "$CONFIG")"$'\n'
+    peer+="$(wall_ms "$QT_MINIMAL")"$'\n'
+  done
+  ours=$(printf "%s" "$ours" | median)
+  peer=$(printf "%s" "$peer" | median)
+  local r
+  r=$(ratio "$ours" "$peer")
+  gui_row "" ms minimal ratio goal
+  gui_row "corvane" "$ours" "$peer" "$r" "$(at_most "$r" 1.3)"
+}
+
+measure_7() {
+  start_site
+  echo
+  echo "== Measure 7: peak resident memory with all five windows open and a page of 44 pictures"
+  echo "   shown, beside the minimal Qt program; then the 2nd and 10th search of the same size"
+  echo "   (other keywords). Goal: at most 40 MB above the minimal program, and later searches"
+  echo "   leave the peak where the first did (within 4 MB)."
+  local out peer first second tenth
+  out=$(mktemp)
+  "$GUI_MEASURES" memory "$SITE_BASE" > "$out" || { echo "the memory run failed" >&2; exit 1; }
+  peer=$(CORVANE_BENCH_PRINT_PEAK=1 "$QT_MINIMAL")
+  first=$(figure peak_kb_1 "$out")
+  second=$(figure peak_kb_2 "$out")
+  tenth=$(figure peak_kb_10 "$out")
+  mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+  gui_row "" "peak MB" minimal "above" goal
+  gui_row "first search" "$(mb "$first")" "$(mb "$peer")" "$(mb $((first - peer)))" \
+    "$(at_most $((first - peer)) $((40 * 1024)))"
+  gui_row "second search" "$(mb "$second")" "$(mb "$first")" "$(mb $((second - first)))" \
+    "$(at_most $((second - first)) $((4 * 1024)))"
+  gui_row "tenth search" "$(mb "$tenth")" "$(mb "$first")" "$(mb $((tenth - first)))" \
+    "$(at_most $((tenth - first)) $((4 * 1024)))"
+  printf "   picture cache after searches 1, 2, 10: %s, %s, %s KB; resident now %s MB\n" \
+    "$(figure cache_kb_1 "$out")" "$(figure cache_kb_2 "$out")" "$(figure cache_kb_10 "$out")" \
+    "$(mb "$(figure rss_kb_10 "$out")")"
+  rm -f "$out"
+}
+
+SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done
