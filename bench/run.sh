@@ -128,6 +128,8 @@ GUI_STARTUP=$BUILD/bench/corvane_bench_gui_startup
 QT_MINIMAL=$BUILD/bench/corvane_bench_qt_minimal_window
 LATENCY_MS=50
 export QT_QPA_PLATFORM=offscreen
+# The offscreen platform's notes about what it cannot do say nothing about the measures.
+quiet_qt() { "$@" 2> >(grep -v -e "does not support raise" -e "XDG_RUNTIME_DIR" >&2); }
 SITE_PID=""
 SITE_BASE=""
 FLOW=""
@@ -154,7 +156,7 @@ run_flow() {
   [ -n "$FLOW" ] && return
   start_site
   FLOW=$(mktemp)
-  "$GUI_MEASURES" flow "$SITE_BASE" > "$FLOW" || { echo "the window flow failed" >&2; exit 1; }
+  quiet_qt "$GUI_MEASURES" flow "$SITE_BASE" > "$FLOW" || { echo "the window flow failed" >&2; exit 1; }
 }
 figure() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 at_most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "yes" : "NO" }'; }
@@ -241,8 +243,8 @@ measure_7() {
   echo "   leave the peak where the first did (within 4 MB)."
   local out peer first second tenth
   out=$(mktemp)
-  "$GUI_MEASURES" memory "$SITE_BASE" > "$out" || { echo "the memory run failed" >&2; exit 1; }
-  peer=$(CORVANE_BENCH_PRINT_PEAK=1 "$QT_MINIMAL")
+  quiet_qt "$GUI_MEASURES" memory "$SITE_BASE" > "$out" || { echo "the memory run failed" >&2; exit 1; }
+  peer=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_MINIMAL")
   first=$(figure peak_kb_1 "$out")
   second=$(figure peak_kb_2 "$out")
   tenth=$(figure peak_kb_10 "$out")
