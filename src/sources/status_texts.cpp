@@ -40,10 +40,10 @@ using TextTable = std::array<Text, kTexts.size()>;
 TextTable BuildTable() {
   TextTable table;
   for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = Utf8ToGbk(kTexts[i]);
-  const std::string busy_b = std::string(kNormalTitle) + std::string(kBusyWords);
-  table[static_cast<std::size_t>(StatusTextId::kNormalTitle)] = Utf8ToGbk(kNormalTitle);
-  table[static_cast<std::size_t>(StatusTextId::kBusyTitleB)] = Utf8ToGbk(busy_b);
-  table[static_cast<std::size_t>(StatusTextId::kBusyTitleA)] = Utf8ToGbk(busy_b + "   ");
+  const Text normal = Utf8ToGbk(kNormalTitle);
+  table[static_cast<std::size_t>(StatusTextId::kNormalTitle)] = normal;
+  table[static_cast<std::size_t>(StatusTextId::kBusyTitleB)] = BusyTitle(normal, false);
+  table[static_cast<std::size_t>(StatusTextId::kBusyTitleA)] = BusyTitle(normal, true);
   return table;
 }
 
@@ -54,6 +54,11 @@ const Text& StatusText(StatusTextId id) {
   static const Text kNone;
   const auto index = static_cast<std::size_t>(id);
   return index < table.size() ? table[index] : kNone;
+}
+
+Text BusyTitle(const Text& normal_title, bool trailing_spaces) {
+  static const Text words = Utf8ToGbk(kBusyWords);
+  return normal_title + words + (trailing_spaces ? "   " : "");
 }
 
 Text CountLine(std::size_t count) {

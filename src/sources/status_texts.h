@@ -36,6 +36,11 @@ enum class StatusTextId {
 // The GBK text of `id`; the empty text for a value outside the enumeration.
 const Text& StatusText(StatusTextId id);
 
+// The busy form of any window's title (GBK): `normal_title`, 7 spaces, "正在查询，请稍后......",
+// and 3 more spaces for form A (`trailing_spaces`). The Taobao search window's busy titles are
+// this of its normal title.
+Text BusyTitle(const Text& normal_title, bool trailing_spaces);
+
 // "共搜索到：" + the decimal digits of `count` + " 条记录 ".
 Text CountLine(std::size_t count);
 

@@ -23,6 +23,7 @@ using UrlOpener = std::function<bool(const QUrl& url)>;
 struct AppContext {
   SourceConfig config;
   std::string program_folder;  // where downloads are saved; empty: unknown
+  std::string settings_path;   // the settings file the program reads; empty: none
   PictureLoader* pictures = nullptr;
   MessageFn show_message;
   UrlOpener open_url;

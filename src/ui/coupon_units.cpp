@@ -36,11 +36,20 @@ constexpr UnitSpec kPagingRow[] = {
     PagingButton("按钮跳", "跳页", 315, 0),
 };
 
+// The first window's boxes order the records it shows (its search has no sort key), so a click
+// on one reaches the window once a search has enabled them.
+constexpr UnitSpec LocalSortBox(std::string_view name, std::string_view caption, int left,
+                                int width, bool checked) {
+  UnitSpec box = SortBox(name, caption, left, width, checked, false);
+  box.events = kClicked;
+  return box;
+}
+
 constexpr UnitSpec kSortRow1[] = {
-    SortBox("单选框原价", "原价排序", 382, 74, false, false),
-    SortBox("单选框优惠券", "优惠券排序", 456, 86, false, false),
-    SortBox("单选框券后价", "券后价排序", 542, 86, false, false),
-    SortBox("单选框销量", "按销量排序", 630, 86, true, false),
+    LocalSortBox("单选框原价", "原价排序", 382, 74, false),
+    LocalSortBox("单选框优惠券", "优惠券排序", 456, 86, false),
+    LocalSortBox("单选框券后价", "券后价排序", 542, 86, false),
+    LocalSortBox("单选框销量", "按销量排序", 630, 86, true),
 };
 
 constexpr UnitSpec kSortRow2[] = {
@@ -82,8 +91,22 @@ constexpr UnitSpec Strip(int top) {
           .height = 566};
 }
 
-constexpr UnitSpec kRest1[] = {PageLabel(), Grid("高级表格1", 85), Strip(85)};
-constexpr UnitSpec kRest2[] = {PageLabel(), Grid("高级表格2", 86), Strip(86)};
+// The status line under the grid (added): the count line, the page, or what a search ran into.
+constexpr UnitSpec StatusLine(int top) {
+  return {.name = "标签状态",
+          .kind = UnitKind::kLabel,
+          .left = 1,
+          .top = top,
+          .width = 894,
+          .height = 20,
+          .font_px = 12,
+          .bold = true,
+          .color = kBlue,
+          .added = true};
+}
+
+constexpr UnitSpec kRest1[] = {PageLabel(), Grid("高级表格1", 85), StatusLine(575), Strip(85)};
+constexpr UnitSpec kRest2[] = {PageLabel(), Grid("高级表格2", 86), StatusLine(576), Strip(86)};
 
 constexpr std::string_view kBuyMenu1[] = {"立即领卷购买"};
 constexpr std::string_view kBuyMenu2[] = {"立即领券购买"};

@@ -1,11 +1,33 @@
 #include "ui/coupon_window.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <array>
+#include <string_view>
+#include <utility>
 
 #include "results/result_grid.h"
+#include "sources/coupon_keyword_search.h"
+#include "ui/coupon_site_notice.h"
+#include "ui/qt_text.h"
 
 namespace corvane {
 namespace {
+
+constexpr std::array<std::pair<std::string_view, ListingSort>, 3> kListingBoxes{{
+    {"单选框人气", ListingSort::kTime},
+    {"单选框价格", ListingSort::kPrice},
+    {"单选框销量", ListingSort::kSell},
+}};
+
+constexpr std::array<std::pair<std::string_view, RecordOrder>, 4> kLocalBoxes{{
+    {"单选框原价", RecordOrder::kOriginalPrice},
+    {"单选框优惠券", RecordOrder::kCoupon},
+    {"单选框券后价", RecordOrder::kPriceAfterCoupon},
+    {"单选框销量", RecordOrder::kSales},
+}};
 
 std::string_view GridName(WindowId id) {
   return id == WindowId::kCoupon1 ? "高级表格1" : "高级表格2";
@@ -21,6 +43,18 @@ std::string_view BuyItem(WindowId id) {
   return id == WindowId::kCoupon1 ? "立即领卷购买" : "立即领券购买";
 }
 
+// The first window searches the keyword search, which has no sort key; the second the listing.
+PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
+  if (id == WindowId::kCoupon1) {
+    return [](const SourceConfig& config, const Text& keyword, CouponSort, int page) {
+      return SearchKeyword(config, keyword, page);
+    };
+  }
+  return [](const SourceConfig& config, const Text& keyword, CouponSort sort, int page) {
+    return SearchListing(config, keyword, sort.value_or(ListingSort::kTime), page);
+  };
+}
+
 }  // namespace
 
 CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
@@ -32,23 +66,120 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),
-      grid_name_(GridName(id)) {
-  rows_ = std::make_unique<RowActions>(this, context(), grid(), nullptr);
-  OnContentChanged("编辑框关键字", [] {});
-  for (std::string_view button : {"按钮上", "按钮下", "按钮跳"}) OnClicked(button, [] {});
-  OnRightPressed(grid_name_, [this](int x, int y, int /*keys*/) {
-    Menu("商品查询")->popup(grid()->mapToGlobal(QPoint(x, y)));
-  });
+      id_(id),
+      search_(this, windows.context().config, SourceOf(id),
+              {.started = [this](RequestKind kind) { Started(kind); },
+               .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
+               .refused = [this](const Text& refusal) { Refused(refusal); }},
+              /*open_ended=*/false) {
+  rows_ = std::make_unique<RowActions>(
+      this, context(), grid(),
+      [this](const QString& text, bool failed) { ShowStatus(text, failed); });
+  OnContentChanged("编辑框关键字",
+                   [this] { keyword_edited_ = Keyword() != search_.state().keyword; });
+  OnClicked("按钮上", [this] { Page(Step::kPrevious); });
+  OnClicked("按钮下", [this] { Page(Step::kNext); });
+  OnClicked("按钮跳", [this] { Page(Step::kJump); });
+  if (!lists()) {
+    for (const auto& [name, order] : kLocalBoxes) OnClicked(name, [this] { ShowPage(); });
+  }
+  OnRightPressed(GridName(id), [this](int x, int y, int /*keys*/) { PopUpRowMenu(x, y); });
   OnMenuItem("商品查询", BuyItem(id), [this] { rows_->Buy(); });
 }
 
 ResultGrid* CouponWindow::grid() const {
-  return Unit<ResultGrid>(grid_name_);
+  return Unit<ResultGrid>(GridName(id_));
 }
 
 void CouponWindow::OnSizeChanged() {
-  FollowSize(grid_name_, Follow::kGrow);
+  FollowSize(GridName(id_), Follow::kGrow);
+  FollowSize("标签状态", Follow::kBottom);
   FollowSize("外形框2", Follow::kRight);
+}
+
+CouponSort CouponWindow::CheckedSort() const {
+  if (!lists()) return std::nullopt;
+  for (const auto& [name, sort] : kListingBoxes) {
+    if (Unit<QRadioButton>(name)->isChecked()) return sort;
+  }
+  return ListingSort::kTime;
+}
+
+RecordOrder CouponWindow::CheckedOrder() const {
+  for (const auto& [name, order] : kLocalBoxes) {
+    if (Unit<QRadioButton>(name)->isChecked()) return order;
+  }
+  return RecordOrder::kSales;
+}
+
+void CouponWindow::Search() {
+  if (!CouponSiteOrTell(this, context(), QStringLiteral("无法搜索优惠券"))) {
+    ShowStatus(QStringLiteral("没有设置优惠券网站的地址（设置项 hosts/coupon_root），无法搜索"),
+               true);
+    return;
+  }
+  search_.Search(Keyword(), CheckedSort());
+}
+
+bool CouponWindow::SearchIsOutOfDate() const {
+  const PagingState<CouponSort>& last = search_.state();
+  return last.cursor.has_results() && (keyword_edited_ || CheckedSort() != last.sort);
+}
+
+void CouponWindow::Page(Step step) {
+  if (SearchIsOutOfDate()) {
+    Search();
+    return;
+  }
+  switch (step) {
+    case Step::kPrevious:
+      search_.Previous();
+      break;
+    case Step::kNext:
+      search_.Next();
+      break;
+    case Step::kJump:
+      search_.Jump(ToText(Unit<QLineEdit>("编辑框跳")->text()));
+      break;
+  }
+}
+
+void CouponWindow::Started(RequestKind kind) {
+  ShowBusy(kind);
+}
+
+void CouponWindow::Shown(const SearchResult& result, int page) {
+  ShowIdle();
+  keyword_edited_ = Keyword() != search_.state().keyword;
+  page_ = result.records;
+  if (!lists()) EnableLocalSort(!page_.empty());
+  ShowPage();
+  ShowSearchStatus(result, page);
+  const PageCursor& cursor = search_.state().cursor;
+  Unit<QLabel>("标签页")->setText(
+      cursor.has_results()
+          ? QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page())
+          : QString());
+  emit searchShown();
+}
+
+void CouponWindow::Refused(const Text& refusal) {
+  Message(QStringLiteral("提示"), ToQString(refusal));
+}
+
+void CouponWindow::ShowPage() {
+  shown_ = page_;
+  if (!lists()) OrderRecords(shown_, CheckedOrder());
+  grid()->ShowRecords(shown_);
+  rows_->SetPage(shown_);
+}
+
+void CouponWindow::EnableLocalSort(bool enabled) {
+  for (const auto& [name, order] : kLocalBoxes) Unit<QRadioButton>(name)->setEnabled(enabled);
+}
+
+void CouponWindow::PopUpRowMenu(int x, int y) {
+  Menu("商品查询")->popup(grid()->mapToGlobal(QPoint(x, y)));
 }
 
 }  // namespace corvane

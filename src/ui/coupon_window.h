@@ -1,9 +1,16 @@
-// The two coupon search windows: their layout, navigation and row menu. Their searches are not
-// wired yet: the search and paging buttons do nothing so far.
+// The two coupon search windows. The first searches the coupon site's keyword search and orders
+// the records it shows with its four sort boxes; the second searches the coupon listing with the
+// sort order of its three boxes. Both page through the last search, show the page in 标签页,
+// and buy through their row menu.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "results/product_order.h"
+#include "sources/coupon_listing.h"
+#include "ui/paged_search.h"
 #include "ui/row_actions.h"
 #include "ui/search_window.h"
 
@@ -11,20 +18,54 @@ namespace corvane {
 
 class ResultGrid;
 
+// The sort a coupon window's search sends: the listing's sort word on the second window, none on
+// the first (the keyword search has no sort key).
+using CouponSort = std::optional<ListingSort>;
+
 class CouponWindow : public SearchWindow {
   Q_OBJECT
  public:
   // `id`: WindowId::kCoupon1 or WindowId::kCoupon2.
   CouponWindow(WindowId id, WindowSet& windows);
 
+  bool HasSearch() const override { return true; }
   ResultGrid* grid() const;
+  bool busy() const { return search_.busy(); }
+  // The last search that answered: keyword, sort and pages.
+  const PagingState<CouponSort>& paging() const { return search_.state(); }
+  // The records in the grid, in row order from row 1.
+  const std::vector<ProductRecord>& shown() const { return shown_; }
 
  protected:
   void OnSizeChanged() override;
+  void Search() override;
 
  private:
-  std::string_view grid_name_;
+  enum class Step { kPrevious, kNext, kJump };
+
+  bool lists() const { return id_ == WindowId::kCoupon2; }
+  CouponSort CheckedSort() const;
+  RecordOrder CheckedOrder() const;
+  // A paging click: pages the last search, or starts a new one from page 1 when the keyword box
+  // or the sort boxes no longer hold what that search was made with.
+  void Page(Step step);
+  bool SearchIsOutOfDate() const;
+  void Started(RequestKind kind);
+  void Shown(const SearchResult& result, int page);
+  void Refused(const Text& refusal);
+  // Shows the page's records in the checked local order (first window) or as they came.
+  void ShowPage();
+  void EnableLocalSort(bool enabled);
+  void PopUpRowMenu(int x, int y);
+
+  WindowId id_;
+  PagedSearch<CouponSort> search_;
   std::unique_ptr<RowActions> rows_;
+  std::vector<ProductRecord> page_;   // the records of the page shown, in the site's order
+  std::vector<ProductRecord> shown_;  // the same in the grid's order
+  // The keyword box no longer holds the keyword of the last search (kept by its content changed
+  // handler).
+  bool keyword_edited_ = false;
 };
 
 }  // namespace corvane

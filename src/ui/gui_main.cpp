@@ -155,6 +155,7 @@ int RunGui(int argc, char** argv) {
   context.program_folder = ProgramFolder().value_or(std::string());
   const std::string settings_path =
       options.config_path.isEmpty() ? DefaultSettingsPath() : options.config_path.toStdString();
+  context.settings_path = settings_path;
   const QString settings_problem =
       LoadGuiSettings(settings_path, !options.config_path.isEmpty(), &context.config);
   std::unique_ptr<SampleSite> demo_site;

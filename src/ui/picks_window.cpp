@@ -1,10 +1,92 @@
 #include "ui/picks_window.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <vector>
+
+#include "sources/coupon_keyword_search.h"
+#include "ui/coupon_site_notice.h"
+#include "ui/failure_words.h"
+#include "ui/link_opener.h"
+#include "ui/pick_cards.h"
+#include "ui/qt_text.h"
+
 namespace corvane {
 
-PicksWindow::PicksWindow(WindowSet& windows) : SearchWindow(WindowId::kPicks, windows) {
-  for (std::string_view button : {"按钮上", "按钮下"}) OnClicked(button, [] {});
-  OnLeftPressed("标签搜索", [](int, int, int) {});
+PicksWindow::PicksWindow(WindowSet& windows)
+    : SearchWindow(WindowId::kPicks, windows),
+      search_(
+          this, windows.context().config,
+          [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
+            return SearchKeyword(config, keyword, page);
+          },
+          {.started = [this](RequestKind kind) { Started(kind); },
+           .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
+           .refused = [this](const Text& refusal) { Refused(refusal); }},
+          /*open_ended=*/false) {
+  cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->spec,
+                         *units().Find("标签搜索")->spec, context().pictures,
+                         [this](const Text& address) { OpenLink(this, context(), address); });
+  OnClicked("按钮上", [this] { Page(Step::kPrevious); });
+  OnClicked("按钮下", [this] { Page(Step::kNext); });
+}
+
+int PicksWindow::CountOrTell() {
+  const PagingAnswer count = CheckDisplayCount(ToText(Unit<QLineEdit>("编辑框1")->text()));
+  if (!count.accepted()) {
+    Refused(count.refusal);
+    return 0;
+  }
+  return count.value;
+}
+
+void PicksWindow::Search() {
+  const int count = CountOrTell();
+  if (count == 0) return;
+  if (!CouponSiteOrTell(this, context(), QStringLiteral("无法搜索优惠券"))) return;
+  asked_count_ = count;
+  search_.Search(Keyword(), {});
+}
+
+void PicksWindow::Page(Step step) {
+  const int count = CountOrTell();
+  if (count == 0) return;
+  asked_count_ = count;
+  if (step == Step::kPrevious) {
+    search_.Previous();
+  } else {
+    search_.Next();
+  }
+}
+
+void PicksWindow::Started(RequestKind kind) {
+  count_ = asked_count_;
+  ShowBusy(kind);
+}
+
+void PicksWindow::Shown(const SearchResult& result, int page) {
+  ShowIdle();
+  const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
+  cards_->Show(std::vector<ProductRecord>(result.records.begin(),
+                                          result.records.begin() + static_cast<long>(shown)));
+  QString count_line = ToQString(CountLine(result.records.size()));
+  const PageCursor& cursor = search_.state().cursor;
+  if (cursor.has_results()) {
+    count_line += QStringLiteral(" 第 %1/%2 页").arg(page).arg(cursor.last_page());
+  }
+  Unit<QLabel>("标签数量")->setText(count_line);
+  const QString failure = SearchFailureWords(result);
+  if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
+  emit searchShown();
+}
+
+void PicksWindow::Refused(const Text& refusal) {
+  Message(QStringLiteral("提示"), ToQString(refusal));
+}
+
+void PicksWindow::OnAboutToBeDestroyed() {
+  cards_->Clear();
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/status_texts.h"
 #include "ui/background_task.h"
+#include "ui/coupon_site_notice.h"
 #include "ui/failure_words.h"
 #include "ui/link_opener.h"
 #include "ui/qt_text.h"
@@ -41,10 +42,7 @@ bool RowActions::HasPageOrTell() {
 }
 
 bool RowActions::CouponSiteOrTell() {
-  if (!context_.config.coupon_root.empty()) return true;
-  Message(QStringLiteral("无法查询优惠券"),
-          QStringLiteral("没有设置优惠券网站的地址（设置项 hosts/coupon_root），无法查询优惠券"));
-  return false;
+  return corvane::CouponSiteOrTell(window_, context_, QStringLiteral("无法查询优惠券"));
 }
 
 void RowActions::Buy() {

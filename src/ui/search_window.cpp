@@ -1,8 +1,11 @@
 #include "ui/search_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 
+#include "sources/status_texts.h"
+#include "ui/failure_words.h"
 #include "ui/qt_text.h"
 #include "ui/search_band_units.h"
 
@@ -26,6 +29,36 @@ Text SearchWindow::Keyword() const {
 
 void SearchWindow::Message(const QString& title, const QString& body) {
   windows_.context().show_message(this, title, body);
+}
+
+void SearchWindow::ShowBusy(RequestKind kind) {
+  setWindowTitle(ToQString(BusyTitle(ToText(Utf8(spec().title)), kind == RequestKind::kSearch)));
+  setCursor(Qt::BusyCursor);
+}
+
+void SearchWindow::ShowIdle() {
+  setWindowTitle(Utf8(spec().title));
+  unsetCursor();
+}
+
+void SearchWindow::ShowStatus(const QString& text, bool failed) {
+  auto* label = Unit<QLabel>("标签状态");
+  if (label == nullptr) return;
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, failed ? QColor(255, 0, 0) : QColor(0, 0, 255));
+  label->setPalette(palette);
+  label->setText(text);
+}
+
+void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
+  QString status = ToQString(CountLine(result.records.size()));
+  const QString failure = SearchFailureWords(result);
+  if (failure.isEmpty()) {
+    status += QStringLiteral("  第 %1 页").arg(page);
+  } else {
+    status += QStringLiteral("  查询失败：") + failure;
+  }
+  ShowStatus(status, !failure.isEmpty());
 }
 
 void SearchWindow::FollowSize(std::string_view unit, Follow follow) {

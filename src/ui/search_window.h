@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "sources/search_result.h"
 #include "text/text.h"
+#include "ui/paged_search.h"
 #include "ui/unit_window.h"
 #include "ui/window_set.h"
 
@@ -32,6 +34,16 @@ class SearchWindow : public UnitWindow {
   Text Keyword() const;
   // A message box over this window.
   void Message(const QString& title, const QString& body);
+
+  // While a request runs: the busy title (with its three trailing spaces for a new search, without
+  // them for a page step) and the busy pointer. ShowIdle puts back the window's own title.
+  void ShowBusy(RequestKind kind);
+  void ShowIdle();
+  // Writes the status line 标签状态 (blue, or red for a failure); nothing when there is none.
+  void ShowStatus(const QString& text, bool failed);
+  // The status line after a search answered: the count line and the page shown, or what failed
+  // (a network failure, or an error status that came with no records).
+  void ShowSearchStatus(const SearchResult& result, int page);
 
   // How a unit follows the window's size from its stored place: the grid grows with the window,
   // the navigation strip keeps to its right, a status line keeps to its bottom.

@@ -1,6 +1,5 @@
 #include "ui/taobao_window.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -8,8 +7,6 @@
 #include <utility>
 
 #include "results/result_grid.h"
-#include "sources/status_texts.h"
-#include "ui/failure_words.h"
 #include "ui/qt_text.h"
 
 namespace corvane {
@@ -83,36 +80,19 @@ void TaobaoWindow::Search() {
 }
 
 void TaobaoWindow::Started(RequestKind kind) {
-  // A new search shows the busy title with its three trailing spaces, a page step without them.
-  setWindowTitle(ToQString(StatusText(kind == RequestKind::kSearch ? StatusTextId::kBusyTitleA
-                                                                   : StatusTextId::kBusyTitleB)));
+  ShowBusy(kind);
 }
 
 void TaobaoWindow::Shown(const SearchResult& result, int page) {
-  setWindowTitle(ToQString(StatusText(StatusTextId::kNormalTitle)));
+  ShowIdle();
   grid()->ShowRecords(result.records);
   rows_->SetPage(result.records);
-  QString status = ToQString(CountLine(result.records.size()));
-  const QString failure = SearchFailureWords(result);
-  if (failure.isEmpty()) {
-    status += QStringLiteral("  第 %1 页").arg(page);
-  } else {
-    status += QStringLiteral("  查询失败：") + failure;
-  }
-  ShowStatus(status, !failure.isEmpty());
+  ShowSearchStatus(result, page);
   emit searchShown();
 }
 
 void TaobaoWindow::Refused(const Text& refusal) {
   Message(QStringLiteral("提示"), ToQString(refusal));
-}
-
-void TaobaoWindow::ShowStatus(const QString& text, bool failed) {
-  auto* label = Unit<QLabel>("标签状态");
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, failed ? QColor(255, 0, 0) : QColor(0, 0, 255));
-  label->setPalette(palette);
-  label->setText(text);
 }
 
 // The coupon menu "领券" over the coupon columns (coupon, price after coupon, coupon address),

@@ -33,7 +33,6 @@ class TaobaoWindow : public SearchWindow {
   void Started(RequestKind kind);
   void Shown(const SearchResult& result, int page);
   void Refused(const Text& refusal);
-  void ShowStatus(const QString& text, bool failed);
   void PopUpRowMenu(int x, int y, int keys);
 
   PagedSearch<TaobaoSort> search_;

@@ -127,7 +127,35 @@ int ShownHeight(const UnitSpec& spec, QWidget* widget) {
   return std::max(spec.height, widget->minimumSizeHint().height());
 }
 
+// The unit's widget with its name, font, place, pointer and states.
+QWidget* MakeUnit(const UnitSpec& unit, QWidget* parent, const GridFactory& make_grid) {
+  QWidget* widget = MakeWidget(unit, parent, make_grid);
+  widget->setObjectName(Utf8(unit.name));
+  widget->setFont(UnitFont(unit));
+  widget->setGeometry(unit.left, unit.top, unit.width, unit.height);
+  widget->resize(unit.width, ShownHeight(unit, widget));
+  if (unit.hand_pointer) widget->setCursor(Qt::PointingHandCursor);
+  widget->setEnabled(unit.enabled);
+  widget->setHidden(!unit.visible);
+  widget->setProperty("storedHeight", unit.height);
+  return widget;
+}
+
 }  // namespace
+
+QWidget* BuildUnitCopy(const UnitSpec& unit, QWidget* parent, const QRect& place,
+                       const QString& text) {
+  QWidget* widget = MakeUnit(unit, parent, {});
+  widget->setGeometry(place);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(text);
+  }
+  return widget;
+}
 
 QColor ButtonFaceColour() {
   return QApplication::palette().color(QPalette::Button);
@@ -159,16 +187,7 @@ UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& m
         }
         parent = box->widget;
       }
-      QWidget* widget = MakeWidget(unit, parent, make_grid);
-      widget->setObjectName(Utf8(unit.name));
-      widget->setFont(UnitFont(unit));
-      widget->setGeometry(unit.left, unit.top, unit.width, unit.height);
-      widget->resize(unit.width, ShownHeight(unit, widget));
-      if (unit.hand_pointer) widget->setCursor(Qt::PointingHandCursor);
-      widget->setEnabled(unit.enabled);
-      widget->setHidden(!unit.visible);
-      widget->setProperty("storedHeight", unit.height);
-      set.units_.push_back({&unit, widget});
+      set.units_.push_back({&unit, MakeUnit(unit, parent, make_grid)});
     }
   }
   for (const MenuSpec& menu_spec : spec.menus) {

@@ -11,6 +11,7 @@
 #include "ui/unit_spec.h"
 
 class QMenu;
+class QRect;
 class QWidget;
 
 namespace corvane {
@@ -47,6 +48,13 @@ class UnitSet {
 // Builds the units and menus of `spec` into `window`. Throws std::logic_error when the table names
 // a container that is not an earlier shape box, or has a grid but no factory.
 UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& make_grid);
+
+// Makes one more widget from `unit`'s table row inside `parent`, as a copy of the unit made at run
+// time: the row's kind, font, colours and settings, at `place` and with `text` (labels, buttons
+// and edit boxes). The copy belongs to no UnitSet; `parent` owns it. Throws std::logic_error for a
+// grid, which cannot be copied.
+QWidget* BuildUnitCopy(const UnitSpec& unit, QWidget* parent, const QRect& place,
+                       const QString& text);
 
 // A table text as a QString.
 inline QString Utf8(std::string_view text) {

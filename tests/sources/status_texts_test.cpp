@@ -69,6 +69,11 @@ TEST(StatusTextsTest, BusyTitlesExtendTheNormalTitle) {
   EXPECT_EQ(a.substr(0, normal.size()), normal);
   EXPECT_EQ(a, b + "   ");
   EXPECT_EQ(b.substr(normal.size(), 7), std::string(7, ' '));
+  // Any window's title takes the same busy words.
+  const Text picks = " \xBE\xAB\xC6\xB7\xCB\xD1\xCB\xF7 ";  // " 精品搜索 "
+  EXPECT_EQ(BusyTitle(picks, false), picks + b.substr(normal.size()));
+  EXPECT_EQ(BusyTitle(picks, true), picks + a.substr(normal.size()));
+  EXPECT_EQ(BusyTitle(normal, true), a);
 }
 
 TEST(StatusTextsTest, CountLineWrapsTheDigitsAndEndsWithASpace) {

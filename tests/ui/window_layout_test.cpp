@@ -145,9 +145,9 @@ std::vector<WindowCase> Cases() {
       {WindowId::kTaobao, " Corvane--淘宝全站搜索", 990, 708,
        Rows({kTaobao, kKeywordBand, kNavigationStrip}), 1},
       {WindowId::kCoupon1, " Corvane--搜优惠券一", 990, 812,
-       Rows({kCoupon1, kCouponPaging, kKeywordBand, kNavigationStrip}), 0},
+       Rows({kCoupon1, kCouponPaging, kKeywordBand, kNavigationStrip}), 1},
       {WindowId::kCoupon2, " Corvane--搜优惠券二", 990, 812,
-       Rows({kCoupon2, kCouponPaging, kKeywordBand, kNavigationStrip}), 0},
+       Rows({kCoupon2, kCouponPaging, kKeywordBand, kNavigationStrip}), 1},
       {WindowId::kPicks, " 精品搜索 ", 990, 830, Rows({kPicks, kKeywordBand, kNavigationStrip}), 0},
   };
 }

@@ -1,0 +1,187 @@
+#include "ui/pick_cards.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStyle>
+#include <algorithm>
+
+#include "sources/status_texts.h"
+#include "ui/picture_loader.h"
+#include "ui/qt_text.h"
+#include "ui/unit_builder.h"
+#include "ui/unit_widgets.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kGap = 4;          // between cards, and between the cards and the area's edges
+constexpr int kTextPadding = 4;  // between a card's border and its text
+
+}  // namespace
+
+PickCards::PickCards(QWidget* area, const UnitSpec& product, const UnitSpec& search,
+                     PictureLoader* loader, std::function<void(const Text& address)> open)
+    : QObject(area),
+      product_spec_(product),
+      search_spec_(search),
+      loader_(loader),
+      open_(std::move(open)),
+      scroll_(new QScrollArea(area)),
+      holder_(new QWidget) {
+  // Inside the area's one-pixel frame, so the frame stays drawn; the area's face shows through.
+  scroll_->setGeometry(area->rect().adjusted(1, 1, -1, -1));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Like the shape box that holds it, the scroll area takes no keyboard focus.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->viewport()->setAutoFillBackground(false);
+  holder_->setAutoFillBackground(false);
+  scroll_->setWidget(holder_);
+  scroll_->hide();
+  if (loader_) {
+    connect(loader_, &PictureLoader::pictureReady, this, &PickCards::OnPictureReady);
+  }
+}
+
+PickCards::~PickCards() {
+  if (loader_) loader_->Release(this);
+}
+
+QString PickCards::CardText(const ProductRecord& record) {
+  QStringList lines{ToQString(record[Field::kName])};
+  const QString bar = QStringLiteral(" ") + ToQString(StatusText(StatusTextId::kSeparatorBar)) +
+                      QStringLiteral(" ");
+  if (!record[Field::kPriceAfterCoupon].empty()) {
+    lines.append(QStringLiteral("券后价 ￥") + ToQString(record[Field::kPriceAfterCoupon]));
+  }
+  QStringList prices;
+  if (!record[Field::kOriginalPrice].empty()) {
+    prices.append(QStringLiteral("原价 ￥") + ToQString(record[Field::kOriginalPrice]));
+  }
+  prices.append(record[Field::kCoupon].empty()
+                    ? ToQString(StatusText(StatusTextId::kNoCoupon))
+                    : QStringLiteral("券 %1 元").arg(ToQString(record[Field::kCoupon])));
+  lines.append(prices.join(bar));
+  if (!record[Field::kPaymentCount].empty()) {
+    lines.append(QStringLiteral("已售 ") + ToQString(record[Field::kPaymentCount]));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+const Text& PickCards::LinkAddress(const ProductRecord& record) {
+  const Text& coupon = record[Field::kCouponUrl];
+  return coupon.empty() ? record[Field::kOriginalUrl] : coupon;
+}
+
+QString PickCards::LinkText(const ProductRecord& record) {
+  return record[Field::kCouponUrl].empty() ? QStringLiteral("点击查看商品")
+                                           : QStringLiteral("立即领券购买");
+}
+
+void PickCards::Show(const std::vector<ProductRecord>& records) {
+  Clear();
+  cards_.reserve(records.size());
+  for (const ProductRecord& record : records) {
+    Card card;
+    card.record = record;
+    card.product =
+        qobject_cast<QLabel*>(BuildUnitCopy(product_spec_, holder_, {}, CardText(record)));
+    card.product->setContentsMargins(kTextPadding, kPictureBox.height() + 2 * kTextPadding,
+                                     kTextPadding, kTextPadding);
+    card.picture = new QLabel(card.product);
+    card.picture->setAlignment(Qt::AlignCenter);
+    card.search = qobject_cast<QLabel*>(BuildUnitCopy(search_spec_, holder_, {}, LinkText(record)));
+    const int index = static_cast<int>(cards_.size());
+    connect(qobject_cast<UnitLabel*>(card.search), &UnitLabel::leftButtonPressed, this,
+            [this, index](int, int, int) { open_(LinkAddress(cards_[index].record)); });
+    cards_.push_back(card);
+  }
+  LayOut();
+  for (const Card& card : cards_) {
+    card.product->show();
+    card.search->show();
+  }
+  for (int index = 0; index < count(); ++index) RequestPicture(index);
+  scroll_->verticalScrollBar()->setValue(0);
+  scroll_->setVisible(!cards_.empty());
+}
+
+void PickCards::Clear() {
+  if (loader_) loader_->Release(this);
+  for (Card& card : cards_) {
+    delete card.product;  // and the picture inside it
+    delete card.search;
+  }
+  cards_.clear();
+  holder_->resize(0, 0);
+  scroll_->hide();
+}
+
+// Rows of kColumns cards across the area's width (room kept for the scroll bar). Each card is as
+// high as the longest text of its row needs at that width, so no text is cut; the search label
+// stands right under its card.
+void PickCards::LayOut() {
+  const int width = scroll_->width() -
+                    scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  const int card_width = (width - kGap * (kColumns + 1)) / kColumns;
+  const int link_height = search_spec_.height;
+  int top = kGap;
+  for (std::size_t first = 0; first < cards_.size(); first += kColumns) {
+    const std::size_t end = std::min(cards_.size(), first + kColumns);
+    int height = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      height = std::max(height, cards_[i].product->heightForWidth(card_width));
+    }
+    for (std::size_t i = first; i < end; ++i) {
+      const int left = kGap + static_cast<int>(i - first) * (card_width + kGap);
+      cards_[i].product->setGeometry(left, top, card_width, height);
+      cards_[i].picture->setGeometry((card_width - kPictureBox.width()) / 2, kTextPadding + 1,
+                                     kPictureBox.width(), kPictureBox.height());
+      cards_[i].search->setGeometry(left, top + height, card_width, link_height);
+    }
+    top += height + link_height + kGap;
+  }
+  holder_->resize(width, top);
+}
+
+void PickCards::RequestPicture(int index) {
+  if (!loader_) return;
+  const QString address = ToQString(cards_[index].record[Field::kImageUrl]);
+  if (address.isEmpty()) return;
+  if (const auto cached = loader_->Cached(address, kPictureBox)) {
+    cards_[index].picture->setPixmap(QPixmap::fromImage(*cached));
+    return;
+  }
+  loader_->Request(address, kPictureBox, this);
+}
+
+void PickCards::OnPictureReady(const QString& address, QSize box, const QImage& image) {
+  if (box != kPictureBox) return;
+  for (Card& card : cards_) {
+    if (ToQString(card.record[Field::kImageUrl]) == address) {
+      card.picture->setPixmap(QPixmap::fromImage(image));
+    }
+  }
+}
+
+QLabel* PickCards::ProductLabel(int index) const {
+  return cards_.at(index).product;
+}
+
+QLabel* PickCards::SearchLabel(int index) const {
+  return cards_.at(index).search;
+}
+
+bool PickCards::HasPicture(int index) const {
+  return !cards_.at(index).picture->pixmap().isNull();
+}
+
+QWidget* PickCards::Holder() const {
+  return holder_;
+}
+
+}  // namespace corvane
