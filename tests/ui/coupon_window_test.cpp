@@ -15,6 +15,7 @@
 #include "gui_test_support.h"
 #include "results/product_order.h"
 #include "results/result_grid.h"
+#include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
 #include "ui/coupon_window.h"
 #include "ui/picture_loader.h"
@@ -67,7 +68,8 @@ class CouponWindowTest : public testing::Test {
   }
   QString PageLabel() const { return window_->Unit<QLabel>("标签页")->text(); }
   QString Status() const { return window_->Unit<QLabel>("标签状态")->text(); }
-  std::string LastRequest() const { return site_->RequestLog().back(); }
+  std::vector<std::string> PageRequests() const { return testing_support::PageRequests(*site_); }
+  std::string LastRequest() const { return PageRequests().back(); }
   void LeftClickRow(int row) {
     const QRect cell = grid_->visualRect(grid_->model()->index(row, 1));
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
@@ -104,10 +106,12 @@ TEST_F(CouponWindowTest, TheListingWindowSendsTheCheckedSortAndFillsTheGrid) {
   EXPECT_EQ(window_->windowTitle(), title_);
   EXPECT_NE(LastRequest().find("/dtk/?r=l&kw="), std::string::npos) << LastRequest();
   EXPECT_NE(LastRequest().find("&cid=0&s=t&page=1"), std::string::npos) << LastRequest();
-  ASSERT_EQ(grid_->RecordCount(), 20);
+  // Some cards of a sample page do not match the pattern on purpose.
+  ASSERT_GT(grid_->RecordCount(), 10);
+  EXPECT_EQ(grid_->RecordCount(), static_cast<int>(window_->shown().size()));
   EXPECT_EQ(grid_->CellText(1, 1), ToQString(window_->shown()[0][Field::kName]));
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
-  EXPECT_EQ(Status(), ToQString(CountLine(20)) + QStringLiteral("  第 1 页"));
+  EXPECT_EQ(Status(), ToQString(CountLine(window_->shown().size())) + QStringLiteral("  第 1 页"));
   EXPECT_TRUE(WaitFor([this] { return grid_->HasCellPicture(1, 0); }));
 
   const struct {
@@ -141,14 +145,16 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   Run("按钮搜索");
   EXPECT_NE(LastRequest().find("/?m=search&a=index&k="), std::string::npos) << LastRequest();
   EXPECT_NE(LastRequest().find("&p=1"), std::string::npos) << LastRequest();
-  ASSERT_EQ(grid_->RecordCount(), 20);
+  ASSERT_GT(grid_->RecordCount(), 10);
   for (const char* box : boxes) EXPECT_TRUE(window_->Unit<QRadioButton>(box)->isEnabled());
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
 
-  // The checked order holds for every page shown; a click on another box reorders the same
-  // records at once, without a request.
-  const std::vector<ProductRecord> by_sales = window_->shown();
-  const std::size_t requests = site_->RequestLog().size();
+  // The checked order holds for every page shown; a click on another box reorders the page's
+  // records at once, without a request, from the site's order (so ties stand as the site has them).
+  const std::vector<ProductRecord> site_order =
+      SearchKeyword(desktop_.context.config, ToText(QStringLiteral("连衣裙")), 1).records;
+  ASSERT_EQ(site_order.size(), window_->shown().size());
+  const std::size_t requests = PageRequests().size();
   const struct {
     const char* box;
     RecordOrder order;
@@ -158,14 +164,18 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
                 {"单选框销量", RecordOrder::kSales}};
   for (const auto& o : orders) {
     Check(o.box);
-    std::vector<ProductRecord> expected = by_sales;
+    std::vector<ProductRecord> expected = site_order;
     OrderRecords(expected, o.order);
-    ASSERT_EQ(window_->shown(), expected) << o.box;
-    for (int row = 1; row <= 20; ++row) {
-      EXPECT_EQ(grid_->CellText(row, 1), ToQString(expected[row - 1][Field::kName]));
+    QStringList want;
+    QStringList got;
+    for (int row = 1; row <= grid_->RecordCount(); ++row) {
+      want.append(ToQString(expected[row - 1][Field::kName]));
+      got.append(grid_->CellText(row, 1));
     }
+    EXPECT_EQ(got, want) << o.box;
+    EXPECT_TRUE(window_->shown() == expected) << o.box;
   }
-  EXPECT_EQ(site_->RequestLog().size(), requests);
+  EXPECT_EQ(PageRequests().size(), requests);
   const std::vector<double> sales = Column(Field::kPaymentCount);
   EXPECT_TRUE(std::is_sorted(sales.rbegin(), sales.rend()));
   Check("单选框券后价");
@@ -187,7 +197,7 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
     Click("按钮跳");
     ASSERT_EQ(desktop_.Bodies(),
               QStringList({Gbk(StatusTextId::kNoSearch), Gbk(StatusTextId::kNoSearch)}));
-    EXPECT_TRUE(site_->RequestLog().empty());
+    EXPECT_TRUE(PageRequests().empty());
 
     Run("按钮搜索");
     Click("按钮上");  // on page 1
@@ -205,13 +215,13 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
                    {"-2", StatusTextId::kBadEntry},
                    {"", StatusTextId::kBadEntry},
                    {"6", StatusTextId::kPagingError}};
-    const std::size_t requests = site_->RequestLog().size();
+    const std::size_t requests = PageRequests().size();
     for (const auto& r : refused) {
       Type("编辑框跳", QString::fromUtf8(r.typed));
       Click("按钮跳");
       EXPECT_EQ(desktop_.messages.back().body, Gbk(r.refusal)) << r.typed;
     }
-    EXPECT_EQ(site_->RequestLog().size(), requests);
+    EXPECT_EQ(PageRequests().size(), requests);
     Type("编辑框跳", QStringLiteral(" 5 "));
     Run("按钮跳");
     EXPECT_NE(LastRequest().find(page_key + "5"), std::string::npos) << LastRequest();

@@ -9,7 +9,10 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "samplesite/sample_site.h"
 
 #include "ui/app_context.h"
 #include "ui/window_set.h"
@@ -60,6 +63,15 @@ class RecordingDesktop {
   std::vector<QUrl> opened;
   std::unique_ptr<WindowSet> windows;
 };
+
+// The page requests `site` received, pictures aside, oldest first.
+inline std::vector<std::string> PageRequests(const SampleSite& site) {
+  std::vector<std::string> pages;
+  for (const std::string& target : site.RequestLog()) {
+    if (!target.starts_with("/img/")) pages.push_back(target);
+  }
+  return pages;
+}
 
 // Lets the event loop run until `done` or 20 s; true when done.
 inline bool WaitFor(const std::function<bool()>& done) {
