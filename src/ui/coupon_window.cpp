@@ -155,11 +155,7 @@ void CouponWindow::Shown(const SearchResult& result, int page) {
   if (!lists()) EnableLocalSort(!page_.empty());
   ShowPage();
   ShowSearchStatus(result, page);
-  const PageCursor& cursor = search_.state().cursor;
-  Unit<QLabel>("标签页")->setText(
-      cursor.has_results()
-          ? QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page())
-          : QString());
+  Unit<QLabel>("标签页")->setText(PageWords(search_.state().cursor));
   emit searchShown();
 }
 

@@ -42,6 +42,8 @@ PickCards::PickCards(QWidget* area, const UnitSpec& product, const UnitSpec& sea
   holder_->setAutoFillBackground(false);
   scroll_->setWidget(holder_);
   scroll_->hide();
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PickCards::SnapToRow);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::sliderReleased, this, &PickCards::SnapToRow);
   if (loader_) {
     connect(loader_, &PictureLoader::pictureReady, this, &PickCards::OnPictureReady);
   }
@@ -121,31 +123,44 @@ void PickCards::Clear() {
   scroll_->hide();
 }
 
-// Rows of kColumns cards across the area's width (room kept for the scroll bar). Each card is as
-// high as the longest text of its row needs at that width, so no text is cut; the search label
-// stands right under its card.
+// Rows of kColumns cards across the area's width (room kept for the scroll bar). Every row has
+// the same pitch: high enough for the longest card text at that width, so no text is cut, and
+// spaced out so that whole rows fill the visible height. Scrolling stops on row boundaries, so
+// at rest no card shows only in part. The search label stands right under its card.
 void PickCards::LayOut() {
+  QScrollBar* bar = scroll_->verticalScrollBar();
   const int width = scroll_->width() -
                     scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
   const int card_width = (width - kGap * (kColumns + 1)) / kColumns;
   const int link_height = search_spec_.height;
-  int top = kGap;
-  for (std::size_t first = 0; first < cards_.size(); first += kColumns) {
-    const std::size_t end = std::min(cards_.size(), first + kColumns);
-    int height = 0;
-    for (std::size_t i = first; i < end; ++i) {
-      height = std::max(height, cards_[i].product->heightForWidth(card_width));
-    }
-    for (std::size_t i = first; i < end; ++i) {
-      const int left = kGap + static_cast<int>(i - first) * (card_width + kGap);
-      cards_[i].product->setGeometry(left, top, card_width, height);
-      cards_[i].picture->setGeometry((card_width - kPictureBox.width()) / 2, kTextPadding + 1,
-                                     kPictureBox.width(), kPictureBox.height());
-      cards_[i].search->setGeometry(left, top + height, card_width, link_height);
-    }
-    top += height + link_height + kGap;
+  int needed = 0;
+  for (const Card& card : cards_) {
+    needed = std::max(needed, card.product->heightForWidth(card_width) + link_height + kGap);
   }
-  holder_->resize(width, top);
+  const int view_height = scroll_->height() - kGap;
+  const int rows_in_view = std::max(1, view_height / std::max(needed, 1));
+  pitch_ = std::max(needed, view_height / rows_in_view);
+  // What a row gets beyond its need goes below the search labels, not into the cards.
+  const int card_height = needed - link_height - kGap;
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    const int left = kGap + static_cast<int>(i % kColumns) * (card_width + kGap);
+    const int top = kGap + static_cast<int>(i / kColumns) * pitch_;
+    cards_[i].product->setGeometry(left, top, card_width, card_height);
+    cards_[i].picture->setGeometry((card_width - kPictureBox.width()) / 2, kTextPadding + 1,
+                                   kPictureBox.width(), kPictureBox.height());
+    cards_[i].search->setGeometry(left, top + card_height, card_width, link_height);
+  }
+  const int rows = static_cast<int>((cards_.size() + kColumns - 1) / kColumns);
+  holder_->resize(width, rows * pitch_ + kGap);
+  bar->setSingleStep(pitch_);
+  bar->setPageStep(rows_in_view * pitch_);
+}
+
+void PickCards::SnapToRow() {
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (pitch_ <= 0 || bar->isSliderDown()) return;
+  const int snapped = (bar->value() + pitch_ / 2) / pitch_ * pitch_;
+  if (snapped != bar->value()) bar->setValue(std::min(snapped, bar->maximum()));
 }
 
 void PickCards::RequestPicture(int index) {
@@ -182,6 +197,10 @@ bool PickCards::HasPicture(int index) const {
 
 QWidget* PickCards::Holder() const {
   return holder_;
+}
+
+QRect PickCards::VisibleRect() const {
+  return QRect(-holder_->pos(), scroll_->viewport()->size());
 }
 
 }  // namespace corvane

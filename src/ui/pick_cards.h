@@ -1,7 +1,7 @@
 // The product cards of the Picks window's picks area: for each product a run-time copy of the
 // product label (picture, name and prices, word-wrapped inside its border) and under it a copy of
 // the search label that opens the product's coupon or product page. Five cards a row; rows that
-// do not fit scroll inside the area, so nothing stands outside it.
+// do not fit scroll inside the area, a whole row at a time, so nothing stands outside it.
 #pragma once
 
 #include <QObject>
@@ -42,8 +42,9 @@ class PickCards : public QObject {
   QLabel* ProductLabel(int index) const;
   QLabel* SearchLabel(int index) const;
   bool HasPicture(int index) const;
-  // The widget that holds the cards (inside the picks area).
+  // The widget that holds the cards (inside the picks area), and the part of it in view.
   QWidget* Holder() const;
+  QRect VisibleRect() const;
 
   // The text of a product card and of its search label, and the address the label opens.
   static QString CardText(const ProductRecord& record);
@@ -51,7 +52,7 @@ class PickCards : public QObject {
   static const Text& LinkAddress(const ProductRecord& record);
 
   static constexpr int kColumns = 5;
-  static constexpr QSize kPictureBox{110, 110};
+  static constexpr QSize kPictureBox{100, 100};
 
  private:
   struct Card {
@@ -62,6 +63,8 @@ class PickCards : public QObject {
   };
 
   void LayOut();
+  // Moves the scroll position to the nearest row boundary (not while the user drags the slider).
+  void SnapToRow();
   void RequestPicture(int index);
   void OnPictureReady(const QString& address, QSize box, const QImage& image);
 
@@ -72,6 +75,7 @@ class PickCards : public QObject {
   QScrollArea* scroll_;
   QWidget* holder_;
   std::vector<Card> cards_;
+  int pitch_ = 0;  // the distance from one row of cards to the next
 };
 
 }  // namespace corvane

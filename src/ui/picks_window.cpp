@@ -65,17 +65,14 @@ void PicksWindow::Started(RequestKind kind) {
   ShowBusy(kind);
 }
 
-void PicksWindow::Shown(const SearchResult& result, int page) {
+void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
   ShowIdle();
   const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
   cards_->Show(std::vector<ProductRecord>(result.records.begin(),
                                           result.records.begin() + static_cast<long>(shown)));
-  QString count_line = ToQString(CountLine(result.records.size()));
-  const PageCursor& cursor = search_.state().cursor;
-  if (cursor.has_results()) {
-    count_line += QStringLiteral(" 第 %1/%2 页").arg(page).arg(cursor.last_page());
-  }
-  Unit<QLabel>("标签数量")->setText(count_line);
+  // The count line, then where the user is among the pages (this window has no page label).
+  Unit<QLabel>("标签数量")
+      ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
   emit searchShown();

@@ -61,6 +61,11 @@ void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
   ShowStatus(status, !failure.isEmpty());
 }
 
+QString SearchWindow::PageWords(const PageCursor& cursor) {
+  if (!cursor.has_results()) return {};
+  return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());
+}
+
 void SearchWindow::FollowSize(std::string_view unit, Follow follow) {
   const BuiltUnit* built = units().Find(unit);
   if (built == nullptr) return;

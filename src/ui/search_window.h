@@ -44,6 +44,9 @@ class SearchWindow : public UnitWindow {
   // The status line after a search answered: the count line and the page shown, or what failed
   // (a network failure, or an error status that came with no records).
   void ShowSearchStatus(const SearchResult& result, int page);
+  // Where the user is among the pages of the last search, "第 2 / 9 页"; empty when that search
+  // found nothing.
+  static QString PageWords(const PageCursor& cursor);
 
   // How a unit follows the window's size from its stored place: the grid grows with the window,
   // the navigation strip keeps to its right, a status line keeps to its bottom.

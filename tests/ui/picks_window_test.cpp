@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <chrono>
 
@@ -83,7 +85,7 @@ TEST_F(PicksWindowTest, ASearchFillsThePicksAreaWithReadableCards) {
 
   // Some cards of a sample page do not match the pattern on purpose; a page has at most 20.
   ASSERT_GT(Cards().count(), 10);
-  EXPECT_EQ(CountLabel(), ToQString(CountLine(Cards().count())) + QStringLiteral(" 第 1/5 页"));
+  EXPECT_EQ(CountLabel(), ToQString(CountLine(Cards().count())) + QStringLiteral("第 1 / 5 页"));
   const QLabel* product = window_->Unit<QLabel>("标签商品");
   const QLabel* search = window_->Unit<QLabel>("标签搜索");
   QWidget* holder = Cards().Holder();
@@ -112,6 +114,25 @@ TEST_F(PicksWindowTest, ASearchFillsThePicksAreaWithReadableCards) {
   }
   EXPECT_TRUE(WaitFor([this] { return Cards().HasPicture(0); }));
   EXPECT_TRUE(desktop_.messages.empty());
+
+  // Rows that do not fit scroll; wherever the user leaves the scroll bar, every card in view is
+  // shown whole, with its search label.
+  auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int value : {0, 37, bar->singleStep() + 5, bar->maximum() - 3, bar->maximum()}) {
+    bar->setValue(value);
+    const QRect view = Cards().VisibleRect();
+    int whole = 0;
+    for (int i = 0; i < Cards().count(); ++i) {
+      const QRect card =
+          Cards().ProductLabel(i)->geometry().united(Cards().SearchLabel(i)->geometry());
+      EXPECT_TRUE(view.contains(card) || !view.intersects(card)) << value << " card " << i;
+      whole += view.contains(card) ? 1 : 0;
+    }
+    EXPECT_GE(whole, PickCards::kColumns) << value;
+  }
 }
 
 TEST_F(PicksWindowTest, TheCountBoxLimitsTheCardsAndRefusesWrongCounts) {
@@ -167,12 +188,12 @@ TEST_F(PicksWindowTest, PagingReplacesTheCardsWithoutKeepingTheOldOnes) {
   ASSERT_EQ(Cards().count(), 8);
   EXPECT_NE(Cards().ProductLabel(0)->text(), old_text);
   EXPECT_EQ(RunTimeLabels(), 8 * 3);
-  EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 2/5 页")));
+  EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 2 / 5 页")));
   for (int page = 3; page <= 5; ++page) Run("按钮下");
   Click("按钮下");  // on the last page
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kPagingError)));
   Run("按钮上");
-  EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 4/5 页")));
+  EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 4 / 5 页")));
   EXPECT_EQ(RunTimeLabels(), 8 * 3);
 }
 
