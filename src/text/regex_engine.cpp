@@ -121,6 +121,7 @@ SearchCounts RegexObject::Engine::ForEachMatch(
       start = subject.find(prefix, start);
       if (start == std::string_view::npos) break;
     }
+    ++counts.searches;
     if (!re.Match(text, start, text.size(), re2::RE2::UNANCHORED, found.data(), 1)) break;
     const auto first = static_cast<size_t>(found[0].data() - text.data());
     const Span match{first, first + found[0].size()};

@@ -37,6 +37,7 @@ enum class GroupEngine {
 
 // What a search did, for tests and benchmarks.
 struct SearchCounts {
+  int searches = 0;  // times the linear-time engine looked for the next match
   int matches = 0;
   int groups_by_backtracking = 0;  // matches whose groups the backtracking engine extracted
 };

@@ -96,3 +96,93 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Pages made against each pattern: many items or links that are each right but their last
+// piece (and one of complete items). Every search starts at an occurrence of the text the
+// pattern begins with, and none is made where no occurrence is left, so an item takes one
+// search however the page is laid out; and the engines agree on every page.
+TEST(PatternEngines, AdversarialPagesTakeOneSearchAnItem) {
+  constexpr int kItems = 300;
+  std::string lacking_sales;
+  for (int i = 0; i < kItems; ++i) {
+    lacking_sales += R"({"raw_title":"t)" + std::to_string(i) +
+                     R"(","pic_url":"//p","detail_url":"//d","view_price":"1","view_fee":"0",)"
+                     R"("item_loc":"x","comment_count":"5"},)";
+  }
+  const std::string complete = [&] {
+    std::string out;
+    for (int i = 0; i < kItems; ++i) {
+      out += R"({"raw_title":"t","pic_url":"//p","detail_url":"//d","view_price":"1",)"
+             R"("view_fee":"0","item_loc":"x","view_sales":"5"},)";
+    }
+    return out;
+  }();
+  auto repeat = [](const std::string& unit) {
+    std::string out;
+    for (int i = 0; i < kItems; ++i) out += unit;
+    return out;
+  };
+  auto replace = [](std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), to);
+    }
+    return text;
+  };
+  const std::string listing = replace(ListingPage("milk", "sell", 1, kBase, 5),
+                                      R"(<i class="tmall" title=")", R"(<i class="tmall" x=")");
+  const std::string keyword =
+      replace(KeywordSearchPage("milk", 1, kBase, 5), "领商品券<br><em>省", "领商品券<br><em>减");
+  struct Case {
+    const char* name;
+    const Text& pattern;
+    std::string page;       // UTF-8
+    std::string_view item;  // what each item or link starts with, as the search sees it
+    bool item_by_item;      // searched item by item, as the source does
+  };
+  const Case cases[] = {
+      {"taobao item", TaobaoItemPattern(), lacking_sales, R"("raw_title":")", true},
+      {"taobao item, every item complete", TaobaoItemPattern(), complete, R"("raw_title":")", true},
+      {"listing item", ListingItemPattern(), repeat(listing), R"(<img src=")", false},
+      {"keyword item", KeywordSearchItemPattern(), repeat(keyword), R"(d-src=")", true},
+      {"quick query", QuickQueryPattern(),
+       repeat(R"(</div><dl class="q-ret-meta"><dt><a href="/q" title="t" target="_blank">)"),
+       R"(</div><dl class="q-ret-meta">)", true},
+      {"listing pages", ListingPagePattern(), repeat(R"(<a href="?page=12" x="page=34 )"),
+       "page=", false},
+      {"keyword pages", KeywordSearchPagePattern(),
+       repeat("<a href='/?m=search&a=index&k=x&p=12 ") + "'", "<a href='/?m=search", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text gbk = Utf8ToGbk(c.page);
+    std::vector<std::string> subjects;
+    if (c.item_by_item) {
+      for (std::string_view slice : ItemSlices(gbk, c.item)) subjects.push_back(GbkToUtf8(slice));
+    } else {
+      subjects.push_back(GbkToUtf8(gbk));
+    }
+    int items = 0;
+    for (size_t at = c.page.find(c.item); at != std::string::npos;
+         at = c.page.find(c.item, at + 1)) {
+      ++items;
+    }
+    ASSERT_GE(items, kItems);
+    int searches = 0;
+    for (const std::string& s : subjects) {
+      SearchCounts counts;
+      const auto fastest =
+          MatchSpans(c.pattern, s, false, false, true, GroupEngine::kFastest, &counts);
+      const auto linear = MatchSpans(c.pattern, s, false, false, true, GroupEngine::kLinearOnly);
+      ASSERT_TRUE(fastest && linear);
+      ASSERT_EQ(*fastest, *linear);
+      searches += counts.searches;
+    }
+    EXPECT_LE(searches, items);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
