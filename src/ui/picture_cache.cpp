@@ -57,10 +57,4 @@ std::optional<QImage> PictureCache::Image(const QString& address, QSize box) {
   return entry->image;
 }
 
-std::optional<QImage> PictureCache::PeekImage(const QString& address, QSize box) const {
-  const auto found = index_.find(ImageKey(address, box));
-  if (found == index_.end()) return std::nullopt;
-  return found->second->image;
-}
-
 }  // namespace corvane

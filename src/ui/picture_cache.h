@@ -26,8 +26,6 @@ class PictureCache {
   // The entry, marked as just used; nullopt when absent.
   std::optional<QByteArray> Bytes(const QString& address);
   std::optional<QImage> Image(const QString& address, QSize box);
-  // The same without marking it used.
-  std::optional<QImage> PeekImage(const QString& address, QSize box) const;
 
   std::size_t TotalBytes() const { return bytes_; }
   std::size_t Limit() const { return limit_; }

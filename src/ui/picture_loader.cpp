@@ -61,8 +61,8 @@ PictureLoader::~PictureLoader() {
   decoders_.waitForDone();
 }
 
-std::optional<QImage> PictureLoader::Cached(const QString& address, QSize box) const {
-  return cache_.PeekImage(address, box);
+std::optional<QImage> PictureLoader::Cached(const QString& address, QSize box) {
+  return cache_.Image(address, box);
 }
 
 void PictureLoader::Request(const QString& address, QSize box, const QObject* requester) {

@@ -44,8 +44,8 @@ class PictureLoader : public QObject {
   PictureLoader& operator=(const PictureLoader&) = delete;
 
   // The picture of `address` reduced to fit `box` (an empty box: its own size, reduced to the
-  // size limit), when the cache holds it; nullopt otherwise.
-  std::optional<QImage> Cached(const QString& address, QSize box) const;
+  // size limit), when the cache holds it (it then counts as just used); nullopt otherwise.
+  std::optional<QImage> Cached(const QString& address, QSize box);
 
   // Asks for the picture of `address` for `box`, on behalf of `requester`. pictureReady or
   // pictureFailed follows, always queued, once per request key (address, box) however many

@@ -145,8 +145,8 @@ TEST(PictureCacheTest, StaysWithinItsBoundDroppingTheLeastRecentlyUsed) {
   EXPECT_EQ(cache.TotalBytes(), 2010u);
   QImage image(10, 10, QImage::Format_RGB32);  // 400 bytes
   cache.PutImage("a", {10, 10}, image);
-  EXPECT_TRUE(cache.PeekImage("a", {10, 10}));
-  EXPECT_FALSE(cache.PeekImage("a", {}));
+  EXPECT_TRUE(cache.Image("a", {10, 10}));
+  EXPECT_FALSE(cache.Image("a", {}));
   EXPECT_EQ(cache.TotalBytes(), 2410u);
 }
 
