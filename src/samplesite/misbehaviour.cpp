@@ -16,11 +16,67 @@ void RemoveAll(std::string& text, std::string_view what) {
   }
 }
 
+// The CRC-32 of PNG chunks (the reflected 0xEDB88320 polynomial), bit by bit: the pictures made
+// with it are tiny.
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+void AppendChunk(std::string& out, std::string_view type, std::string_view data) {
+  AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = std::string(type) + std::string(data);
+  out += typed;
+  AppendBigEndian(out, Crc32(typed));
+}
+
 }  // namespace
 
+std::string HugePictureHeader(std::uint32_t width, std::uint32_t height) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  AppendBigEndian(header, width);
+  AppendBigEndian(header, height);
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+  AppendChunk(png, "IEND", {});
+  return png;
+}
+
 void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t oversized_bytes,
-                  const Pause& pause, httplib::Response& response) {
+                  const Pause& pause, const std::string& target, httplib::Response& response) {
+  const bool picture = answer.content_type.starts_with("image/");
   switch (misbehaviour) {
+    case Misbehaviour::kNeverAnswers:
+      while (pause(std::chrono::milliseconds(200))) {
+      }
+      response.status = 503;
+      return;
+    case Misbehaviour::kRedirectLoop:
+    case Misbehaviour::kRedirectToFile:
+      response.status = 302;
+      response.set_header("Location", misbehaviour == Misbehaviour::kRedirectLoop
+                                          ? target
+                                          : std::string("file:///etc/passwd"));
+      return;
+    case Misbehaviour::kNotAPicture:
+      if (picture) answer.body = "<html><body>no picture here</body></html>";
+      break;
+    case Misbehaviour::kPictureBomb:
+      if (picture) {
+        answer.content_type = "image/png";
+        answer.body = HugePictureHeader(100'000, 100'000);
+      }
+      break;
     case Misbehaviour::kNotFound:
     case Misbehaviour::kServerError: {
       const int status = misbehaviour == Misbehaviour::kNotFound ? 404 : 500;

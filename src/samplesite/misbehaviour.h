@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "samplesite/sample_site.h"
 #include "samplesite/site_content.h"
@@ -21,8 +23,14 @@ inline constexpr std::chrono::milliseconds kDripPause{20};
 // Fills `response` from `answer` as `misbehaviour` says: kSlowDrip sends kDripBytes every
 // kDripPause, kCutOff announces the whole length and closes after half of it, kOversized sends
 // `oversized_bytes` (the answer, then padding), the charset faults re-encode or undeclare HTML
-// pages, kNotFound and kServerError answer with an error page.
+// pages, kNotFound and kServerError answer with an error page, kNeverAnswers waits until the
+// server stops, the redirect faults send `target` (the request's path and query) to itself or
+// to a file: address, and the picture faults replace a picture's bytes.
 void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t oversized_bytes,
-                  const Pause& pause, httplib::Response& response);
+                  const Pause& pause, const std::string& target, httplib::Response& response);
+
+// A small PNG whose header declares a picture of `width` x `height` pixels that its data does not
+// hold: a decompression bomb's header without the bomb.
+std::string HugePictureHeader(std::uint32_t width, std::uint32_t height);
 
 }  // namespace corvane

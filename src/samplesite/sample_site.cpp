@@ -45,7 +45,7 @@ struct SampleSite::Impl {
     SiteAnswer answer = content.Answer(request.path, params, base_url, version);
     FillResponse(
         std::move(answer), misbehaviour, options.oversized_bytes,
-        [this](std::chrono::milliseconds t) { return Pause(t); }, response);
+        [this](std::chrono::milliseconds t) { return Pause(t); }, request.target, response);
   }
 
   SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`

@@ -22,7 +22,8 @@
 namespace corvane {
 
 // How the server misbehaves, for reliability tests. Applies to every route (pages, pictures and
-// the update server's files); the two charset faults change HTML pages only.
+// the update server's files); the two charset faults change HTML pages only, the two picture
+// faults change pictures only.
 enum class Misbehaviour {
   kNone,
   kSlowDrip,        // sends the body a few bytes at a time with pauses
@@ -32,6 +33,11 @@ enum class Misbehaviour {
   kMissingCharset,  // no charset declared anywhere
   kNotFound,        // 404 with an HTML error page
   kServerError,     // 500 with an HTML error page
+  kNeverAnswers,    // holds the request without a byte of answer until the site stops
+  kRedirectLoop,    // redirects every request to itself
+  kRedirectToFile,  // redirects every request to a file: address
+  kNotAPicture,     // pictures: text bytes under the picture's content type
+  kPictureBomb,     // pictures: a small PNG that declares a huge picture
 };
 
 struct SampleSiteOptions {
