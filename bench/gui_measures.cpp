@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // As the program does: workers wait on the network, not on the processor.
   QThreadPool::globalInstance()->setMaxThreadCount(
-      std::max(8, QThreadPool::globalInstance()->maxThreadCount()));
+      std::max(corvane::kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
   const QStringList args = QApplication::arguments();
   if (args.size() != 3) {
     std::fputs("usage: corvane_bench_gui_measures flow|memory BASE\n", stderr);

@@ -140,10 +140,8 @@ int RunGui(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setWindowIcon(ProgramIcon());
-  // Workers wait on the network, not on the processor: let searches, look-ups and downloads run
-  // side by side even on a small machine.
   QThreadPool::globalInstance()->setMaxThreadCount(
-      std::max(8, QThreadPool::globalInstance()->maxThreadCount()));
+      std::max(kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
 
   Options options;
   if (!ParseOptions(app, &options)) return 2;
