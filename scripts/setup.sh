@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 missing=()

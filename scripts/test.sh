@@ -13,3 +13,10 @@ export QT_QPA_PLATFORM=offscreen
 # Tests talk only to servers on the loopback address; never route them through a proxy.
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY no_proxy NO_PROXY
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+
+# The fuzz targets (clang + libFuzzer), each run briefly over its seeds; bash fuzz/run.sh fuzzes
+# for longer.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON > /dev/null
+cmake --build build-fuzz --target fuzzers
+ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)"

@@ -32,7 +32,8 @@ const Text& TaobaoItemPattern();
 const Text& DigitPattern();
 // One record per match of the item pattern in `page` (GBK), in match order. Captures have their
 // escapes decoded (DecodeJsonCapture); picture and product addresses that begin with "//" get
-// "https:" in front. No match: no records.
+// "https:" in front, and an address that is then no http(s) address is left empty
+// (CompleteAddress). No match: no records.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`. The product search has no page links: `pages` stays empty.

@@ -10,19 +10,35 @@
 namespace corvane {
 namespace {
 
+// Only http(s) addresses come out: whatever a record holds may reach the browser.
 TEST(SourceHelpersTest, CompleteAddress) {
+  const std::string longest = "http://x.test/" + std::string(kMaxAddressLength - 14, 'a');
   const struct {
-    const char* in;
-    const char* out;
+    std::string in;
+    std::string out;
   } cases[] = {
       {"//img.test/a.jpg", "https://img.test/a.jpg"},
       {"/item/index/id/5.html", "http://127.0.0.1:9/item/index/id/5.html"},
       {"http://x.test/a", "http://x.test/a"},
       {"https://x.test/a", "https://x.test/a"},
-      {"item?id=1", "item?id=1"},
+      {"HTTPS://x.test/a", "HTTPS://x.test/a"},
+      {"item?id=1", ""},
+      {"javascript:alert(1)", ""},
+      {"JavaScript:void(0)", ""},
+      {"file:///etc/passwd", ""},
+      {"data:text/html,hi", ""},
+      {"mailto:a@x.test", ""},
+      {"http:x.test", ""},
+      {" http://x.test", ""},
       {"", ""},
+      {longest, longest},
+      {longest + "a", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CompleteAddress(c.in, "http://127.0.0.1:9"), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompleteAddress(c.in, "http://127.0.0.1:9"), c.out) << c.in.substr(0, 40);
+  }
+  // Without a root a "/" path is no web address.
+  EXPECT_EQ(CompleteAddress("/item?id=1", ""), "");
 }
 
 TEST(SourceHelpersTest, DecodeJsonCapture) {

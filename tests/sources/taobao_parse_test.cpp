@@ -48,7 +48,9 @@ TEST(TaobaoParseTest, CapturesAreDecodedButPercentSignsStay) {
        "https://item.test/item.htm?id=5&ns=1"},
       {R"(5\" 屏 100%纯棉)", R"(http:\/\/item.test\/a?e\u003dab%2Bc%3D%3D)", R"(5" 屏 100%纯棉)",
        "http://item.test/a?e=ab%2Bc%3D%3D"},
-      {R"(%u4E2D%41)", "/rel?x=%25", "%u4E2D%41", "/rel?x=%25"},
+      {R"(%u4E2D%41)", "https://item.test/rel?x=%25", "%u4E2D%41", "https://item.test/rel?x=%25"},
+      // An address that is no web address is left out of the record.
+      {"a", "javascript:alert(1)", "a", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want_title);

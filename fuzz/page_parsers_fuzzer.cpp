@@ -1,0 +1,50 @@
+// Each source's page parser over an arbitrary page: never crashes, and every address a record
+// or a quick query match carries is empty or an http(s) address, the only kind a row command
+// may hand to the browser.
+#include "fuzz_input.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+
+using corvane::Field;
+using corvane::fuzz::Require;
+
+namespace {
+
+constexpr std::string_view kRoot = "http://127.0.0.1:8080";
+
+bool WebAddressOrEmpty(std::string_view address) {
+  return address.empty() || address.starts_with("http://") || address.starts_with("https://");
+}
+
+void CheckRecords(const std::vector<corvane::ProductRecord>& records) {
+  for (const corvane::ProductRecord& record : records) {
+    for (Field field : {Field::kImageUrl, Field::kOriginalUrl, Field::kCouponUrl}) {
+      Require(WebAddressOrEmpty(record[field]), "record addresses are http(s) or empty");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view page(reinterpret_cast<const char*>(data), size);
+  CheckRecords(corvane::ParseTaobaoPage(page));
+
+  const corvane::SearchResult listing = corvane::ParseListingPage(page, kRoot);
+  CheckRecords(listing.records);
+  const corvane::SearchResult keyword = corvane::ParseKeywordSearchPage(page, kRoot);
+  CheckRecords(keyword.records);
+  for (const auto* result : {&listing, &keyword}) {
+    for (int number : result->pages) Require(number >= 0, "page numbers are not negative");
+  }
+
+  for (const corvane::QuickQueryMatch& match : corvane::ParseQuickQuery(page, kRoot)) {
+    Require(WebAddressOrEmpty(match.link), "quick query links are http(s) or empty");
+    corvane::ProductRecord record;
+    corvane::ApplyQuickQuery(record, {match});
+    CheckRecords({record});
+  }
+  return 0;
+}

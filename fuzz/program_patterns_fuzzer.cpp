@@ -1,0 +1,32 @@
+// Each of the program's patterns over an arbitrary subject (with every switch combination the
+// first byte picks), then a replacement with an arbitrary replacement text.
+#include <array>
+
+#include "regex_checks.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::array<const corvane::Text*, 7> kPatterns = {
+      &corvane::TaobaoItemPattern(),        &corvane::DigitPattern(),
+      &corvane::ListingItemPattern(),       &corvane::ListingPagePattern(),
+      &corvane::KeywordSearchItemPattern(), &corvane::KeywordSearchPagePattern(),
+      &corvane::QuickQueryPattern()};
+  corvane::fuzz::FuzzInput input(data, size);
+  const std::uint8_t switches = input.Byte();
+  const std::string_view replacement = input.Text();
+  const std::string_view subject = input.Rest();
+  const bool ignore_case = switches & 1;
+  const bool multi_line = switches & 2;
+  const bool global = !(switches & 4);
+  for (const corvane::Text* pattern : kPatterns) {
+    corvane::RegexObject regex;
+    corvane::fuzz::Require(regex.RunPattern(*pattern, subject, ignore_case, multi_line, global),
+                           "the program's patterns compile");
+    corvane::fuzz::CheckMatches(regex, subject, global);
+    if (switches & 8) (void)regex.ReplaceMatches(subject, replacement);
+  }
+  return 0;
+}

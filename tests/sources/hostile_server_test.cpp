@@ -1,0 +1,163 @@
+// Every source's search against a server that misbehaves: each search ends within the fetch
+// timeouts with the reason, or parses what arrived; no record ever carries an address other
+// than http(s), and every text stays GBK.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/hostile_server.h"
+#include "samplesite/page_generators.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+using testing::HostileServer;
+using testing::ServerFault;
+
+constexpr std::string_view kPageBase = "http://127.0.0.1:1";
+
+// What a search gave, the same for every source.
+struct Outcome {
+  FetchError error = FetchError::kNone;
+  std::vector<Text> texts;      // every field of every record (quick query: every match field)
+  std::vector<Text> addresses;  // every address among them
+  std::size_t records = 0;
+};
+
+Outcome FromRecords(FetchError error, const std::vector<ProductRecord>& records) {
+  Outcome outcome{error, {}, {}, records.size()};
+  for (const ProductRecord& r : records) {
+    outcome.texts.insert(outcome.texts.end(), r.fields.begin(), r.fields.end());
+    for (Field f : {Field::kImageUrl, Field::kOriginalUrl, Field::kCouponUrl}) {
+      outcome.addresses.push_back(r[f]);
+    }
+  }
+  return outcome;
+}
+
+struct Source {
+  const char* name;
+  std::string page;  // the page the server answers (UTF-8, texts hold kMarkedWord)
+  std::function<Outcome(const SourceConfig&)> search;
+};
+
+std::vector<Source> Sources() {
+  const Text keyword = "dress";
+  return {
+      {"product search", TaobaoSearchPage("dress", "default", 1, kPageBase),
+       [=](const SourceConfig& c) {
+         const SearchResult r = SearchTaobao(c, keyword, TaobaoSort::kDefault, 1);
+         return FromRecords(r.error, r.records);
+       }},
+      {"listing", ListingPage("dress", "sell", 1, kPageBase),
+       [=](const SourceConfig& c) {
+         const SearchResult r = SearchListing(c, keyword, ListingSort::kSell, 1);
+         return FromRecords(r.error, r.records);
+       }},
+      {"keyword search", KeywordSearchPage("dress", 1, kPageBase),
+       [=](const SourceConfig& c) {
+         const SearchResult r = SearchKeyword(c, keyword, 1);
+         return FromRecords(r.error, r.records);
+       }},
+      {"quick query", QuickQueryPage("dress", kPageBase),
+       [=](const SourceConfig& c) {
+         const QuickQueryResult r = QuickQuery(c, keyword);
+         Outcome outcome{r.error, {}, {}, r.matches.size()};
+         for (const QuickQueryMatch& m : r.matches) {
+           outcome.texts.insert(outcome.texts.end(),
+                                {m.link, m.struck_price, m.price_after_coupon});
+           outcome.addresses.push_back(m.link);
+         }
+         return outcome;
+       }},
+  };
+}
+
+// What each fault must give: the fetch error, and whether the records are those of the page as
+// it was meant (kSame), none at all (kNone), or any number (kAny: text in the wrong charset
+// may hide a pattern's literal words).
+enum class Records { kSame, kNone, kAny };
+
+struct Case {
+  const char* what;
+  ServerFault fault;
+  FetchError error;
+  Records records;
+};
+
+constexpr Case kCases[] = {
+    {"never answers", ServerFault::kNeverAnswers, FetchError::kTimedOut, Records::kNone},
+    {"drips a byte a second", ServerFault::kDripsAByteASecond, FetchError::kTimedOut,
+     Records::kNone},
+    {"cuts the body off", ServerFault::kCutsOff, FetchError::kBroken, Records::kNone},
+    {"body far over the cap", ServerFault::kFarOverTheCap, FetchError::kTooLarge, Records::kNone},
+    {"redirect loop", ServerFault::kRedirectLoop, FetchError::kTooManyRedirects, Records::kNone},
+    {"redirect to file:", ServerFault::kRedirectToFile, FetchError::kBadAddress, Records::kNone},
+    {"redirect to ftp:", ServerFault::kRedirectToFtp, FetchError::kBadAddress, Records::kNone},
+    {"connection refused", ServerFault::kRefused, FetchError::kRefused, Records::kNone},
+    {"unknown charset", ServerFault::kUnknownCharset, FetchError::kNone, Records::kSame},
+    {"invalid byte sequences", ServerFault::kInvalidBytes, FetchError::kNone, Records::kSame},
+    {"GBK declared as UTF-8", ServerFault::kWrongCharset, FetchError::kNone, Records::kAny},
+    {"404 page", ServerFault::kNotFound, FetchError::kNone, Records::kNone},
+    {"500 page", ServerFault::kServerError, FetchError::kNone, Records::kNone},
+};
+
+TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
+  for (const Source& source : Sources()) {
+    const std::size_t clean = [&] {
+      HostileServer server(ServerFault::kNone, source.page);
+      SourceConfig config;
+      config.taobao_base = config.coupon_root = server.BaseUrl();
+      return source.search(config).records;
+    }();
+    ASSERT_GT(clean, 0u) << source.name;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(source.name) + ": " + c.what);
+      HostileServer server(c.fault, source.page);
+      SourceConfig config;
+      config.taobao_base = config.coupon_root = server.BaseUrl();
+      config.fetch.connect_timeout_ms = 500;
+      config.fetch.total_timeout_ms = 1500;
+      config.fetch.max_body_bytes = 256 * 1024;
+      config.fetch.max_redirects = 3;
+
+      const Outcome outcome = source.search(config);
+      EXPECT_EQ(outcome.error, c.error) << DescribeFetchError(outcome.error);
+      if (c.records == Records::kSame) {
+        EXPECT_EQ(outcome.records, clean);
+      } else if (c.records == Records::kNone) {
+        EXPECT_EQ(outcome.records, 0u);
+      }
+      for (const Text& text : outcome.texts) {
+        EXPECT_EQ(Utf16ToGbk(GbkToUtf16(text)), text) << "not GBK: " << GbkToUtf8(text);
+      }
+      for (const Text& address : outcome.addresses) {
+        EXPECT_TRUE(address.empty() || address.starts_with("http://") ||
+                    address.starts_with("https://"))
+            << address;
+      }
+    }
+  }
+}
+
+// Bad byte sequences in a product's name come out as question marks, the rest of it intact.
+TEST(HostileServerTest, InvalidBytesBecomeQuestionMarksInTheRecord) {
+  const Source listing = Sources()[1];
+  HostileServer server(ServerFault::kInvalidBytes, listing.page);
+  SourceConfig config;
+  config.coupon_root = server.BaseUrl();
+  const Outcome outcome = listing.search(config);
+  ASSERT_GT(outcome.records, 0u);
+  EXPECT_NE(outcome.texts[static_cast<int>(Field::kName)].find("dress?"), Text::npos)
+      << outcome.texts[static_cast<int>(Field::kName)];
+}
+
+}  // namespace
+}  // namespace corvane
