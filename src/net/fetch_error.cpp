@@ -73,6 +73,8 @@ std::string_view DescribeFetchError(FetchError error) {
       return "too many redirects";
     case FetchError::kBroken:
       return "transfer broke off";
+    case FetchError::kAddressTooLong:
+      return "request address too long: use a shorter keyword";
     case FetchError::kOther:
       break;
   }

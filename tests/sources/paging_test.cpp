@@ -79,6 +79,11 @@ TEST(PagingTest, JumpBoxTexts) {
       {"   ", Refused(BadEntry())},
       {"a3", Refused(BadEntry())},
       {"\xA3\xB3", Refused(BadEntry())},  // a full-width digit
+      {"3a", Refused(BadEntry())},
+      {"1 2", Refused(BadEntry())},
+      {"007", Page(7)},
+      {"\t3\t", Page(3)},
+      {"-99999999999999999999", Refused(BadEntry())},
   };
   for (const auto& c : cases) EXPECT_EQ(cursor.Jump(c.box), c.answer) << "[" << c.box << "]";
 }
@@ -115,10 +120,28 @@ TEST(PagingTest, DisplayCount) {
     const char* box;
     PagingAnswer answer;
   } cases[] = {
-      {"75", Page(75)},           {"1", Page(1)},
-      {"76", Refused(limit)},     {"1000", Refused(limit)},
-      {"0", Refused(BadEntry())}, {"x", Refused(BadEntry())},
+      {"75", Page(75)},
+      {"1", Page(1)},
+      {"76", Refused(limit)},
+      {"1000", Refused(limit)},
+      {"0", Refused(BadEntry())},
+      {"x", Refused(BadEntry())},
       {"", Refused(BadEntry())},
+      // What a user may type by mistake or on purpose.
+      {" 20\t", Page(20)},
+      {"007", Page(7)},
+      {"-5", Refused(BadEntry())},
+      {"+5", Refused(BadEntry())},
+      {"00", Refused(BadEntry())},
+      {"7 5", Refused(BadEntry())},
+      {"1e2", Refused(BadEntry())},
+      {"5x", Refused(BadEntry())},
+      {"\xA3\xB7\xA3\xB5", Refused(BadEntry())},  // full-width "75"
+      {"\xA1\xA1"
+       "5",
+       Refused(BadEntry())},  // a full-width space in front
+      {"99999999999999999999", Refused(limit)},
+      {"2147483648", Refused(limit)},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckDisplayCount(c.box), c.answer) << c.box;
 }
