@@ -23,6 +23,7 @@ namespace corvane::testing {
 enum class ServerFault {
   kNone,
   kNeverAnswers,       // accepts the connection and never says a word
+  kHangs,              // reads the request and never answers it (paths given to Serve() answer)
   kRefused,            // nothing listens on the port
   kDripsAByteASecond,  // sends the body one byte a second
   kCutsOff,            // announces the whole length, sends half, closes
@@ -108,6 +109,9 @@ class HostileServer {
     auto body = std::make_shared<std::string>(body_);
     std::string type = content_type_;
     switch (fault_) {
+      case ServerFault::kHangs:
+        while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
       case ServerFault::kDripsAByteASecond:
         res.set_content_provider(body->size(), type,
                                  [this, body](size_t offset, size_t, httplib::DataSink& sink) {

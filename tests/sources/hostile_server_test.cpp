@@ -94,6 +94,7 @@ struct Case {
 
 constexpr Case kCases[] = {
     {"never answers", ServerFault::kNeverAnswers, FetchError::kTimedOut, Records::kNone},
+    {"hangs after the request", ServerFault::kHangs, FetchError::kTimedOut, Records::kNone},
     {"drips a byte a second", ServerFault::kDripsAByteASecond, FetchError::kTimedOut,
      Records::kNone},
     {"cuts the body off", ServerFault::kCutsOff, FetchError::kBroken, Records::kNone},

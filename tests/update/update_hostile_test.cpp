@@ -1,0 +1,183 @@
+// The update check against a misbehaving update server and into a folder that cannot take the
+// archive: every run ends within the fetch timeouts, reports a failure (never an update), keeps
+// the archive already there and leaves no partial file behind.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+
+#include "net/hostile_server.h"
+#include "temp_folder.h"
+#include "update/update_check.h"
+
+namespace corvane {
+namespace {
+
+using testing::HostileServer;
+using testing::ServerFault;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+const std::string kOldArchive = "good old archive";
+
+SourceConfig SmallTimeouts(const std::string& base) {
+  SourceConfig config;
+  config.update_base = base;
+  config.fetch.connect_timeout_ms = 500;
+  config.fetch.total_timeout_ms = 1500;
+  config.fetch.max_body_bytes = 256 * 1024;
+  config.fetch.max_redirects = 3;
+  return config;
+}
+
+// The network faults, and how the version check names each.
+const struct NetworkCase {
+  const char* what;
+  ServerFault fault;
+  UpdateFailure version_failure;
+} kNetworkCases[] = {
+    {"never answers", ServerFault::kNeverAnswers, UpdateFailure::kServerUnreachable},
+    {"hangs after the request", ServerFault::kHangs, UpdateFailure::kServerUnreachable},
+    {"drips a byte a second", ServerFault::kDripsAByteASecond, UpdateFailure::kServerUnreachable},
+    {"cuts the body off", ServerFault::kCutsOff, UpdateFailure::kServerUnreachable},
+    {"body far over the cap", ServerFault::kFarOverTheCap, UpdateFailure::kBadVersionText},
+    {"redirect loop", ServerFault::kRedirectLoop, UpdateFailure::kServerUnreachable},
+    {"redirect to file:", ServerFault::kRedirectToFile, UpdateFailure::kServerUnreachable},
+    {"redirect to ftp:", ServerFault::kRedirectToFtp, UpdateFailure::kServerUnreachable},
+    {"connection refused", ServerFault::kRefused, UpdateFailure::kServerUnreachable},
+    {"404 page", ServerFault::kNotFound, UpdateFailure::kNoVersionText},
+    {"500 page", ServerFault::kServerError, UpdateFailure::kNoVersionText},
+};
+
+TEST(UpdateHostileServerTest, AFaultyVersionAnswerStartsNothing) {
+  for (const NetworkCase& c : kNetworkCases) {
+    SCOPED_TRACE(c.what);
+    HostileServer server(c.fault, "9.9");
+    TempFolder dir;
+    WriteFile(dir / "Corvane.rar", kOldArchive);
+    const UpdateReport report = CheckForUpdate(SmallTimeouts(server.BaseUrl()), dir.path());
+    EXPECT_EQ(report.outcome, UpdateOutcome::kCheckFailed);
+    EXPECT_EQ(report.check.failure, c.version_failure) << report.check.detail;
+    EXPECT_FALSE(report.check.detail.empty());
+    EXPECT_FALSE(report.download.has_value());
+    EXPECT_EQ(report.messages, std::vector{UpdateFailureMessage(c.version_failure)});
+    EXPECT_EQ(ReadFile(dir / "Corvane.rar"), kOldArchive);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
+  }
+}
+
+TEST(UpdateHostileServerTest, AFaultyArchiveDownloadKeepsTheOldArchive) {
+  for (const NetworkCase& c : kNetworkCases) {
+    // A server that answers nobody or is not there fails the version check already.
+    if (c.fault == ServerFault::kNeverAnswers || c.fault == ServerFault::kRefused) continue;
+    SCOPED_TRACE(c.what);
+    HostileServer server(c.fault, std::string(100'000, 'R'));
+    server.Serve("/tmp/tmp.txt", "9.9\r\n");
+    TempFolder dir;
+    WriteFile(dir / "Corvane.rar", kOldArchive);
+    const UpdateReport report = CheckForUpdate(SmallTimeouts(server.BaseUrl()), dir.path());
+    EXPECT_EQ(report.outcome, UpdateOutcome::kDownloadFailed);
+    ASSERT_TRUE(report.download.has_value());
+    EXPECT_FALSE(report.download->ok);
+    EXPECT_EQ(report.download->failure, UpdateFailure::kDownloadFailed);
+    EXPECT_FALSE(report.download->detail.empty());
+    EXPECT_EQ(report.messages, (std::vector{UpdateNoticeMessage(),
+                                            UpdateFailureMessage(UpdateFailure::kDownloadFailed)}));
+    EXPECT_EQ(ReadFile(dir / "Corvane.rar"), kOldArchive);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
+  }
+}
+
+// A small tmpfs mounted on a folder: a disk that fills up, or a read-only one. Mounting needs
+// the right to mount; `mounted()` is false where there is none.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const std::string& size) : path_(path) {
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  bool MakeReadOnly() {
+    return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// Runs the update check into `folder` with an archive bigger than what the disk has left.
+UpdateReport UpdateInto(const std::string& folder) {
+  HostileServer server(ServerFault::kNone, std::string(256 * 1024, 'N'));
+  server.Serve("/tmp/tmp.txt", "9.9");
+  SourceConfig config = SmallTimeouts(server.BaseUrl());
+  config.fetch.max_body_bytes = 1 << 20;
+  return CheckForUpdate(config, folder);
+}
+
+void ExpectWriteFailedAndOldArchiveKept(const UpdateReport& report, const std::string& folder) {
+  EXPECT_EQ(report.outcome, UpdateOutcome::kDownloadFailed);
+  ASSERT_TRUE(report.download.has_value());
+  EXPECT_FALSE(report.download->ok);
+  EXPECT_EQ(report.download->failure, UpdateFailure::kWriteFailed);
+  EXPECT_EQ(report.messages, (std::vector{UpdateNoticeMessage(),
+                                          UpdateFailureMessage(UpdateFailure::kWriteFailed)}));
+  EXPECT_EQ(ReadFile(folder + "/Corvane.rar"), kOldArchive);
+}
+
+TEST(UpdateFolderFaultTest, AFullDiskKeepsTheOldArchiveAndReportsNoSuccess) {
+  TempFolder dir;
+  SmallDisk disk(dir.path(), "64k");
+  if (disk.mounted()) {
+    WriteFile(dir / "Corvane.rar", kOldArchive);
+    ExpectWriteFailedAndOldArchiveKept(UpdateInto(dir.path()), dir.path());
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
+    return;
+  }
+  // No right to mount: a file size limit stands in for the full disk.
+  WriteFile(dir / "Corvane.rar", kOldArchive);
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit small = saved_limit;
+  small.rlim_cur = 64 * 1024;
+  struct sigaction ignore {};
+  struct sigaction saved_action {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const UpdateReport report = UpdateInto(dir.path());
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  ::sigaction(SIGXFSZ, &saved_action, nullptr);
+  ExpectWriteFailedAndOldArchiveKept(report, dir.path());
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
+}
+
+TEST(UpdateFolderFaultTest, AReadOnlyFolderKeepsTheOldArchiveAndReportsNoSuccess) {
+  TempFolder dir;
+  SmallDisk disk(dir.path(), "1m");
+  if (disk.mounted()) {
+    WriteFile(dir / "Corvane.rar", kOldArchive);
+    ASSERT_TRUE(disk.MakeReadOnly());
+  } else if (::geteuid() != 0) {
+    WriteFile(dir / "Corvane.rar", kOldArchive);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+  } else {
+    GTEST_SKIP() << "the superuser ignores permissions and may not mount here";
+  }
+  const UpdateReport report = UpdateInto(dir.path());
+  ::chmod(dir.path().c_str(), 0700);
+  ExpectWriteFailedAndOldArchiveKept(report, dir.path());
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
+}
+
+}  // namespace
+}  // namespace corvane
