@@ -72,7 +72,7 @@ SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root
   SearchResult result;
   for (const PatternMatch& match : FindItemMatches(KeywordSearchItemPattern(), page, kCardStart)) {
     ProductRecord record;
-    record[Field::kImageUrl] = match.group(1);
+    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
     record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);
     record[Field::kName] = match.group(3);
     record[Field::kPaymentCount] = match.group(4);

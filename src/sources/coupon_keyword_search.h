@@ -13,8 +13,9 @@ Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, 
 // The one-line item pattern (GBK, 756 bytes) and the page-count pattern (43 characters).
 const Text& KeywordSearchItemPattern();
 const Text& KeywordSearchPagePattern();
-// Records and page numbers of a keyword search page (GBK). The item path, completed with `root`,
-// is the original URL; the "price-current" figure is the price after coupon; the card's
+// Records and page numbers of a keyword search page (GBK). The picture address and the item path,
+// completed with `root` (CompleteAddress: anything but http(s) is left empty), are the picture
+// and the original URL; the "price-current" figure is the price after coupon; the card's
 // "/quan/jump/id/N.html" link, completed with `root`, is the coupon URL. A page without cards
 // gives no records and no pages.
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);

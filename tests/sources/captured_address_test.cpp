@@ -38,24 +38,25 @@ Parsed FromRecords(const std::vector<ProductRecord>& records) {
 // Each source: its page with every absolute address starting with `base`, parsed.
 const struct Source {
   const char* name;
+  bool pattern_takes_any_link;  // else cards whose links have another form do not match at all
   std::function<Parsed(const std::string& base)> parse;
 } kSources[] = {
-    {"product search",
+    {"product search", true,
      [](const std::string& base) {
        return FromRecords(
            ParseTaobaoPage(Utf8ToGbk(TaobaoSearchPage("dress", "default", 1, base))));
      }},
-    {"listing",
+    {"listing", true,
      [](const std::string& base) {
        return FromRecords(
            ParseListingPage(Utf8ToGbk(ListingPage("dress", "sell", 1, base)), kRoot).records);
      }},
-    {"keyword search",
+    {"keyword search", false,
      [](const std::string& base) {
        return FromRecords(
            ParseKeywordSearchPage(Utf8ToGbk(KeywordSearchPage("dress", 1, base)), kRoot).records);
      }},
-    {"quick query",
+    {"quick query", true,
      [](const std::string& base) {
        Parsed parsed;
        for (const QuickQueryMatch& m :
@@ -78,7 +79,11 @@ TEST(CapturedAddressTest, OnlyWebAddressesReachTheRecords) {
           std::string("ftp://127.0.0.1"), enormous}) {
       SCOPED_TRACE(std::string(source.name) + " " + base.substr(0, 30));
       const Parsed parsed = source.parse(base);
-      EXPECT_EQ(parsed.items, normal.items);
+      if (source.pattern_takes_any_link) {
+        EXPECT_EQ(parsed.items, normal.items);
+      } else {
+        EXPECT_LE(parsed.items, normal.items);
+      }
       for (const Text& address : parsed.addresses) {
         EXPECT_TRUE(address.empty() || address.starts_with("http://") ||
                     address.starts_with("https://"))

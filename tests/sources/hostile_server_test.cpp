@@ -29,10 +29,12 @@ struct Outcome {
   std::vector<Text> texts;      // every field of every record (quick query: every match field)
   std::vector<Text> addresses;  // every address among them
   std::size_t records = 0;
+  int http_status = 0;
 };
 
-Outcome FromRecords(FetchError error, const std::vector<ProductRecord>& records) {
-  Outcome outcome{error, {}, {}, records.size()};
+Outcome FromResult(const SearchResult& result) {
+  const std::vector<ProductRecord>& records = result.records;
+  Outcome outcome{result.error, {}, {}, records.size(), result.http_status};
   for (const ProductRecord& r : records) {
     outcome.texts.insert(outcome.texts.end(), r.fields.begin(), r.fields.end());
     for (Field f : {Field::kImageUrl, Field::kOriginalUrl, Field::kCouponUrl}) {
@@ -53,23 +55,18 @@ std::vector<Source> Sources() {
   return {
       {"product search", TaobaoSearchPage("dress", "default", 1, kPageBase),
        [=](const SourceConfig& c) {
-         const SearchResult r = SearchTaobao(c, keyword, TaobaoSort::kDefault, 1);
-         return FromRecords(r.error, r.records);
+         return FromResult(SearchTaobao(c, keyword, TaobaoSort::kDefault, 1));
        }},
       {"listing", ListingPage("dress", "sell", 1, kPageBase),
        [=](const SourceConfig& c) {
-         const SearchResult r = SearchListing(c, keyword, ListingSort::kSell, 1);
-         return FromRecords(r.error, r.records);
+         return FromResult(SearchListing(c, keyword, ListingSort::kSell, 1));
        }},
       {"keyword search", KeywordSearchPage("dress", 1, kPageBase),
-       [=](const SourceConfig& c) {
-         const SearchResult r = SearchKeyword(c, keyword, 1);
-         return FromRecords(r.error, r.records);
-       }},
+       [=](const SourceConfig& c) { return FromResult(SearchKeyword(c, keyword, 1)); }},
       {"quick query", QuickQueryPage("dress", kPageBase),
        [=](const SourceConfig& c) {
          const QuickQueryResult r = QuickQuery(c, keyword);
-         Outcome outcome{r.error, {}, {}, r.matches.size()};
+         Outcome outcome{r.error, {}, {}, r.matches.size(), r.http_status};
          for (const QuickQueryMatch& m : r.matches) {
            outcome.texts.insert(outcome.texts.end(),
                                 {m.link, m.struck_price, m.price_after_coupon});
@@ -90,24 +87,28 @@ struct Case {
   ServerFault fault;
   FetchError error;
   Records records;
+  int http_status;  // the status the search reports; -1: whatever the last answer said
 };
 
 constexpr Case kCases[] = {
-    {"never answers", ServerFault::kNeverAnswers, FetchError::kTimedOut, Records::kNone},
-    {"hangs after the request", ServerFault::kHangs, FetchError::kTimedOut, Records::kNone},
+    {"never answers", ServerFault::kNeverAnswers, FetchError::kTimedOut, Records::kNone, 0},
+    {"hangs after the request", ServerFault::kHangs, FetchError::kTimedOut, Records::kNone, 0},
     {"drips a byte a second", ServerFault::kDripsAByteASecond, FetchError::kTimedOut,
-     Records::kNone},
-    {"cuts the body off", ServerFault::kCutsOff, FetchError::kBroken, Records::kNone},
-    {"body far over the cap", ServerFault::kFarOverTheCap, FetchError::kTooLarge, Records::kNone},
-    {"redirect loop", ServerFault::kRedirectLoop, FetchError::kTooManyRedirects, Records::kNone},
-    {"redirect to file:", ServerFault::kRedirectToFile, FetchError::kBadAddress, Records::kNone},
-    {"redirect to ftp:", ServerFault::kRedirectToFtp, FetchError::kBadAddress, Records::kNone},
-    {"connection refused", ServerFault::kRefused, FetchError::kRefused, Records::kNone},
-    {"unknown charset", ServerFault::kUnknownCharset, FetchError::kNone, Records::kSame},
-    {"invalid byte sequences", ServerFault::kInvalidBytes, FetchError::kNone, Records::kSame},
-    {"GBK declared as UTF-8", ServerFault::kWrongCharset, FetchError::kNone, Records::kAny},
-    {"404 page", ServerFault::kNotFound, FetchError::kNone, Records::kNone},
-    {"500 page", ServerFault::kServerError, FetchError::kNone, Records::kNone},
+     Records::kNone, -1},
+    {"cuts the body off", ServerFault::kCutsOff, FetchError::kBroken, Records::kNone, -1},
+    {"body far over the cap", ServerFault::kFarOverTheCap, FetchError::kTooLarge, Records::kNone,
+     -1},
+    {"redirect loop", ServerFault::kRedirectLoop, FetchError::kTooManyRedirects, Records::kNone,
+     -1},
+    {"redirect to file:", ServerFault::kRedirectToFile, FetchError::kBadAddress, Records::kNone,
+     -1},
+    {"redirect to ftp:", ServerFault::kRedirectToFtp, FetchError::kBadAddress, Records::kNone, -1},
+    {"connection refused", ServerFault::kRefused, FetchError::kRefused, Records::kNone, 0},
+    {"unknown charset", ServerFault::kUnknownCharset, FetchError::kNone, Records::kSame, 200},
+    {"invalid byte sequences", ServerFault::kInvalidBytes, FetchError::kNone, Records::kSame, 200},
+    {"GBK declared as UTF-8", ServerFault::kWrongCharset, FetchError::kNone, Records::kAny, 200},
+    {"404 page", ServerFault::kNotFound, FetchError::kNone, Records::kNone, 404},
+    {"500 page", ServerFault::kServerError, FetchError::kNone, Records::kNone, 500},
 };
 
 TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
@@ -125,12 +126,16 @@ TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
       SourceConfig config;
       config.taobao_base = config.coupon_root = server.BaseUrl();
       config.fetch.connect_timeout_ms = 500;
-      config.fetch.total_timeout_ms = 1500;
+      // Short where the timeout is the point, roomy where a busy machine must not make it one.
+      config.fetch.total_timeout_ms = c.error == FetchError::kTimedOut ? 1500 : 20'000;
       config.fetch.max_body_bytes = 256 * 1024;
       config.fetch.max_redirects = 3;
 
       const Outcome outcome = source.search(config);
       EXPECT_EQ(outcome.error, c.error) << DescribeFetchError(outcome.error);
+      if (c.http_status >= 0) {
+        EXPECT_EQ(outcome.http_status, c.http_status);
+      }
       if (c.records == Records::kSame) {
         EXPECT_EQ(outcome.records, clean);
       } else if (c.records == Records::kNone) {

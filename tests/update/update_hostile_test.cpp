@@ -2,7 +2,6 @@
 // archive: every run ends within the fetch timeouts, reports a failure (never an update), keeps
 // the archive already there and leaves no partial file behind.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "net/hostile_server.h"
 #include "temp_folder.h"
+#include "update/small_disk.h"
 #include "update/update_check.h"
 
 namespace corvane {
@@ -20,16 +20,21 @@ namespace {
 using testing::HostileServer;
 using testing::ServerFault;
 using testing_support::ReadFile;
+using testing_support::SmallDisk;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
 const std::string kOldArchive = "good old archive";
 
-SourceConfig SmallTimeouts(const std::string& base) {
+// Short timeouts for the faults that wait; roomy ones for the rest, so that a busy machine does
+// not turn them into timeouts.
+SourceConfig UpdateConfig(const std::string& base, ServerFault fault = ServerFault::kNone) {
+  const bool waits = fault == ServerFault::kNeverAnswers || fault == ServerFault::kHangs ||
+                     fault == ServerFault::kDripsAByteASecond;
   SourceConfig config;
   config.update_base = base;
-  config.fetch.connect_timeout_ms = 500;
-  config.fetch.total_timeout_ms = 1500;
+  config.fetch.connect_timeout_ms = waits ? 500 : 5'000;
+  config.fetch.total_timeout_ms = waits ? 1'500 : 20'000;
   config.fetch.max_body_bytes = 256 * 1024;
   config.fetch.max_redirects = 3;
   return config;
@@ -60,7 +65,7 @@ TEST(UpdateHostileServerTest, AFaultyVersionAnswerStartsNothing) {
     HostileServer server(c.fault, "9.9");
     TempFolder dir;
     WriteFile(dir / "Corvane.rar", kOldArchive);
-    const UpdateReport report = CheckForUpdate(SmallTimeouts(server.BaseUrl()), dir.path());
+    const UpdateReport report = CheckForUpdate(UpdateConfig(server.BaseUrl(), c.fault), dir.path());
     EXPECT_EQ(report.outcome, UpdateOutcome::kCheckFailed);
     EXPECT_EQ(report.check.failure, c.version_failure) << report.check.detail;
     EXPECT_FALSE(report.check.detail.empty());
@@ -80,7 +85,7 @@ TEST(UpdateHostileServerTest, AFaultyArchiveDownloadKeepsTheOldArchive) {
     server.Serve("/tmp/tmp.txt", "9.9\r\n");
     TempFolder dir;
     WriteFile(dir / "Corvane.rar", kOldArchive);
-    const UpdateReport report = CheckForUpdate(SmallTimeouts(server.BaseUrl()), dir.path());
+    const UpdateReport report = CheckForUpdate(UpdateConfig(server.BaseUrl(), c.fault), dir.path());
     EXPECT_EQ(report.outcome, UpdateOutcome::kDownloadFailed);
     ASSERT_TRUE(report.download.has_value());
     EXPECT_FALSE(report.download->ok);
@@ -93,33 +98,11 @@ TEST(UpdateHostileServerTest, AFaultyArchiveDownloadKeepsTheOldArchive) {
   }
 }
 
-// A small tmpfs mounted on a folder: a disk that fills up, or a read-only one. Mounting needs
-// the right to mount; `mounted()` is false where there is none.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& path, const std::string& size) : path_(path) {
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return mounted_; }
-  bool MakeReadOnly() {
-    return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-};
-
 // Runs the update check into `folder` with an archive bigger than what the disk has left.
 UpdateReport UpdateInto(const std::string& folder) {
   HostileServer server(ServerFault::kNone, std::string(256 * 1024, 'N'));
   server.Serve("/tmp/tmp.txt", "9.9");
-  SourceConfig config = SmallTimeouts(server.BaseUrl());
+  SourceConfig config = UpdateConfig(server.BaseUrl());
   config.fetch.max_body_bytes = 1 << 20;
   return CheckForUpdate(config, folder);
 }

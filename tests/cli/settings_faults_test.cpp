@@ -1,0 +1,145 @@
+// The settings file when the disk or the file is at fault: a missing, unreadable, empty or
+// garbled file gives a clear message naming it (or the defaults where that is right), and a
+// store onto a full or read-only disk fails without losing a byte of what the file held.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "app/settings.h"
+#include "update/small_disk.h"
+#include "update/temp_folder.h"
+
+namespace corvane {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::SmallDisk;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+const std::string kHeld =
+    "; my settings\n[hosts]\ncoupon_root = http://127.0.0.1:8080\n[fetch]\nuser_agent = mine\n";
+
+TEST(SettingsFaultsTest, AFileThatCannotBeReadIsNamedInTheMessage) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const TempFolder&)> prepare;  // returns the settings path
+    bool must_exist;
+    const char* says;  // empty: the defaults, no error
+  } const cases[] = {
+      {"missing, may be", [](const TempFolder& d) { return d / "none.ini"; }, false, ""},
+      {"missing, must be", [](const TempFolder& d) { return d / "none.ini"; }, true,
+       "does not exist"},
+      {"a folder",
+       [](const TempFolder& d) {
+         std::filesystem::create_directory(d / "folder.ini");
+         return d / "folder.ini";
+       },
+       false, "cannot be read"},
+      {"empty",
+       [](const TempFolder& d) {
+         WriteFile(d / "empty.ini", "");
+         return d / "empty.ini";
+       },
+       true, ""},
+      {"binary garbage",
+       [](const TempFolder& d) {
+         WriteFile(d / "garbage.ini", std::string("[fetch]\n\0\xFF\xFE\x01 junk\n", 17));
+         return d / "garbage.ini";
+       },
+       true, "line 2"},
+      {"a bad host",
+       [](const TempFolder& d) {
+         WriteFile(d / "host.ini", "[hosts]\ncoupon_root = javascript:alert(1)\n");
+         return d / "host.ini";
+       },
+       true, "hosts/coupon_root"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const std::string path = c.prepare(dir);
+    const SettingsResult result = LoadSettings(path, c.must_exist);
+    if (std::string(c.says).empty()) {
+      EXPECT_TRUE(result.ok()) << result.error;
+      EXPECT_EQ(result.config.taobao_base, SourceConfig().taobao_base);
+      EXPECT_EQ(result.config.coupon_root, "");
+      continue;
+    }
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+}
+
+TEST(SettingsFaultsTest, AnUnreadableFileIsAnErrorNotTheDefaults) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  TempFolder dir;
+  WriteFile(dir / "corvane.ini", kHeld);
+  ASSERT_EQ(::chmod((dir / "corvane.ini").c_str(), 0), 0);
+  const SettingsResult result = LoadSettings(dir / "corvane.ini", false);
+  EXPECT_NE(result.error.find("cannot be read"), std::string::npos) << result.error;
+}
+
+// Stores a value far longer than the file, so the new file cannot fit where the old one did.
+std::string StoreLongValue(const std::string& path) {
+  return StoreSetting(path, "fetch/user_agent", std::string(100 * 1024, 'u'));
+}
+
+void ExpectRefusedAndKept(const std::string& why, const TempFolder& dir,
+                          const std::set<std::string>& entries) {
+  EXPECT_NE(why.find("cannot write the settings file"), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(dir / "corvane.ini"), kHeld);
+  EXPECT_EQ(dir.Entries(), entries);
+}
+
+TEST(SettingsFaultsTest, AFullDiskNeverLeavesLessThanTheFileHeld) {
+  TempFolder dir;
+  SmallDisk disk(dir.path(), "64k");
+  if (disk.mounted()) {
+    WriteFile(dir / "corvane.ini", kHeld);
+    ExpectRefusedAndKept(StoreLongValue(dir / "corvane.ini"), dir, {"corvane.ini"});
+    return;
+  }
+  // No right to mount: a file size limit stands in for the full disk.
+  WriteFile(dir / "corvane.ini", kHeld);
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit small = saved_limit;
+  small.rlim_cur = 64 * 1024;
+  struct sigaction ignore {};
+  struct sigaction saved_action {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string why = StoreLongValue(dir / "corvane.ini");
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  ::sigaction(SIGXFSZ, &saved_action, nullptr);
+  ExpectRefusedAndKept(why, dir, {"corvane.ini"});
+}
+
+TEST(SettingsFaultsTest, AReadOnlyFolderLeavesTheFileAsItWas) {
+  TempFolder dir;
+  SmallDisk disk(dir.path(), "1m");
+  if (disk.mounted()) {
+    WriteFile(dir / "corvane.ini", kHeld);
+    ASSERT_TRUE(disk.MakeReadOnly());
+  } else if (::geteuid() != 0) {
+    WriteFile(dir / "corvane.ini", kHeld);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+  } else {
+    GTEST_SKIP() << "the superuser ignores permissions and may not mount here";
+  }
+  const std::string why = StoreSetting(dir / "corvane.ini", "fetch/user_agent", "theirs");
+  ::chmod(dir.path().c_str(), 0700);
+  ExpectRefusedAndKept(why, dir, {"corvane.ini"});
+}
+
+}  // namespace
+}  // namespace corvane
