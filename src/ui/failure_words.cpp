@@ -22,6 +22,8 @@ QString FetchFailureWords(FetchError error) {
       return QStringLiteral("网页跳转次数太多，已放弃");
     case FetchError::kBroken:
       return QStringLiteral("网络传输中断，请重试");
+    case FetchError::kAddressTooLong:
+      return QStringLiteral("关键字太长，请缩短后再搜索");
     case FetchError::kOther:
       break;
   }
