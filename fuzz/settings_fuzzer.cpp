@@ -70,8 +70,8 @@ void CheckLoadSettings(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static constexpr std::array<std::string_view, 4> kKeys = {"fetch/user_agent", "hosts/coupon_root",
-                                                            "charset/taobao", "General/odd"};
+  static constexpr std::array<std::string_view, 4> kKeys = {
+      "fetch/user_agent", "hosts/coupon_root", "charset/taobao", "window/last_keyword"};
   corvane::fuzz::FuzzInput input(data, size);
   const std::string_view key = kKeys[input.Byte() % kKeys.size()];
   std::string value(input.Text());
