@@ -64,7 +64,9 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   set(CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
   if (options.stall_timeout_s > 0) {
     set(CURLOPT_TIMEOUT_MS, 0L);
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // Not 1 byte a second: a server that drips a byte a second would then hold a download for
+    // days. Less than a KiB a second for the whole stall time is no download worth waiting for.
+    set(CURLOPT_LOW_SPEED_LIMIT, 1024L);
     set(CURLOPT_LOW_SPEED_TIME, options.stall_timeout_s);
   } else {
     set(CURLOPT_TIMEOUT_MS, total_ms);

@@ -14,7 +14,7 @@ namespace corvane {
 struct FetchOptions {
   long connect_timeout_ms = 10'000;
   long total_timeout_ms = 30'000;  // for the whole fetch, redirects included
-  // When > 0: a fetch that receives less than a byte a second for this many seconds fails with
+  // When > 0: a fetch that receives less than 1 KiB a second for this many seconds fails with
   // kTimedOut, and total_timeout_ms does not apply (for files, which may take long to arrive).
   long stall_timeout_s = 0;
   std::size_t max_body_bytes = 32u << 20;  // larger bodies fail with kTooLarge

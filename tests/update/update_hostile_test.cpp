@@ -37,6 +37,8 @@ SourceConfig UpdateConfig(const std::string& base, ServerFault fault = ServerFau
   config.fetch.total_timeout_ms = waits ? 1'500 : 20'000;
   config.fetch.max_body_bytes = 256 * 1024;
   config.fetch.max_redirects = 3;
+  config.download.max_bytes = 256 * 1024;
+  config.download.stall_seconds = waits ? 1 : 20;
   return config;
 }
 
@@ -103,7 +105,7 @@ UpdateReport UpdateInto(const std::string& folder) {
   HostileServer server(ServerFault::kNone, std::string(256 * 1024, 'N'));
   server.Serve("/tmp/tmp.txt", "9.9");
   SourceConfig config = UpdateConfig(server.BaseUrl());
-  config.fetch.max_body_bytes = 1 << 20;
+  config.download.max_bytes = 1 << 20;
   return CheckForUpdate(config, folder);
 }
 
