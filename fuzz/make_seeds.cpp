@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
       Write(out / "unescape", file, gbk.substr(0, 2048));
       Write(out / "codepage", file, std::string(1, '\0') + piece.substr(0, 2048));
       Write(out / "codepage", file + "-gbk", std::string(1, '\1') + gbk.substr(0, 2048));
+      Write(out / "gbk_tables", file, piece.substr(0, 2048));
+      Write(out / "gbk_tables", file + "-gbk", gbk.substr(0, 2048));
+      // Each of the program's patterns (switch bit 8, index in the high bits) over the page.
+      const int pattern = serial % 7;
+      Write(out / "pattern_engines", file,
+            std::string(1, static_cast<char>(8 | pattern << 4)) + gbk.substr(0, 8192));
       Write(out / "page_charset", file, std::string("text/html\0", 10) + piece.substr(0, 4096));
     }
   }
@@ -92,6 +98,9 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Write(out / "any_pattern", "program-" + std::to_string(i),
           std::string("\x00<$1>\0", 6) + *patterns[i]);
+    Write(out / "pattern_engines", "program-" + std::to_string(i),
+          std::string("\x00", 1) + *patterns[i] + std::string("\0", 1) +
+              corvane::Utf8ToGbk(pages[i % 4].second.substr(0, 4096)));
   }
   return 0;
 }
