@@ -30,6 +30,15 @@ std::string LineEnd(const IniFile& file) {
   return "\n";
 }
 
+// Ends `line` with `eol` unless it has its line end already. A lone CR at the end of the file
+// reads as a line end (WithoutLineEnd), so it is replaced, not kept in front of `eol` where it
+// would become part of the value.
+void EndLine(std::string& line, const std::string& eol) {
+  if (line.ends_with('\n')) return;
+  if (line.ends_with('\r')) line.pop_back();
+  line += eol;
+}
+
 }  // namespace
 
 IniFile ParseIni(std::string_view bytes) {
@@ -139,10 +148,10 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
       if (header.group == group && !after) after = header.line;
     }
     if (after) {
-      if (!file.lines[*after].ends_with('\n')) file.lines[*after] += eol;
+      EndLine(file.lines[*after], eol);
       file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*after) + 1, line);
     } else {
-      if (!file.lines.empty() && !file.lines.back().ends_with('\n')) file.lines.back() += eol;
+      if (!file.lines.empty()) EndLine(file.lines.back(), eol);
       if (!file.lines.empty()) file.lines.push_back(eol);
       file.lines.push_back("[" + group + "]" + eol);
       file.lines.push_back(line);

@@ -78,6 +78,22 @@ TEST(SettingsFaultsTest, AFileThatCannotBeReadIsNamedInTheMessage) {
   }
 }
 
+// Found by fuzzing: a file whose last line ends in a lone CR. Adding a key after it kept the CR
+// in front of the new line end, where it became part of the last value.
+TEST(SettingsFaultsTest, StoringAfterALastLineEndingInALoneCrKeepsItsValue) {
+  for (const char* held : {"[fetch]\r\nuser_agent = mine\r", "[fetch]\nuser_agent = mine\r"}) {
+    for (const char* key : {"fetch/cookie", "hosts/coupon_root"}) {
+      SCOPED_TRACE(std::string(key) + " after " + held);
+      TempFolder dir;
+      WriteFile(dir / "corvane.ini", held);
+      ASSERT_EQ(StoreSetting(dir / "corvane.ini", key, "http://127.0.0.1:8080"), "");
+      const SettingsResult result = LoadSettings(dir / "corvane.ini", true);
+      ASSERT_TRUE(result.ok()) << result.error;
+      EXPECT_EQ(result.config.fetch.user_agent, "mine");
+    }
+  }
+}
+
 TEST(SettingsFaultsTest, AnUnreadableFileIsAnErrorNotTheDefaults) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   TempFolder dir;
