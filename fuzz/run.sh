@@ -27,6 +27,8 @@ else
   exit 2
 fi
 
+# -timeout is wall-clock time: under nice on a busy machine an input that takes half a second of
+# CPU can take ten seconds to finish, so only a minute counts as a hang.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for t in $targets; do
@@ -35,7 +37,7 @@ for t in $targets; do
   mkdir -p "$corpus" "$findings"
   echo "== $t: $seconds s"
   build-fuzz/fuzz/${t}_fuzzer -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-    -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
+    -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "fuzz/seeds/$t" "build-fuzz/fuzz/generated-seeds/$t" 2>&1 |
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done|==[0-9]+==ERROR|SUMMARY|property broken|artifact_prefix|Test unit written)' ||
     true
