@@ -73,6 +73,7 @@ class Watchdog {
   double Elapsed() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
   double MaxWallGap() const { return max_wall_; }
   double MaxCpuGap() const { return max_cpu_; }
+  void ResetMaxima() { max_wall_ = max_cpu_ = 0; }
 
  private:
   void Tick() {
@@ -154,9 +155,13 @@ int Flow(const std::string& base) {
   if (window == nullptr) return 1;
   Watchdog watchdog;
   watchdog.Start();
-  // A first search warms what a user's earlier searches would have (fonts, connections).
+  // A first search warms what a user's earlier searches would have (fonts, connections); its
+  // longest busy stretch is reported apart.
   int records = 0;
   if (!SearchToFullGrid(window, watchdog, QStringLiteral("warm"), &records)) return 1;
+  std::printf("first_busy_wall_ms %.1f\nfirst_busy_cpu_ms %.1f\n", watchdog.MaxWallGap(),
+              watchdog.MaxCpuGap());
+  watchdog.ResetMaxima();
 
   double start = watchdog.Elapsed();
   if (!SearchToFullGrid(window, watchdog, QStringLiteral("bench"), &records)) return 1;

@@ -195,7 +195,8 @@ measure_5() {
   run_flow
   echo
   echo "== Measure 5: responsiveness: the longest stretch the user-interface thread stayed away"
-  echo "   from its event loop during measures 3 and 4 (a 1 ms timer's longest gap). Processor"
+  echo "   from its event loop during measures 3 and 4 (a 1 ms timer's longest gap; the process's
+   first search, which loads fonts and opens connections, shown apart). Processor"
   echo "   time of the thread in that gap (preemption by other work left out); wall time beside."
   echo "   Goal: at most 16 ms."
   local cpu wall
@@ -204,6 +205,8 @@ measure_5() {
   gui_row "" ms limit ratio goal
   gui_row "processor time" "$cpu" 16 "$(ratio "$cpu" 16)" "$(at_most "$cpu" 16)"
   gui_row "wall time (machine load in)" "$wall" 16 "$(ratio "$wall" 16)" ""
+  cpu=$(figure first_busy_cpu_ms "$FLOW")
+  gui_row "first search of the process" "$cpu" 16 "$(ratio "$cpu" 16)" ""
 }
 
 # Wall milliseconds of a command.
