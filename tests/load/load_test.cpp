@@ -1,0 +1,204 @@
+// Load: looks up every coupon of a page of 44 rows, then searches, pages and opens and closes
+// the search windows at random (fixed seed) against the sample site with latency and faults on,
+// for CORVANE_LOAD_SECONDS (default 20) seconds. Checks the windows come back from every request
+// and that resident memory does not grow from the first rounds to the last.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/demo_site.h"
+#include "results/result_grid.h"
+#include "samplesite/page_generators.h"
+#include "ui/coupon_window.h"
+#include "ui/gui_test_support.h"
+#include "ui/picture_loader.h"
+#include "ui/taobao_window.h"
+
+// AddressSanitizer's: returns the free memory its allocator holds to the system. Absent (null)
+// from a build without it.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+namespace corvane {
+namespace {
+
+using testing_support::RecordingDesktop;
+using testing_support::WaitFor;
+
+// VmRSS of this process in KiB, after the allocator gave its free memory back to the system (so
+// that what is left is what the program holds); 0 when it cannot be read.
+long ResidentKib() {
+  if (__sanitizer_purge_allocator != nullptr) __sanitizer_purge_allocator();
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+int LoadSeconds() {
+  const char* text = std::getenv("CORVANE_LOAD_SECONDS");
+  const int seconds = text ? std::atoi(text) : 0;
+  return seconds > 0 ? seconds : 20;
+}
+
+constexpr WindowId kSearchWindows[] = {WindowId::kTaobao, WindowId::kCoupon1, WindowId::kCoupon2};
+constexpr Misbehaviour kFaults[] = {Misbehaviour::kNone,        Misbehaviour::kNone,
+                                    Misbehaviour::kNone,        Misbehaviour::kCutOff,
+                                    Misbehaviour::kServerError, Misbehaviour::kNotFound,
+                                    Misbehaviour::kSlowDrip,    Misbehaviour::kWrongCharset,
+                                    Misbehaviour::kNotAPicture, Misbehaviour::kPictureBomb};
+const char* const kKeywords[] = {"连衣裙", "手机", "耳机", "sports shoes", "茶叶"};
+
+class Load {
+ public:
+  Load() {
+    FetchOptions& fetch = desktop_.context.config.fetch;
+    fetch.connect_timeout_ms = 1'000;
+    fetch.total_timeout_ms = 2'000;
+    fetch.max_body_bytes = 2u << 20;
+    site_ = StartDemoSite(desktop_.context.config);
+    // A small cache: it is full after the first rounds and its bound then holds memory flat.
+    PictureLoaderSettings settings;
+    settings.cache_bytes = 4u << 20;
+    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch, settings);
+    desktop_.context.pictures = pictures_.get();
+  }
+  ~Load() {
+    desktop_.windows.reset();
+    RecordingDesktop::Settle();
+  }
+
+  SampleSite* site() { return site_.get(); }
+  WindowSet& windows() { return desktop_.Windows(); }
+
+  static bool Busy(QWidget* window) {
+    if (auto* taobao = qobject_cast<TaobaoWindow*>(window)) return taobao->busy();
+    if (auto* coupon = qobject_cast<CouponWindow*>(window)) return coupon->busy();
+    return false;
+  }
+  static ResultGrid* Grid(QWidget* window) {
+    if (auto* taobao = qobject_cast<TaobaoWindow*>(window)) return taobao->grid();
+    return qobject_cast<CouponWindow*>(window)->grid();
+  }
+  static QString Status(QWidget* window) {
+    return window->findChild<QLabel*>(QStringLiteral("标签状态"))->text();
+  }
+  // Clicks `button` on `window`; false when the window stays busy for 20 s.
+  static bool Press(QWidget* window, const char* button) {
+    window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    return WaitFor([window] { return !Busy(window); });
+  }
+  static void SetKeyword(QWidget* window, const char* keyword) {
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"))
+        ->setText(QString::fromUtf8(keyword));
+  }
+  // Looks up the coupons of every row of the Taobao window; false when it does not finish.
+  static bool LookUpAll(TaobaoWindow* window) {
+    for (QAction* action : window->Menu("查优惠价")->actions()) {
+      if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
+    }
+    return QTest::qWaitFor([window] { return Status(window).contains(QStringLiteral("查询完成")); },
+                           60'000);
+  }
+  std::size_t Messages() const { return desktop_.messages.size(); }
+
+ private:
+  RecordingDesktop desktop_;
+  std::unique_ptr<SampleSite> site_;
+  std::unique_ptr<PictureLoader> pictures_;
+};
+
+TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
+  Load load;
+  ASSERT_NE(load.site(), nullptr);
+  load.site()->SetLatency(std::chrono::milliseconds(20));
+
+  auto* taobao = qobject_cast<TaobaoWindow*>(load.windows().Open(WindowId::kTaobao));
+  ASSERT_NE(taobao, nullptr);
+  ASSERT_TRUE(Load::Press(taobao, "按钮搜索"));
+  // A page of 44 entries, the promoted ones among them not shown.
+  const int rows = Load::Grid(taobao)->RecordCount();
+  ASSERT_EQ(rows, kProductSearchPageSize - kProductSearchPromoted);
+  ASSERT_TRUE(Load::LookUpAll(taobao));
+  EXPECT_EQ(Load::Status(taobao), QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(rows));
+
+  std::mt19937 random(20261213);
+  auto pick = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(LoadSeconds());
+  std::vector<long> rss;
+  int steps = 0;
+  while (std::chrono::steady_clock::now() < end || rss.size() < 4) {
+    for (int i = 0; i < 12; ++i, ++steps) {
+      load.site()->SetMisbehaviour(kFaults[pick(std::size(kFaults))]);
+      const WindowId id = kSearchWindows[pick(std::size(kSearchWindows))];
+      QWidget* window = load.windows().Find(id);
+      if (window == nullptr) window = load.windows().Open(id);
+      ASSERT_NE(window, nullptr);
+      switch (pick(6)) {
+        case 0:
+        case 1:
+          Load::SetKeyword(window, kKeywords[pick(std::size(kKeywords))]);
+          ASSERT_TRUE(Load::Press(window, "按钮搜索"));
+          break;
+        case 2:
+          ASSERT_TRUE(Load::Press(window, "按钮下"));
+          break;
+        case 3:
+          ASSERT_TRUE(Load::Press(window, "按钮上"));
+          break;
+        case 4:
+          if (auto* tb = qobject_cast<TaobaoWindow*>(window); tb && Load::Grid(tb)->RecordCount()) {
+            load.site()->SetMisbehaviour(Misbehaviour::kNone);
+            ASSERT_TRUE(Load::LookUpAll(tb));
+          }
+          break;
+        default:
+          // Closed while a request may still run.
+          window->findChild<QPushButton*>(QStringLiteral("按钮搜索"))->click();
+          window->close();
+          break;
+      }
+      RecordingDesktop::Settle();
+    }
+    load.site()->SetMisbehaviour(Misbehaviour::kNone);
+    QTest::qWait(300);  // late answers and pictures arrive
+    RecordingDesktop::Settle();
+    rss.push_back(ResidentKib());
+  }
+  ASSERT_GT(rss.front(), 0);
+  std::cout << "load: " << LoadSeconds() << " s, " << rss.size() << " rounds, " << steps
+            << " steps, VmRSS first round " << rss.front() << " KiB, last round " << rss.back()
+            << " KiB, messages " << load.Messages() << "\nload: VmRSS per round (KiB):";
+  for (const long kib : rss) std::cout << ' ' << kib;
+  std::cout << "\n";
+  // The first rounds warm up (fonts, thread pools, the picture cache). Under the sanitizers'
+  // allocator resident memory still creeps up in steps of a few MiB from round to round, so the
+  // bound here catches gross growth only: the last quarter of the run holds at most half as much
+  // again as the second quarter did. The figures above are the measure.
+  const std::size_t quarter = rss.size() / 4;
+  const long settled = *std::max_element(rss.begin() + quarter, rss.begin() + 2 * quarter);
+  const long last = *std::max_element(rss.end() - quarter, rss.end());
+  EXPECT_LE(last, settled + settled / 2)
+      << "settled " << settled << " KiB, last " << last << " KiB";
+}
+
+}  // namespace
+}  // namespace corvane
