@@ -6,7 +6,7 @@
 namespace corvane {
 namespace {
 
-constexpr UnitSpec Frame(int top) {
+constexpr UnitPlan Frame(int top) {
   return {.name = "外形框1",
           .kind = UnitKind::kShape,
           .left = 1,
@@ -15,10 +15,10 @@ constexpr UnitSpec Frame(int top) {
           .height = 80};
 }
 
-constexpr UnitSpec kFrame1[] = {Frame(4)};
-constexpr UnitSpec kFrame2[] = {Frame(5)};
+constexpr UnitPlan kFrame1[] = {Frame(4)};
+constexpr UnitPlan kFrame2[] = {Frame(5)};
 
-constexpr UnitSpec kPagingRow[] = {
+constexpr UnitPlan kPagingRow[] = {
     PagingButton("按钮上", "上一页", 67, 12),
     PagingButton("按钮下", "下一页", 136, 12),
     JumpLabel(),
@@ -38,27 +38,27 @@ constexpr UnitSpec kPagingRow[] = {
 
 // The first window's boxes order the records it shows (its search has no sort key), so a click
 // on one reaches the window once a search has enabled them.
-constexpr UnitSpec LocalSortBox(std::string_view name, std::string_view caption, int left,
+constexpr UnitPlan LocalSortBox(std::string_view name, std::string_view caption, int left,
                                 int width, bool checked) {
-  UnitSpec box = SortBox(name, caption, left, width, checked, false);
+  UnitPlan box = SortBox(name, caption, left, width, checked, false);
   box.events = kClicked;
   return box;
 }
 
-constexpr UnitSpec kSortRow1[] = {
+constexpr UnitPlan kSortRow1[] = {
     LocalSortBox("单选框原价", "原价排序", 382, 74, false),
     LocalSortBox("单选框优惠券", "优惠券排序", 456, 86, false),
     LocalSortBox("单选框券后价", "券后价排序", 542, 86, false),
     LocalSortBox("单选框销量", "按销量排序", 630, 86, true),
 };
 
-constexpr UnitSpec kSortRow2[] = {
+constexpr UnitPlan kSortRow2[] = {
     SortBox("单选框人气", "按人气排序", 389, 86, true),
     SortBox("单选框价格", "按价格排序", 522, 86, false),
     SortBox("单选框销量", "按销量排序", 655, 86, false),
 };
 
-constexpr UnitSpec PageLabel() {
+constexpr UnitPlan PageLabel() {
   return {.name = "标签页",
           .kind = UnitKind::kLabel,
           .container = "外形框1",
@@ -72,7 +72,7 @@ constexpr UnitSpec PageLabel() {
           .align = Align::kCenter};
 }
 
-constexpr UnitSpec Grid(std::string_view name, int top) {
+constexpr UnitPlan Grid(std::string_view name, int top) {
   return {.name = name,
           .kind = UnitKind::kGrid,
           .left = 1,
@@ -82,7 +82,7 @@ constexpr UnitSpec Grid(std::string_view name, int top) {
           .events = kRightPressed};
 }
 
-constexpr UnitSpec Strip(int top) {
+constexpr UnitPlan Strip(int top) {
   return {.name = "外形框2",
           .kind = UnitKind::kShape,
           .left = 895,
@@ -92,7 +92,7 @@ constexpr UnitSpec Strip(int top) {
 }
 
 // The status line under the grid (added): the count line, the page, or what a search ran into.
-constexpr UnitSpec StatusLine(int top) {
+constexpr UnitPlan StatusLine(int top) {
   return {.name = "标签状态",
           .kind = UnitKind::kLabel,
           .left = 1,
@@ -105,18 +105,18 @@ constexpr UnitSpec StatusLine(int top) {
           .added = true};
 }
 
-constexpr UnitSpec kRest1[] = {PageLabel(), Grid("高级表格1", 85), StatusLine(575), Strip(85)};
-constexpr UnitSpec kRest2[] = {PageLabel(), Grid("高级表格2", 86), StatusLine(576), Strip(86)};
+constexpr UnitPlan kRest1[] = {PageLabel(), Grid("高级表格1", 85), StatusLine(575), Strip(85)};
+constexpr UnitPlan kRest2[] = {PageLabel(), Grid("高级表格2", 86), StatusLine(576), Strip(86)};
 
 constexpr std::string_view kBuyMenu1[] = {"立即领卷购买"};
 constexpr std::string_view kBuyMenu2[] = {"立即领券购买"};
-constexpr MenuSpec kMenus1[] = {{"商品查询", kBuyMenu1}};
-constexpr MenuSpec kMenus2[] = {{"商品查询", kBuyMenu2}};
+constexpr MenuPlan kMenus1[] = {{"商品查询", kBuyMenu1}};
+constexpr MenuPlan kMenus2[] = {{"商品查询", kBuyMenu2}};
 
 }  // namespace
 
-const WindowSpec& Coupon1WindowSpec() {
-  static const WindowSpec spec{.id = WindowId::kCoupon1,
+const WindowPlan& Coupon1WindowPlan() {
+  static const WindowPlan plan{.id = WindowId::kCoupon1,
                                .key = "coupon1",
                                .title = " Corvane--搜优惠券一",
                                .width = 990,
@@ -127,11 +127,11 @@ const WindowSpec& Coupon1WindowSpec() {
                                .unit_groups = {kFrame1, KeywordBandUnits(true), kPagingRow,
                                                kSortRow1, kRest1, NavigationStripUnits()},
                                .menus = kMenus1};
-  return spec;
+  return plan;
 }
 
-const WindowSpec& Coupon2WindowSpec() {
-  static const WindowSpec spec{.id = WindowId::kCoupon2,
+const WindowPlan& Coupon2WindowPlan() {
+  static const WindowPlan plan{.id = WindowId::kCoupon2,
                                .key = "coupon2",
                                .title = " Corvane--搜优惠券二",
                                .width = 990,
@@ -142,7 +142,7 @@ const WindowSpec& Coupon2WindowSpec() {
                                .unit_groups = {kFrame2, KeywordBandUnits(true), kPagingRow,
                                                kSortRow2, kRest2, NavigationStripUnits()},
                                .menus = kMenus2};
-  return spec;
+  return plan;
 }
 
 }  // namespace corvane

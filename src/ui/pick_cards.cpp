@@ -22,11 +22,11 @@ constexpr int kTextPadding = 4;  // between a card's border and its text
 
 }  // namespace
 
-PickCards::PickCards(QWidget* area, const UnitSpec& product, const UnitSpec& search,
+PickCards::PickCards(QWidget* area, const UnitPlan& product, const UnitPlan& search,
                      PictureLoader* loader, std::function<void(const Text& address)> open)
     : QObject(area),
-      product_spec_(product),
-      search_spec_(search),
+      product_plan_(product),
+      search_plan_(search),
       loader_(loader),
       open_(std::move(open)),
       scroll_(new QScrollArea(area)),
@@ -91,12 +91,12 @@ void PickCards::Show(const std::vector<ProductRecord>& records) {
     Card card;
     card.record = record;
     card.product =
-        qobject_cast<QLabel*>(BuildUnitCopy(product_spec_, holder_, {}, CardText(record)));
+        qobject_cast<QLabel*>(BuildUnitCopy(product_plan_, holder_, {}, CardText(record)));
     card.product->setContentsMargins(kTextPadding, kPictureBox.height() + 2 * kTextPadding,
                                      kTextPadding, kTextPadding);
     card.picture = new QLabel(card.product);
     card.picture->setAlignment(Qt::AlignCenter);
-    card.search = qobject_cast<QLabel*>(BuildUnitCopy(search_spec_, holder_, {}, LinkText(record)));
+    card.search = qobject_cast<QLabel*>(BuildUnitCopy(search_plan_, holder_, {}, LinkText(record)));
     const int index = static_cast<int>(cards_.size());
     connect(qobject_cast<UnitLabel*>(card.search), &UnitLabel::leftButtonPressed, this,
             [this, index](int, int, int) { open_(LinkAddress(cards_[index].record)); });
@@ -132,7 +132,7 @@ void PickCards::LayOut() {
   const int width = scroll_->width() -
                     scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
   const int card_width = (width - kGap * (kColumns + 1)) / kColumns;
-  const int link_height = search_spec_.height;
+  const int link_height = search_plan_.height;
   int needed = 0;
   for (const Card& card : cards_) {
     needed = std::max(needed, card.product->heightForWidth(card_width) + link_height + kGap);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "results/product_record.h"
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 class QLabel;
 class QScrollArea;
@@ -27,7 +27,7 @@ class PickCards : public QObject {
   // Cards go into `area` (the picks area, a shape box), copied from the table rows `product` and
   // `search`. `loader` (may be null) fetches the pictures. `open` receives the address of a
   // clicked search label (GBK).
-  PickCards(QWidget* area, const UnitSpec& product, const UnitSpec& search, PictureLoader* loader,
+  PickCards(QWidget* area, const UnitPlan& product, const UnitPlan& search, PictureLoader* loader,
             std::function<void(const Text& address)> open);
   ~PickCards() override;
 
@@ -68,8 +68,8 @@ class PickCards : public QObject {
   void RequestPicture(int index);
   void OnPictureReady(const QString& address, QSize box, const QImage& image);
 
-  const UnitSpec& product_spec_;
-  const UnitSpec& search_spec_;
+  const UnitPlan& product_plan_;
+  const UnitPlan& search_plan_;
   QPointer<PictureLoader> loader_;
   std::function<void(const Text&)> open_;
   QScrollArea* scroll_;

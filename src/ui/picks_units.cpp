@@ -6,11 +6,11 @@
 namespace corvane {
 namespace {
 
-constexpr UnitSpec kFrame[] = {
+constexpr UnitPlan kFrame[] = {
     {.name = "外形框1", .kind = UnitKind::kShape, .left = 1, .top = 3, .width = 976, .height = 43},
 };
 
-constexpr UnitSpec WindowButton(std::string_view name, std::string_view caption, int left) {
+constexpr UnitPlan WindowButton(std::string_view name, std::string_view caption, int left) {
   return {.name = name,
           .kind = UnitKind::kButton,
           .left = left,
@@ -24,7 +24,7 @@ constexpr UnitSpec WindowButton(std::string_view name, std::string_view caption,
           .events = kClicked};
 }
 
-constexpr UnitSpec kBody[] = {
+constexpr UnitPlan kBody[] = {
     {.name = "标签2",
      .kind = UnitKind::kLabel,
      .left = 184,
@@ -99,8 +99,8 @@ constexpr UnitSpec kBody[] = {
 
 }  // namespace
 
-const WindowSpec& PicksWindowSpec() {
-  static const WindowSpec spec{
+const WindowPlan& PicksWindowPlan() {
+  static const WindowPlan plan{
       .id = WindowId::kPicks,
       .key = "picks",
       .title = " 精品搜索 ",
@@ -111,7 +111,7 @@ const WindowSpec& PicksWindowSpec() {
       .events = kCreated | kAboutToBeDestroyed,
       .unit_groups = {kFrame, KeywordBandUnits(false), kBody, NavigationStripUnits()},
       .menus = {}};
-  return spec;
+  return plan;
 }
 
 }  // namespace corvane

@@ -25,8 +25,8 @@ PicksWindow::PicksWindow(WindowSet& windows)
            .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
            .refused = [this](const Text& refusal) { Refused(refusal); }},
           /*open_ended=*/false) {
-  cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->spec,
-                         *units().Find("标签搜索")->spec, context().pictures,
+  cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->plan,
+                         *units().Find("标签搜索")->plan, context().pictures,
                          [this](const Text& address) { OpenLink(this, context(), address); });
   OnClicked("按钮上", [this] { Page(Step::kPrevious); });
   OnClicked("按钮下", [this] { Page(Step::kNext); });

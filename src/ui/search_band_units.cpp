@@ -3,7 +3,7 @@
 namespace corvane {
 namespace {
 
-constexpr UnitSpec KeywordBox(unsigned events) {
+constexpr UnitPlan KeywordBox(unsigned events) {
   return {.name = "编辑框关键字",
           .kind = UnitKind::kEdit,
           .container = "外形框1",
@@ -18,7 +18,7 @@ constexpr UnitSpec KeywordBox(unsigned events) {
           .events = events};
 }
 
-constexpr UnitSpec kKeywordLabel{.name = "标签1",
+constexpr UnitPlan kKeywordLabel{.name = "标签1",
                                  .kind = UnitKind::kLabel,
                                  .container = "外形框1",
                                  .left = 10,
@@ -30,7 +30,7 @@ constexpr UnitSpec kKeywordLabel{.name = "标签1",
                                  .bold = true,
                                  .color = kBlue};
 
-constexpr UnitSpec kSearchButton{.name = "按钮搜索",
+constexpr UnitPlan kSearchButton{.name = "按钮搜索",
                                  .kind = UnitKind::kButton,
                                  .container = "外形框1",
                                  .left = 886,
@@ -42,10 +42,10 @@ constexpr UnitSpec kSearchButton{.name = "按钮搜索",
                                  .bold = true,
                                  .events = kClicked};
 
-constexpr UnitSpec kBandPlain[] = {kKeywordLabel, KeywordBox(kNoEvent), kSearchButton};
-constexpr UnitSpec kBandWatched[] = {kKeywordLabel, KeywordBox(kContentChanged), kSearchButton};
+constexpr UnitPlan kBandPlain[] = {kKeywordLabel, KeywordBox(kNoEvent), kSearchButton};
+constexpr UnitPlan kBandWatched[] = {kKeywordLabel, KeywordBox(kContentChanged), kSearchButton};
 
-constexpr UnitSpec NavButton(std::string_view name, std::string_view caption, int top) {
+constexpr UnitPlan NavButton(std::string_view name, std::string_view caption, int top) {
   return {.name = name,
           .kind = UnitKind::kButton,
           .container = "外形框2",
@@ -60,7 +60,7 @@ constexpr UnitSpec NavButton(std::string_view name, std::string_view caption, in
           .events = kClicked};
 }
 
-constexpr UnitSpec kStrip[] = {
+constexpr UnitPlan kStrip[] = {
     NavButton("按钮搜1", "搜优惠券一", 11),
     NavButton("按钮搜2", "搜优惠券二", 50),
     NavButton("按钮搜精品", "精品搜索", 89),
@@ -76,12 +76,12 @@ constexpr NavigationTarget kTargets[] = {
 
 }  // namespace
 
-std::span<const UnitSpec> KeywordBandUnits(bool keyword_binds_content_changed) {
+std::span<const UnitPlan> KeywordBandUnits(bool keyword_binds_content_changed) {
   if (keyword_binds_content_changed) return kBandWatched;
   return kBandPlain;
 }
 
-std::span<const UnitSpec> NavigationStripUnits() {
+std::span<const UnitPlan> NavigationStripUnits() {
   return kStrip;
 }
 

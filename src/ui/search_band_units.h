@@ -4,17 +4,17 @@
 
 #include <span>
 
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 namespace corvane {
 
 // 标签1, 编辑框关键字 and 按钮搜索. `keyword_events`: what the keyword box binds on this window.
-std::span<const UnitSpec> KeywordBandUnits(bool keyword_binds_content_changed);
+std::span<const UnitPlan> KeywordBandUnits(bool keyword_binds_content_changed);
 // 按钮搜1, 按钮搜2, 按钮搜精品 and 按钮搜淘宝, top to bottom.
-std::span<const UnitSpec> NavigationStripUnits();
+std::span<const UnitPlan> NavigationStripUnits();
 
 // A sort radio box of the paging row inside 外形框1 (bold 12, blue).
-inline constexpr UnitSpec SortBox(std::string_view name, std::string_view caption, int left,
+inline constexpr UnitPlan SortBox(std::string_view name, std::string_view caption, int left,
                                   int width, bool checked, bool enabled = true) {
   return {.name = name,
           .kind = UnitKind::kRadio,
@@ -32,7 +32,7 @@ inline constexpr UnitSpec SortBox(std::string_view name, std::string_view captio
 }
 
 // A paging button of 外形框1 (58 x 22); font_px 0: the default user-interface font.
-inline constexpr UnitSpec PagingButton(std::string_view name, std::string_view caption, int left,
+inline constexpr UnitPlan PagingButton(std::string_view name, std::string_view caption, int left,
                                        int font_px) {
   return {.name = name,
           .kind = UnitKind::kButton,
@@ -49,7 +49,7 @@ inline constexpr UnitSpec PagingButton(std::string_view name, std::string_view c
 }
 
 // The label "跳到        页" (eight spaces) whose gap the jump box covers.
-inline constexpr UnitSpec JumpLabel() {
+inline constexpr UnitPlan JumpLabel() {
   return {.name = "标签2",
           .kind = UnitKind::kLabel,
           .container = "外形框1",

@@ -12,7 +12,7 @@
 namespace corvane {
 
 SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid)
-    : UnitWindow(SpecOf(id), make_grid), windows_(windows) {
+    : UnitWindow(PlanOf(id), make_grid), windows_(windows) {
   // Each navigation button opens (or brings forward) the window it names; the window it was
   // clicked on stays open.
   for (const NavigationTarget& target : NavigationTargets()) {
@@ -32,12 +32,12 @@ void SearchWindow::Message(const QString& title, const QString& body) {
 }
 
 void SearchWindow::ShowBusy(RequestKind kind) {
-  setWindowTitle(ToQString(BusyTitle(ToText(Utf8(spec().title)), kind == RequestKind::kSearch)));
+  setWindowTitle(ToQString(BusyTitle(ToText(Utf8(plan().title)), kind == RequestKind::kSearch)));
   setCursor(Qt::BusyCursor);
 }
 
 void SearchWindow::ShowIdle() {
-  setWindowTitle(Utf8(spec().title));
+  setWindowTitle(Utf8(plan().title));
   unsetCursor();
 }
 

@@ -5,11 +5,11 @@
 namespace corvane {
 namespace {
 
-constexpr UnitSpec kFrame[] = {
+constexpr UnitPlan kFrame[] = {
     {.name = "外形框1", .kind = UnitKind::kShape, .left = 2, .top = 1, .width = 976, .height = 80},
 };
 
-constexpr UnitSpec kBody[] = {
+constexpr UnitPlan kBody[] = {
     PagingButton("按钮上", "上一页", 67, 12),
     PagingButton("按钮下", "下一页", 136, 12),
     JumpLabel(),
@@ -57,12 +57,12 @@ constexpr UnitSpec kBody[] = {
 constexpr std::string_view kPriceMenu[] = {"查询选择商品优惠券", "-", "查询全部商品优惠券", "-",
                                            "点击查看商品"};
 constexpr std::string_view kCouponMenu[] = {"领券购买"};
-constexpr MenuSpec kMenus[] = {{"查优惠价", kPriceMenu}, {"领券", kCouponMenu}};
+constexpr MenuPlan kMenus[] = {{"查优惠价", kPriceMenu}, {"领券", kCouponMenu}};
 
 }  // namespace
 
-const WindowSpec& TaobaoWindowSpec() {
-  static const WindowSpec spec{
+const WindowPlan& TaobaoWindowPlan() {
+  static const WindowPlan plan{
       .id = WindowId::kTaobao,
       .key = "taobao",
       .title = " Corvane--淘宝全站搜索",
@@ -73,7 +73,7 @@ const WindowSpec& TaobaoWindowSpec() {
       .events = kCreated | kSizeChanged,
       .unit_groups = {kFrame, KeywordBandUnits(false), kBody, NavigationStripUnits()},
       .menus = kMenus};
-  return spec;
+  return plan;
 }
 
 }  // namespace corvane

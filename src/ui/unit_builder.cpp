@@ -12,10 +12,10 @@
 namespace corvane {
 namespace {
 
-QFont UnitFont(const UnitSpec& spec) {
+QFont UnitFont(const UnitPlan& plan) {
   QFont font = QApplication::font();
-  if (spec.font_px > 0) font.setPixelSize(spec.font_px);
-  font.setBold(spec.bold);
+  if (plan.font_px > 0) font.setPixelSize(plan.font_px);
+  font.setBold(plan.bold);
   font.setItalic(false);
   font.setUnderline(false);
   return font;
@@ -25,110 +25,110 @@ QColor Colour(Rgb rgb) {
   return QColor(rgb.r, rgb.g, rgb.b);
 }
 
-Qt::Alignment LabelAlignment(const UnitSpec& spec) {
-  const Qt::Alignment across = spec.align == Align::kCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+Qt::Alignment LabelAlignment(const UnitPlan& plan) {
+  const Qt::Alignment across = plan.align == Align::kCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   // Word-wrapped text starts at the top; one line is centred vertically.
-  return across | (spec.word_wrap ? Qt::AlignTop : Qt::AlignVCenter);
+  return across | (plan.word_wrap ? Qt::AlignTop : Qt::AlignVCenter);
 }
 
 // Text drawn on the button face, with the unit's text colour.
-void PaintOnButtonFace(QWidget* widget, const UnitSpec& spec) {
+void PaintOnButtonFace(QWidget* widget, const UnitPlan& plan) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, ButtonFaceColour());
   // A disabled unit keeps the style's greyed text.
-  palette.setColor(QPalette::Active, QPalette::WindowText, Colour(spec.color));
-  palette.setColor(QPalette::Inactive, QPalette::WindowText, Colour(spec.color));
+  palette.setColor(QPalette::Active, QPalette::WindowText, Colour(plan.color));
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, Colour(plan.color));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
 
-QWidget* MakeLabel(const UnitSpec& spec, QWidget* parent) {
+QWidget* MakeLabel(const UnitPlan& plan, QWidget* parent) {
   auto* label = new UnitLabel(parent);
   label->setTextFormat(Qt::PlainText);
-  label->setText(Utf8(spec.text));
-  label->setAlignment(LabelAlignment(spec));
-  label->setWordWrap(spec.word_wrap);
+  label->setText(Utf8(plan.text));
+  label->setAlignment(LabelAlignment(plan));
+  label->setWordWrap(plan.word_wrap);
   label->setMargin(0);
   label->setIndent(0);
-  if (spec.border) {
+  if (plan.border) {
     label->setFrameShape(QFrame::Box);
     label->setLineWidth(1);
   }
   // Labels such as "跳到        页" leave a gap of spaces for a box laid over them. Spaces are
   // drawn as wide as in the system's own font (7 pixels at 12-pixel characters) so that the box
   // covers the gap and the words on both sides stay in view.
-  if (spec.text.find("  ") != std::string_view::npos && spec.font_px > 0 && !spec.word_wrap &&
-      spec.align == Align::kLeft) {
-    label->SetSpaceWidth((spec.font_px * 7 + 11) / 12);
+  if (plan.text.find("  ") != std::string_view::npos && plan.font_px > 0 && !plan.word_wrap &&
+      plan.align == Align::kLeft) {
+    label->SetSpaceWidth((plan.font_px * 7 + 11) / 12);
   }
-  PaintOnButtonFace(label, spec);
+  PaintOnButtonFace(label, plan);
   return label;
 }
 
-QWidget* MakeButton(const UnitSpec& spec, QWidget* parent) {
-  auto* button = new QPushButton(Utf8(spec.text), parent);
+QWidget* MakeButton(const UnitPlan& plan, QWidget* parent) {
+  auto* button = new QPushButton(Utf8(plan.text), parent);
   // No default button: Enter presses nothing.
   button->setAutoDefault(false);
   button->setDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, Colour(spec.color));
+  palette.setColor(QPalette::ButtonText, Colour(plan.color));
   button->setPalette(palette);
   return button;
 }
 
-QWidget* MakeEdit(const UnitSpec& spec, QWidget* parent) {
-  auto* edit = new QLineEdit(Utf8(spec.text), parent);
-  edit->setAlignment((spec.align == Align::kCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
+QWidget* MakeEdit(const UnitPlan& plan, QWidget* parent) {
+  auto* edit = new QLineEdit(Utf8(plan.text), parent);
+  edit->setAlignment((plan.align == Align::kCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
                      Qt::AlignVCenter);
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, Colour(spec.color));
+  palette.setColor(QPalette::Text, Colour(plan.color));
   edit->setPalette(palette);
   return edit;
 }
 
-QWidget* MakeRadio(const UnitSpec& spec, QWidget* parent) {
-  auto* radio = new QRadioButton(Utf8(spec.text), parent);
-  radio->setChecked(spec.checked);
+QWidget* MakeRadio(const UnitPlan& plan, QWidget* parent) {
+  auto* radio = new QRadioButton(Utf8(plan.text), parent);
+  radio->setChecked(plan.checked);
   radio->setFocusPolicy(Qt::StrongFocus);
-  PaintOnButtonFace(radio, spec);
+  PaintOnButtonFace(radio, plan);
   return radio;
 }
 
-QWidget* MakeShape(const UnitSpec& spec, QWidget* parent) {
+QWidget* MakeShape(const UnitPlan& plan, QWidget* parent) {
   auto* box = new ShapeBox(parent);
-  PaintOnButtonFace(box, spec);
+  PaintOnButtonFace(box, plan);
   return box;
 }
 
-QWidget* MakeWidget(const UnitSpec& spec, QWidget* parent, const GridFactory& make_grid) {
-  switch (spec.kind) {
+QWidget* MakeWidget(const UnitPlan& plan, QWidget* parent, const GridFactory& make_grid) {
+  switch (plan.kind) {
     case UnitKind::kButton:
-      return MakeButton(spec, parent);
+      return MakeButton(plan, parent);
     case UnitKind::kLabel:
-      return MakeLabel(spec, parent);
+      return MakeLabel(plan, parent);
     case UnitKind::kEdit:
-      return MakeEdit(spec, parent);
+      return MakeEdit(plan, parent);
     case UnitKind::kRadio:
-      return MakeRadio(spec, parent);
+      return MakeRadio(plan, parent);
     case UnitKind::kShape:
-      return MakeShape(spec, parent);
+      return MakeShape(plan, parent);
     case UnitKind::kGrid:
       if (!make_grid) break;
       return make_grid(parent);
   }
-  throw std::logic_error("no way to make unit " + std::string(spec.name));
+  throw std::logic_error("no way to make unit " + std::string(plan.name));
 }
 
 // One-line edit boxes are never lower than a line of their font plus their edges.
-int ShownHeight(const UnitSpec& spec, QWidget* widget) {
-  if (spec.kind != UnitKind::kEdit) return spec.height;
-  return std::max(spec.height, widget->minimumSizeHint().height());
+int ShownHeight(const UnitPlan& plan, QWidget* widget) {
+  if (plan.kind != UnitKind::kEdit) return plan.height;
+  return std::max(plan.height, widget->minimumSizeHint().height());
 }
 
 // The unit's widget with its name, font, place, pointer and states.
-QWidget* MakeUnit(const UnitSpec& unit, QWidget* parent, const GridFactory& make_grid) {
+QWidget* MakeUnit(const UnitPlan& unit, QWidget* parent, const GridFactory& make_grid) {
   QWidget* widget = MakeWidget(unit, parent, make_grid);
   widget->setObjectName(Utf8(unit.name));
   widget->setFont(UnitFont(unit));
@@ -143,7 +143,7 @@ QWidget* MakeUnit(const UnitSpec& unit, QWidget* parent, const GridFactory& make
 
 }  // namespace
 
-QWidget* BuildUnitCopy(const UnitSpec& unit, QWidget* parent, const QRect& place,
+QWidget* BuildUnitCopy(const UnitPlan& unit, QWidget* parent, const QRect& place,
                        const QString& text) {
   QWidget* widget = MakeUnit(unit, parent, {});
   widget->setGeometry(place);
@@ -163,26 +163,26 @@ QColor ButtonFaceColour() {
 
 const BuiltUnit* UnitSet::Find(std::string_view name) const {
   for (const BuiltUnit& unit : units_) {
-    if (unit.spec->name == name) return &unit;
+    if (unit.plan->name == name) return &unit;
   }
   return nullptr;
 }
 
 const BuiltMenu* UnitSet::FindMenu(std::string_view title) const {
   for (const BuiltMenu& menu : menus_) {
-    if (menu.spec->title == title) return &menu;
+    if (menu.plan->title == title) return &menu;
   }
   return nullptr;
 }
 
-UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& make_grid) {
+UnitSet BuildUnits(const WindowPlan& plan, QWidget* window, const GridFactory& make_grid) {
   UnitSet set;
-  for (std::span<const UnitSpec> group : spec.unit_groups) {
-    for (const UnitSpec& unit : group) {
+  for (std::span<const UnitPlan> group : plan.unit_groups) {
+    for (const UnitPlan& unit : group) {
       QWidget* parent = window;
       if (!unit.container.empty()) {
         const BuiltUnit* box = set.Find(unit.container);
-        if (box == nullptr || box->spec->kind != UnitKind::kShape) {
+        if (box == nullptr || box->plan->kind != UnitKind::kShape) {
           throw std::logic_error("unit " + std::string(unit.name) + " names no earlier shape box");
         }
         parent = box->widget;
@@ -190,14 +190,14 @@ UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& m
       set.units_.push_back({&unit, MakeUnit(unit, parent, make_grid)});
     }
   }
-  for (const MenuSpec& menu_spec : spec.menus) {
-    auto* menu = new QMenu(Utf8(menu_spec.title), window);
-    menu->setObjectName(Utf8(menu_spec.title));
-    for (std::string_view item : menu_spec.items) {
+  for (const MenuPlan& menu_plan : plan.menus) {
+    auto* menu = new QMenu(Utf8(menu_plan.title), window);
+    menu->setObjectName(Utf8(menu_plan.title));
+    for (std::string_view item : menu_plan.items) {
       QAction* action = item == "-" ? menu->addSeparator() : menu->addAction(Utf8(item));
       action->setObjectName(Utf8(item));
     }
-    set.menus_.push_back({&menu_spec, menu});
+    set.menus_.push_back({&menu_plan, menu});
   }
   return set;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 class QMenu;
 class QRect;
@@ -20,12 +20,12 @@ namespace corvane {
 using GridFactory = std::function<QWidget*(QWidget* parent)>;
 
 struct BuiltUnit {
-  const UnitSpec* spec = nullptr;
+  const UnitPlan* plan = nullptr;
   QWidget* widget = nullptr;
 };
 
 struct BuiltMenu {
-  const MenuSpec* spec = nullptr;
+  const MenuPlan* plan = nullptr;
   QMenu* menu = nullptr;
 };
 
@@ -40,20 +40,20 @@ class UnitSet {
   const std::vector<BuiltMenu>& menus() const { return menus_; }
 
  private:
-  friend UnitSet BuildUnits(const WindowSpec&, QWidget*, const GridFactory&);
+  friend UnitSet BuildUnits(const WindowPlan&, QWidget*, const GridFactory&);
   std::vector<BuiltUnit> units_;
   std::vector<BuiltMenu> menus_;
 };
 
-// Builds the units and menus of `spec` into `window`. Throws std::logic_error when the table names
+// Builds the units and menus of `plan` into `window`. Throws std::logic_error when the table names
 // a container that is not an earlier shape box, or has a grid but no factory.
-UnitSet BuildUnits(const WindowSpec& spec, QWidget* window, const GridFactory& make_grid);
+UnitSet BuildUnits(const WindowPlan& plan, QWidget* window, const GridFactory& make_grid);
 
 // Makes one more widget from `unit`'s table row inside `parent`, as a copy of the unit made at run
 // time: the row's kind, font, colours and settings, at `place` and with `text` (labels, buttons
 // and edit boxes). The copy belongs to no UnitSet; `parent` owns it. Throws std::logic_error for a
 // grid, which cannot be copied.
-QWidget* BuildUnitCopy(const UnitSpec& unit, QWidget* parent, const QRect& place,
+QWidget* BuildUnitCopy(const UnitPlan& unit, QWidget* parent, const QRect& place,
                        const QString& text);
 
 // A table text as a QString.

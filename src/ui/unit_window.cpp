@@ -15,33 +15,33 @@
 namespace corvane {
 namespace {
 
-Qt::WindowFlags FlagsFor(const WindowSpec& spec) {
+Qt::WindowFlags FlagsFor(const WindowPlan& plan) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint;
-  if (spec.sizable) flags |= Qt::WindowMaximizeButtonHint;
+  if (plan.sizable) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
 }
 
 }  // namespace
 
-UnitWindow::UnitWindow(const WindowSpec& spec, const GridFactory& make_grid)
-    : QWidget(nullptr, FlagsFor(spec)), spec_(spec) {
+UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
+    : QWidget(nullptr, FlagsFor(plan)), plan_(plan) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Utf8(spec.title));
+  setWindowTitle(Utf8(plan.title));
   setWindowIcon(ProgramIcon());
   QPalette face = palette();
   face.setColor(QPalette::Window, ButtonFaceColour());
   setPalette(face);
   setAutoFillBackground(true);
-  units_ = BuildUnits(spec, this, make_grid);
+  units_ = BuildUnits(plan, this, make_grid);
   // Esc closes the window whichever of its units has the focus; popups (menus) keep their own.
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) {
     if (!child->isWindow()) child->installEventFilter(this);
   }
   resize(StoredClientSize());
-  if (!spec.sizable && spec.placement == Placement::kCentred) setFixedSize(StoredClientSize());
+  if (!plan.sizable && plan.placement == Placement::kCentred) setFixedSize(StoredClientSize());
 }
 
 QMenu* UnitWindow::Menu(std::string_view title) const {
@@ -50,19 +50,19 @@ QMenu* UnitWindow::Menu(std::string_view title) const {
 }
 
 QSize UnitWindow::StoredClientSize() const {
-  return {spec_.width - kFrameEstimate.left() - kFrameEstimate.right(),
-          spec_.height - kFrameEstimate.top() - kFrameEstimate.bottom()};
+  return {plan_.width - kFrameEstimate.left() - kFrameEstimate.right(),
+          plan_.height - kFrameEstimate.top() - kFrameEstimate.bottom()};
 }
 
 void UnitWindow::Prepare() {
   if (prepared_) return;
   prepared_ = true;
-  if (spec_.events & kCreated) {
+  if (plan_.events & kCreated) {
     Log(QStringLiteral("created"));
     OnCreated();
   }
   reported_size_ = size();
-  if (spec_.events & kSizeChanged) {
+  if (plan_.events & kSizeChanged) {
     Log(QStringLiteral("size changed"));
     OnSizeChanged();
   }
@@ -70,7 +70,7 @@ void UnitWindow::Prepare() {
 
 void UnitWindow::ShowAtPlacement() {
   Prepare();
-  if (spec_.placement == Placement::kMaximized) {
+  if (plan_.placement == Placement::kMaximized) {
     // Where no window manager maximizes windows, the window still covers the work area.
     if (QScreen* screen = QGuiApplication::primaryScreen())
       setGeometry(screen->availableGeometry());
@@ -79,7 +79,7 @@ void UnitWindow::ShowAtPlacement() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
       const QRect area = screen->geometry();
-      move(area.center().x() - spec_.width / 2, area.center().y() - spec_.height / 2);
+      move(area.center().x() - plan_.width / 2, area.center().y() - plan_.height / 2);
     }
     show();
   }
@@ -156,12 +156,12 @@ void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
 QRect UnitWindow::StoredGeometry(std::string_view unit) const {
   const BuiltUnit* built = units_.Find(unit);
   if (built == nullptr) return {};
-  return {built->spec->left, built->spec->top, built->spec->width, built->spec->height};
+  return {built->plan->left, built->plan->top, built->plan->width, built->plan->height};
 }
 
 const BuiltUnit& UnitWindow::Bound(std::string_view unit, UnitEvent event) const {
   const BuiltUnit* built = units_.Find(unit);
-  if (built == nullptr || (built->spec->events & event) == 0) {
+  if (built == nullptr || (built->plan->events & event) == 0) {
     throw std::logic_error("unit " + std::string(unit) + " does not bind that event");
   }
   return *built;
@@ -171,7 +171,7 @@ void UnitWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!prepared_ || size() == reported_size_) return;
   reported_size_ = size();
-  if (spec_.events & kSizeChanged) {
+  if (plan_.events & kSizeChanged) {
     Log(QStringLiteral("size changed"));
     OnSizeChanged();
   }
@@ -184,7 +184,7 @@ void UnitWindow::changeEvent(QEvent* event) {
   const Qt::WindowStates now = windowState();
   if (now & Qt::WindowMaximized) {
     // A fixed border keeps the user from resizing, not the window from covering the work area.
-    if (!spec_.sizable) {
+    if (!plan_.sizable) {
       setMinimumSize(0, 0);
       setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
@@ -199,7 +199,7 @@ void UnitWindow::changeEvent(QEvent* event) {
 
 void UnitWindow::RestoreToStoredPlace() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
-  if (spec_.sizable) {
+  if (plan_.sizable) {
     resize(StoredClientSize());
   } else {
     setFixedSize(StoredClientSize());
@@ -217,7 +217,7 @@ void UnitWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (closing_) return;
   closing_ = true;
-  if (spec_.events & kAboutToBeDestroyed) {
+  if (plan_.events & kAboutToBeDestroyed) {
     Log(QStringLiteral("about to be destroyed"));
     OnAboutToBeDestroyed();
   }

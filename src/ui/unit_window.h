@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ui/unit_builder.h"
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 namespace corvane {
 
@@ -22,9 +22,9 @@ class UnitWindow : public QWidget {
  public:
   // Builds the window hidden, at its stored size, with its units in their initial state. Throws
   // std::logic_error on a table the builder cannot make.
-  UnitWindow(const WindowSpec& spec, const GridFactory& make_grid);
+  UnitWindow(const WindowPlan& plan, const GridFactory& make_grid);
 
-  const WindowSpec& spec() const { return spec_; }
+  const WindowPlan& plan() const { return plan_; }
   const UnitSet& units() const { return units_; }
   // The unit named `name` as a T, or nullptr when there is none of that kind.
   template <typename T>
@@ -80,7 +80,7 @@ class UnitWindow : public QWidget {
   void Log(const QString& entry) { event_log_.append(entry); }
   void RestoreToStoredPlace();
 
-  const WindowSpec& spec_;
+  const WindowPlan& plan_;
   UnitSet units_;
   QStringList event_log_;
   bool prepared_ = false;

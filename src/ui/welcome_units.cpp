@@ -5,7 +5,7 @@
 namespace corvane {
 namespace {
 
-constexpr UnitSpec kUnits[] = {
+constexpr UnitPlan kUnits[] = {
     {.name = "标签1",
      .kind = UnitKind::kLabel,
      .left = 32,
@@ -45,8 +45,8 @@ constexpr UnitSpec kUnits[] = {
 
 }  // namespace
 
-const WindowSpec& WelcomeWindowSpec() {
-  static const WindowSpec spec{.id = WindowId::kWelcome,
+const WindowPlan& WelcomeWindowPlan() {
+  static const WindowPlan plan{.id = WindowId::kWelcome,
                                .key = "welcome",
                                .title = " Corvane V2.0",
                                .width = 410,
@@ -56,7 +56,7 @@ const WindowSpec& WelcomeWindowSpec() {
                                .events = kCreated,
                                .unit_groups = {kUnits},
                                .menus = {}};
-  return spec;
+  return plan;
 }
 
 }  // namespace corvane

@@ -19,7 +19,7 @@ void Show(const AppContext& context, QWidget* parent, const UserMessage& message
 }  // namespace
 
 WelcomeWindow::WelcomeWindow(WindowSet& windows)
-    : UnitWindow(SpecOf(WindowId::kWelcome), {}), windows_(windows) {
+    : UnitWindow(PlanOf(WindowId::kWelcome), {}), windows_(windows) {
   OnLeftPressed("标签1", [this](int, int, int) { DownloadTutorial(); });
   OnClicked("按钮1", [this] { Enter(); });
   Unit<QPushButton>("按钮1")->setFocus();

@@ -64,15 +64,15 @@ QJsonArray EventNames(unsigned events) {
 }
 
 QJsonObject DumpUnit(const BuiltUnit& unit, const QWidget* window) {
-  const UnitSpec& spec = *unit.spec;
+  const UnitPlan& plan = *unit.plan;
   const QWidget* widget = unit.widget;
   const QFont font = widget->font();
   const int font_px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   const auto* button = qobject_cast<const QAbstractButton*>(widget);
   return {
-      {"name", Utf8(spec.name)},
-      {"kind", KindName(spec.kind)},
-      {"container", Utf8(spec.container)},
+      {"name", Utf8(plan.name)},
+      {"kind", KindName(plan.kind)},
+      {"container", Utf8(plan.container)},
       {"left", widget->x()},
       {"top", widget->y()},
       {"width", widget->width()},
@@ -80,20 +80,20 @@ QJsonObject DumpUnit(const BuiltUnit& unit, const QWidget* window) {
       {"shown_height", widget->height()},
       {"text", TextOf(widget)},
       {"font_px", font_px},
-      {"default_font", spec.font_px == 0},
+      {"default_font", plan.font_px == 0},
       {"bold", font.bold()},
-      {"color", Rgb(TextColour(widget, spec.kind))},
+      {"color", Rgb(TextColour(widget, plan.kind))},
       {"visible", widget->isVisibleTo(window)},
       {"enabled", widget->isEnabled()},
       {"checked", button != nullptr && button->isCheckable() && button->isChecked()},
-      {"align", spec.align == Align::kCenter ? QStringLiteral("center") : QStringLiteral("left")},
-      {"word_wrap", spec.word_wrap},
-      {"border", spec.border},
+      {"align", plan.align == Align::kCenter ? QStringLiteral("center") : QStringLiteral("left")},
+      {"word_wrap", plan.word_wrap},
+      {"border", plan.border},
       {"pointer", widget->cursor().shape() == Qt::PointingHandCursor ? QStringLiteral("hand")
                                                                      : QStringLiteral("arrow")},
       {"focusable", widget->focusPolicy() != Qt::NoFocus},
-      {"events", EventNames(spec.events)},
-      {"added", spec.added},
+      {"events", EventNames(plan.events)},
+      {"added", plan.added},
   };
 }
 
@@ -130,16 +130,16 @@ QJsonObject DumpWindow(const UnitWindow& window) {
   QJsonArray units;
   for (const BuiltUnit& unit : window.units().units()) units.append(DumpUnit(unit, &window));
   for (const BuiltMenu& menu : window.units().menus()) DumpMenu(menu, units);
-  const WindowSpec& spec = window.spec();
+  const WindowPlan& plan = window.plan();
   return {
       {"title", window.windowTitle()},
-      {"width", spec.width},
-      {"height", spec.height},
+      {"width", plan.width},
+      {"height", plan.height},
       {"client_width", window.width()},
       {"client_height", window.height()},
-      {"placement", spec.placement == Placement::kMaximized ? QStringLiteral("maximized")
+      {"placement", plan.placement == Placement::kMaximized ? QStringLiteral("maximized")
                                                             : QStringLiteral("centred")},
-      {"sizable", spec.sizable},
+      {"sizable", plan.sizable},
       {"maximize_button", (window.windowFlags() & Qt::WindowMaximizeButtonHint) != 0},
       {"minimize_button", (window.windowFlags() & Qt::WindowMinimizeButtonHint) != 0},
       {"units", units},

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/app_context.h"
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 namespace corvane {
 

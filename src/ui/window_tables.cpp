@@ -2,26 +2,26 @@
 
 namespace corvane {
 
-const WindowSpec& SpecOf(WindowId id) {
+const WindowPlan& PlanOf(WindowId id) {
   switch (id) {
     case WindowId::kTaobao:
-      return TaobaoWindowSpec();
+      return TaobaoWindowPlan();
     case WindowId::kCoupon1:
-      return Coupon1WindowSpec();
+      return Coupon1WindowPlan();
     case WindowId::kCoupon2:
-      return Coupon2WindowSpec();
+      return Coupon2WindowPlan();
     case WindowId::kPicks:
-      return PicksWindowSpec();
+      return PicksWindowPlan();
     case WindowId::kWelcome:
       break;
   }
-  return WelcomeWindowSpec();
+  return WelcomeWindowPlan();
 }
 
 bool WindowIdFromKey(std::string_view key, WindowId* id) {
   for (WindowId candidate : {WindowId::kWelcome, WindowId::kTaobao, WindowId::kCoupon1,
                              WindowId::kCoupon2, WindowId::kPicks}) {
-    if (SpecOf(candidate).key == key) {
+    if (PlanOf(candidate).key == key) {
       *id = candidate;
       return true;
     }

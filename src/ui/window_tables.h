@@ -1,14 +1,14 @@
 // The unit tables of the five windows (each defined in the file of its window's units).
 #pragma once
 
-#include "ui/unit_spec.h"
+#include "ui/unit_plan.h"
 
 namespace corvane {
 
-const WindowSpec& WelcomeWindowSpec();
-const WindowSpec& TaobaoWindowSpec();
-const WindowSpec& Coupon1WindowSpec();
-const WindowSpec& Coupon2WindowSpec();
-const WindowSpec& PicksWindowSpec();
+const WindowPlan& WelcomeWindowPlan();
+const WindowPlan& TaobaoWindowPlan();
+const WindowPlan& Coupon1WindowPlan();
+const WindowPlan& Coupon2WindowPlan();
+const WindowPlan& PicksWindowPlan();
 
 }  // namespace corvane

@@ -41,7 +41,7 @@ inline constexpr Rgb kRed{255, 0, 0};
 
 // One unit of a window. Positions are pixels from the top-left corner of the container's inner
 // area; the container is a shape box of the same window, or the window when empty.
-struct UnitSpec {
+struct UnitPlan {
   std::string_view name = {};
   UnitKind kind = UnitKind::kLabel;
   std::string_view container = {};
@@ -65,14 +65,14 @@ struct UnitSpec {
 };
 
 // A popup menu under a title item that is never shown; "-" is a separator.
-struct MenuSpec {
+struct MenuPlan {
   std::string_view title;
   std::span<const std::string_view> items;
 };
 
 enum class Placement { kMaximized, kCentred };
 
-struct WindowSpec {
+struct WindowPlan {
   WindowId id = WindowId::kWelcome;
   std::string_view key;    // the name on the command line: "welcome", "taobao", ...
   std::string_view title;  // begins with a space
@@ -83,12 +83,12 @@ struct WindowSpec {
   unsigned events = 0;   // WindowEvent bits
   // The units in build order: a shape box comes before the units it holds, and a unit lies on
   // top of the units before it.
-  std::vector<std::span<const UnitSpec>> unit_groups;
-  std::span<const MenuSpec> menus;
+  std::vector<std::span<const UnitPlan>> unit_groups;
+  std::span<const MenuPlan> menus;
 };
 
 // The table of a window.
-const WindowSpec& SpecOf(WindowId id);
+const WindowPlan& PlanOf(WindowId id);
 // The window whose key is `key`; false when there is none.
 bool WindowIdFromKey(std::string_view key, WindowId* id);
 
