@@ -59,33 +59,63 @@ class Converter {
   template <typename Skip>
   void Run(std::string_view in, std::string& out, std::string_view replacement, Skip skip) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+    Append(in, in.size(), out, replacement, skip);
+  }
+
+  // The same, and converts each character that next_alone(in, from) finds (it returns the
+  // position and length of the next one at or after `from`, or in.size() and 0) in a call of its
+  // own: the converter writes some characters its target lacks as nothing at all (Unicode's tag
+  // characters), and such a character becomes `replacement` like any other the target lacks.
+  template <typename Skip, typename NextAlone>
+  void Run(std::string_view in, std::string& out, std::string_view replacement, Skip skip,
+           NextAlone next_alone) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    for (size_t from = 0; from < in.size();) {
+      const auto [at, length] = next_alone(in, from);
+      Append(in.substr(from), at - from, out, replacement, skip);
+      if (length == 0) break;
+      const size_t before = out.size();
+      Append(in.substr(at), length, out, replacement, skip);
+      if (out.size() == before) out += replacement;
+      from = at + length;
+    }
+  }
+
+ private:
+  // Converts the first `end` bytes of `in` and appends the output to `out`. A character cut
+  // short at `end` reads as it does in the whole of `in`, where the byte at `end` cannot go on
+  // with it: as a bad piece.
+  template <typename Skip>
+  void Append(std::string_view in, size_t end, std::string& out, std::string_view replacement,
+              Skip skip) {
     char* src = const_cast<char*>(in.data());
-    size_t src_left = in.size();
+    size_t src_left = end;
     const size_t start = out.size();
-    out.resize(start + in.size() * 2 + 16);
+    out.resize(start + end * 2 + 16);
     char* dst = out.data() + start;
     size_t dst_left = out.size() - start;
+    const auto grow = [&](size_t need) {
+      if (dst_left >= need) return;
+      const size_t used = static_cast<size_t>(dst - out.data());
+      out.resize(out.size() * 2 + need + 16);
+      dst = out.data() + used;
+      dst_left = out.size() - used;
+    };
     while (src_left > 0) {
       size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
       if (rc != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) {
-        const size_t used = static_cast<size_t>(dst - out.data());
-        out.resize(out.size() * 2 + 16);
-        dst = out.data() + used;
-        dst_left = out.size() - used;
+        grow(dst_left + 1);
         continue;
       }
       // EILSEQ (unreadable or unwritable) or EINVAL (incomplete at the end).
-      size_t drop = (errno == EINVAL) ? src_left : skip(std::string_view(src, src_left));
+      const bool at_end = src + src_left == in.data() + in.size();
+      const std::string_view rest(src, static_cast<size_t>(in.data() + in.size() - src));
+      size_t drop = (errno == EINVAL && at_end) ? src_left : skip(rest);
       drop = std::clamp<size_t>(drop, 1, src_left);
       src += drop;
       src_left -= drop;
-      if (dst_left < replacement.size()) {
-        const size_t used = static_cast<size_t>(dst - out.data());
-        out.resize(out.size() * 2 + 16);
-        dst = out.data() + used;
-        dst_left = out.size() - used;
-      }
+      grow(replacement.size());
       std::copy(replacement.begin(), replacement.end(), dst);
       dst += replacement.size();
       dst_left -= replacement.size();
@@ -93,7 +123,6 @@ class Converter {
     out.resize(static_cast<size_t>(dst - out.data()));
   }
 
- private:
   iconv_t cd_;
 };
 
@@ -136,6 +165,29 @@ size_t Utf16CharBytes(std::string_view s) {
     if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) return 4;
   }
   return 2;
+}
+
+// A character beyond the Basic Multilingual Plane: where the next one stands at or after `from`
+// and its length in bytes (in.size() and 0 when there is none). GBK lacks them all; the
+// converter is asked about each alone (see Converter::Run).
+struct Found {
+  size_t at;
+  size_t length;
+};
+
+Found NextSupplementaryInUtf8(std::string_view in, size_t from) {
+  for (size_t i = from; i < in.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(in[i]);
+    if (lead >= 0xF0 && lead <= 0xF4 && Utf8CharOrPiece(in.substr(i)) == 4) return {i, 4};
+  }
+  return {in.size(), 0};
+}
+
+Found NextSupplementaryInUtf16(std::string_view in, size_t from) {
+  for (size_t i = from; i + 4 <= in.size(); i += 2) {
+    if (Utf16CharBytes(in.substr(i)) == 4) return {i, 4};
+  }
+  return {in.size(), 0};
 }
 
 // A GBK character that cannot be read. A lead byte with a valid trail byte is one (unassigned)
@@ -227,7 +279,7 @@ Text Utf16ToGbk(std::u16string_view utf16) {
   if (utf16.empty()) return {};
   thread_local Converter conv("GBK", "UTF-16LE");
   Text out;
-  conv.Run(AsBytes(utf16), out, "?", Utf16CharBytes);
+  conv.Run(AsBytes(utf16), out, "?", Utf16CharBytes, NextSupplementaryInUtf16);
   return out;
 }
 
@@ -243,7 +295,8 @@ Text Utf8ToGbkByConverter(std::string_view utf8) {
   if (utf8.empty()) return {};
   thread_local Converter conv("GBK", "UTF-8");
   Text out;
-  conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrPiece);
+  conv.Run(utf8, out, std::string_view(&kQuestionMark, 1), Utf8CharOrPiece,
+           NextSupplementaryInUtf8);
   return out;
 }
 

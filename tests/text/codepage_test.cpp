@@ -62,8 +62,16 @@ TEST(CodepageTest, CharacterGbkLacksBecomesOneQuestionMark) {
   };
   const Case cases[] = {
       {u"a😀b", "a😀b", "a?b"},  // a surrogate pair is one character
-      {u"😀😀", "😀😀", "??"},           {u"한", "한", "?"},
-      {u"x\u00FF", "x\u00FF", "x?"}, {u"\uFFFD", "\uFFFD", "?"},
+      {u"😀😀", "😀😀", "??"},
+      {u"한", "한", "?"},
+      {u"x\u00FF", "x\u00FF", "x?"},
+      {u"\uFFFD", "\uFFFD", "?"},
+      // Tag characters, which the system's converter writes as nothing, and noncharacters.
+      {u"a\U000E001Eb", "a\U000E001Eb", "a?b"},
+      {u"\U0001F3F4\U000E0067\U000E0062\U000E007F", "\U0001F3F4\U000E0067\U000E0062\U000E007F",
+       "????"},
+      {u"\U000E0000\U000E0001", "\U000E0000\U000E0001", "??"},
+      {u"\uFFFF\U0010FFFF", "\uFFFF\U0010FFFF", "??"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

@@ -72,6 +72,24 @@ TEST(GbkTables, EveryUtf8Character) {
   }
 }
 
+// The system's converter writes Unicode's tag characters as nothing; like every other character
+// GBK lacks, each is one '?' by both paths, also beside malformed pieces.
+TEST(GbkTables, CharactersTheConverterWritesAsNothing) {
+  const std::string around[] = {"", "x", "\xE4\xB8", "\xF8\x80", "\xF0\x9F\x98", "\xE4\xB8\xAD"};
+  for (char32_t c = 0xDFFFF; c <= 0xE0080; ++c) {
+    const std::string tag = {
+        static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    ASSERT_EQ(Utf8ToGbk(tag), "?") << Hex(tag);
+    for (const std::string& before : around) {
+      for (const std::string& after : around) {
+        ExpectSameExactness(before + tag + after);
+        ExpectSameExactness(before + tag + tag + after);
+      }
+    }
+  }
+}
+
 TEST(GbkTables, RandomMalformedInput) {
   std::mt19937 random(12345);
   const unsigned char bytes[] = {0x00, 'a',  '?',  0x7F, 0x80, 0x81, 0x8F, 0x9F, 0xA0, 0xA1, 0xBF,
