@@ -77,8 +77,9 @@ bool SampleSite::Start() {
   if (impl.started) return false;  // the server runs once
   impl.started = true;
   // A thread serves one connection for as long as it is kept alive: enough threads for a page of
-  // pictures fetched at once (the picture loader opens up to 24 connections to a host).
-  impl.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  // pictures fetched at once (the picture loader keeps up to 48 connections to a host) and the
+  // coupon look-ups of that page (44 at once) right after them.
+  impl.server.new_task_queue = [] { return new httplib::ThreadPool(128); };
   // Short idle limits, so that stopping never waits long for a quiet connection.
   impl.server.set_keep_alive_timeout(1);
   impl.server.set_keep_alive_max_count(100);

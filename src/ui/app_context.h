@@ -27,13 +27,13 @@ struct AppContext {
   PictureLoader* pictures = nullptr;
   MessageFn show_message;
   UrlOpener open_url;
-  // Coupon look-ups running at once: the rows of a page of 44 are asked in two waves.
-  int lookup_limit = 22;
+  // Coupon look-ups running at once: the rows of a page (44 at most) are asked in one wave.
+  int lookup_limit = 44;
 };
 
 // Threads of the global pool that background work (searches, look-ups, downloads) runs on. They
 // wait on the network, not on the processor: a page's look-ups run side by side beside a search.
-inline constexpr int kBackgroundThreads = 32;
+inline constexpr int kBackgroundThreads = 48;
 
 // A message box that shows at once and returns: window-modal over `parent`, deleted on close.
 void ShowMessageBox(QWidget* parent, const QString& title, const QString& body);

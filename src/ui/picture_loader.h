@@ -28,8 +28,10 @@ struct PictureLoaderSettings {
   std::size_t cache_bytes = 64u << 20;       // encoded bytes and decoded images together
   std::size_t max_picture_bytes = 8u << 20;  // a larger body fails (the fetch cap applies too)
   PictureLimits limits;                      // declared-size guard and own-size reduction
-  long max_host_connections = 24;            // parallel transfers to one host (HTTP/1.1)
-  long max_total_connections = 48;
+  // Parallel transfers to one host: over HTTP/1.1 a page's pictures (44 at most) go out in one
+  // wave rather than two.
+  long max_host_connections = 48;
+  long max_total_connections = 64;
 };
 
 class PictureLoader : public QObject {

@@ -13,8 +13,8 @@
 namespace corvane {
 
 struct TransferLimits {
-  long max_host_connections = 24;
-  long max_total_connections = 48;
+  long max_host_connections = 48;
+  long max_total_connections = 64;
 };
 
 class PictureTransfers {
