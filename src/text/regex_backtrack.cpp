@@ -13,6 +13,13 @@ namespace {
 // than the match itself is left to the linear-time engine.
 constexpr uint32_t kBaseSteps = 1000;
 constexpr uint32_t kStepsPerByte = 8;
+// A window is tried at every occurrence of a pattern's prefix, which may be dense: its fixed part
+// is small, so that the steps of all windows of a subject stay proportional to its length.
+constexpr uint32_t kWindowBaseSteps = 64;
+
+uint32_t StepLimit(uint32_t base, size_t bytes) {
+  return static_cast<uint32_t>(std::min<size_t>(base + bytes * kStepsPerByte, 1u << 30));
+}
 
 // Room for the JIT's backtracking frames: one stack a thread, made on first use.
 constexpr size_t kJitStackStart = 32 << 10;
@@ -67,7 +74,7 @@ std::unique_ptr<BacktrackGroups> BacktrackGroups::Compile(const std::string& eng
   uint32_t captures = 0;
   pcre2_pattern_info(code->code, PCRE2_INFO_CAPTURECOUNT, &captures);
   if (captures != static_cast<uint32_t>(groups) ||
-      pcre2_jit_compile(code->code, PCRE2_JIT_COMPLETE) != 0) {
+      pcre2_jit_compile(code->code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) != 0) {
     return nullptr;
   }
   code->groups = captures;
@@ -102,19 +109,45 @@ bool BacktrackGroups::Extractor::Extract(std::string_view subject, Span match,
           ? match.second + CharacterLength(subject.data(), subject.size(), match.second)
           : subject.size();
   const uint32_t not_end = end < subject.size() ? PCRE2_NOTEOL : 0;
-  const size_t steps = kBaseSteps + (match.second - match.first) * kStepsPerByte;
-  pcre2_set_match_limit(context, static_cast<uint32_t>(std::min<size_t>(steps, 1u << 30)));
+  pcre2_set_match_limit(context, StepLimit(kBaseSteps, match.second - match.first));
   const int rc = pcre2_jit_match(code_.code, reinterpret_cast<PCRE2_SPTR>(subject.data()), end,
                                  match.first, PCRE2_ANCHORED | not_end, data, context);
   if (rc <= 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   if (ovector[0] != match.first || ovector[1] != match.second) return false;
+  ReadSpans(spans);
+  return true;
+}
+
+BacktrackGroups::Extractor::Outcome BacktrackGroups::Extractor::MatchAt(std::string_view subject,
+                                                                        size_t start,
+                                                                        size_t window_end,
+                                                                        std::vector<Span>& spans) {
+  auto* data = static_cast<pcre2_match_data*>(data_);
+  auto* context = static_cast<pcre2_match_context*>(context_);
+  if (data == nullptr || context == nullptr || start > window_end || window_end > subject.size()) {
+    return Outcome::kUndecided;
+  }
+  // Where the window ends before the subject, a way of matching that reaches its end (or asks
+  // what stands there, as '$' and '\b' do) stops the search as a partial match, so a match
+  // that is found was preferred to every way that would have read on.
+  const uint32_t partial = window_end < subject.size() ? PCRE2_PARTIAL_HARD : 0;
+  pcre2_set_match_limit(context, StepLimit(kWindowBaseSteps, window_end - start));
+  const int rc = pcre2_jit_match(code_.code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                 window_end, start, PCRE2_ANCHORED | partial, data, context);
+  if (rc == PCRE2_ERROR_NOMATCH) return Outcome::kNoMatch;
+  if (rc <= 0) return Outcome::kUndecided;
+  ReadSpans(spans);
+  return Outcome::kMatch;
+}
+
+void BacktrackGroups::Extractor::ReadSpans(std::vector<Span>& spans) const {
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(data_));
   spans.resize(code_.groups + 1);
   for (uint32_t g = 0; g <= code_.groups; ++g) {
     const PCRE2_SIZE from = ovector[2 * g];
     spans[g] = from == PCRE2_UNSET ? Span{kNoSpan, kNoSpan} : Span{from, ovector[2 * g + 1]};
   }
-  return true;
 }
 
 }  // namespace corvane

@@ -1,9 +1,8 @@
-// The group spans of a known match, found by a backtracking engine with a JIT compiler (PCRE2).
-// The linear-time engine finds every match's bounds quickly but extracts the groups of a long
-// pattern slowly; given the bounds, this engine extracts them at memory speed. It works under a
-// step limit proportional to the match's length and confirms the bounds it finds, so a caller
-// that falls back to the linear-time engine when it declines keeps both the results and the time
-// bound of that engine.
+// Matches and their groups found by a backtracking engine with a JIT compiler (PCRE2), at memory
+// speed where the linear-time engine extracts the groups of a long pattern slowly. It only ever
+// reads a bounded stretch of the subject (a known match, or a window) under a step limit
+// proportional to that stretch, and says when it cannot decide, so a caller that falls back to
+// the linear-time engine then keeps both the results and the time bound of that engine.
 #pragma once
 
 #include <memory>
@@ -41,7 +40,21 @@ class BacktrackGroups {
     // with `spans` unspecified, when the step limit ran out or the engine found other bounds.
     bool Extract(std::string_view subject, Span match, std::vector<Span>& spans);
 
+    enum class Outcome {
+      kMatch,      // `spans` holds the match that begins there
+      kNoMatch,    // no match begins there
+      kUndecided,  // the match may need text past the window, or the step limit ran out
+    };
+    // Looks for the match that the pattern makes at `start` of the UTF-8 `subject`, reading no
+    // further than `window_end`. A match is the one the whole subject gives: any way of matching
+    // preferred to it that reached the window's end makes the outcome kUndecided.
+    Outcome MatchAt(std::string_view subject, size_t start, size_t window_end,
+                    std::vector<Span>& spans);
+
    private:
+    // Fills `spans` from the engine's last match.
+    void ReadSpans(std::vector<Span>& spans) const;
+
     const Code& code_;
     void* data_;     // pcre2_match_data
     void* context_;  // pcre2_match_context

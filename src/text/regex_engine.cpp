@@ -86,6 +86,13 @@ std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::CompileNew(
   engine->backtrack =
       BacktrackGroups::Compile(prefix + engine->pattern.text, ignore_case,
                                engine->pattern.repeats_group, engine->pattern.groups);
+  if (engine->backtrack && !engine->pattern.literal_prefix.empty()) {
+    // \C is any one byte, as the engine steps in its own unanchored search; the group keeps
+    // the pattern's alternatives together.
+    auto ends = std::make_unique<re2::RE2>(prefix + "\\C*?(?:" + engine->pattern.text + ")",
+                                           EngineOptions());
+    if (ends->ok()) engine->ends = std::move(ends);
+  }
   return engine;
 }
 
@@ -93,6 +100,58 @@ RegexObject::Engine::Engine(EnginePattern translated, std::string_view prefix, b
     : pattern(std::move(translated)),
       re(std::string(prefix) + pattern.text, EngineOptions()),
       global(global_search) {}
+
+namespace {
+
+// Fills `spans` (the whole match, then each group) from the linear-time engine's groups.
+void ReadFound(const std::vector<re2::StringPiece>& found, re2::StringPiece text,
+               std::vector<Span>& spans) {
+  for (size_t g = 0; g < spans.size(); ++g) {
+    if (found[g].data() == nullptr) {
+      spans[g] = {kNoSpan, kNoSpan};
+    } else {
+      const auto begin = static_cast<size_t>(found[g].data() - text.data());
+      spans[g] = {begin, begin + found[g].size()};
+    }
+  }
+}
+
+}  // namespace
+
+bool RegexObject::Engine::FindFrom(re2::StringPiece text, size_t start, bool at_prefix,
+                                   BacktrackGroups::Extractor* extractor,
+                                   std::vector<re2::StringPiece>& found, std::vector<Span>& spans,
+                                   SearchCounts& counts) const {
+  const std::string_view subject(text.data(), text.size());
+  if (ends && extractor && at_prefix) {
+    // Most often the match begins right at the prefix: one forward pass gives its end, and the
+    // backtracking engine confirms that start while it takes the groups out. Where it does
+    // not, the match begins further on and the search below finds it.
+    if (!ends->Match(text, start, text.size(), re2::RE2::ANCHOR_START, found.data(), 1)) {
+      return false;
+    }
+    const auto end = static_cast<size_t>(found[0].data() + found[0].size() - text.data());
+    if (extractor->Extract(subject, {start, end}, spans)) {
+      ++counts.groups_by_backtracking;
+      return true;
+    }
+  }
+  // The bounds first (asking for no groups lets the engine use its fastest method), then the
+  // groups over the match alone.
+  if (!re.Match(text, start, text.size(), re2::RE2::UNANCHORED, found.data(), 1)) return false;
+  const auto first = static_cast<size_t>(found[0].data() - text.data());
+  const Span match{first, first + found[0].size()};
+  if (spans.size() == 1) {
+    spans[0] = match;
+  } else if (extractor && extractor->Extract(subject, match, spans)) {
+    ++counts.groups_by_backtracking;
+  } else {
+    re.Match(text, match.first, match.second, re2::RE2::ANCHOR_BOTH, found.data(),
+             static_cast<int>(spans.size()));
+    ReadFound(found, text, spans);
+  }
+  return true;
+}
 
 SearchCounts RegexObject::Engine::ForEachMatch(
     std::string_view subject, const std::function<void(const std::vector<Span>&)>& on_match,
@@ -107,11 +166,9 @@ SearchCounts RegexObject::Engine::ForEachMatch(
   std::vector<Span> spans(static_cast<size_t>(n));
   std::optional<BacktrackGroups::Extractor> extractor;
   if (backtrack && groups == GroupEngine::kFastest && n > 1) extractor.emplace(*backtrack);
+  BacktrackGroups::Extractor* const fast = extractor ? &*extractor : nullptr;
   SearchCounts counts;
   size_t start = 0;
-  // The linear-time engine finds the bounds of each match (asking for no groups lets it use its
-  // fastest method); the groups come from the backtracking engine where it confirms them, else
-  // from the linear-time engine over the match alone.
   const std::string_view prefix =
       groups == GroupEngine::kFastest ? std::string_view(pattern.literal_prefix) : "";
   while (start <= text.size()) {
@@ -122,24 +179,27 @@ SearchCounts RegexObject::Engine::ForEachMatch(
       if (start == std::string_view::npos) break;
     }
     ++counts.searches;
-    if (!re.Match(text, start, text.size(), re2::RE2::UNANCHORED, found.data(), 1)) break;
-    const auto first = static_cast<size_t>(found[0].data() - text.data());
-    const Span match{first, first + found[0].size()};
-    if (n == 1) {
-      spans[0] = match;
-    } else if (extractor && extractor->Extract(subject, match, spans)) {
-      ++counts.groups_by_backtracking;
-    } else {
-      re.Match(text, match.first, match.second, re2::RE2::ANCHOR_BOTH, found.data(), n);
-      for (size_t g = 0; g < spans.size(); ++g) {
-        if (found[g].data() == nullptr) {
-          spans[g] = {kNoSpan, kNoSpan};
-        } else {
-          const auto begin = static_cast<size_t>(found[g].data() - text.data());
-          spans[g] = {begin, begin + found[g].size()};
-        }
+    using Outcome = BacktrackGroups::Extractor::Outcome;
+    Outcome outcome = Outcome::kUndecided;
+    if (fast && !prefix.empty()) {
+      // The backtracking engine tries the stretch up to the prefix's next occurrence, where
+      // most matches end. Tries never share a stretch, so their steps add up to no more than
+      // the subject's length allows; where one cannot decide, the linear-time engine does.
+      const size_t next = subject.find(prefix, start + 1);
+      outcome = fast->MatchAt(subject, start,
+                              next == std::string_view::npos ? subject.size() : next, spans);
+      if (outcome == Outcome::kNoMatch) {
+        if (next == std::string_view::npos) break;
+        start = next;
+        continue;
       }
+      if (outcome == Outcome::kMatch) ++counts.groups_by_backtracking;
     }
+    if (outcome != Outcome::kMatch &&
+        !FindFrom(text, start, !prefix.empty(), fast, found, spans, counts)) {
+      break;
+    }
+    const Span match = spans[0];
     ++counts.matches;
     on_match(spans);
     if (!global) break;

@@ -68,8 +68,21 @@ struct RegexObject::Engine {
                             const std::function<void(const std::vector<Span>&)>& on_match,
                             GroupEngine groups = GroupEngine::kFastest) const;
 
+  // Finds the first match at or after `start` of `text` with the linear-time engine, the groups
+  // taken out by `extractor` where it confirms them (null: by the linear-time engine). With
+  // `at_prefix`, `start` is where the pattern's literal prefix occurs. Returns false when no
+  // match is left.
+  bool FindFrom(re2::StringPiece text, size_t start, bool at_prefix,
+                BacktrackGroups::Extractor* extractor, std::vector<re2::StringPiece>& found,
+                std::vector<Span>& spans, SearchCounts& counts) const;
+
   EnginePattern pattern;
   re2::RE2 re;
+  // The pattern behind a lazy run of any bytes. Searched anchored at a position, it finds the
+  // end of the first match at or after it in one forward pass, where `re` needs a second pass
+  // backwards for the start. Null unless the backtracking engine can confirm that start and
+  // there is a literal prefix to start each search at a likely match start.
+  std::unique_ptr<re2::RE2> ends;
   std::unique_ptr<BacktrackGroups> backtrack;  // null where the engines could differ
   bool global;
   Text source;  // the GBK pattern
