@@ -3,6 +3,9 @@
 #include <charconv>
 #include <utility>
 
+#include "text/gbk_tables.h"
+#include "text/regex_engine.h"
+
 namespace corvane {
 
 const Text& PatternMatch::group(int n) const {
@@ -15,42 +18,62 @@ std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_v
   return PatternRunner(pattern).FindAll(subject);
 }
 
+PatternRunner::PatternRunner(std::string_view pattern)
+    : engine_(RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
+                                           /*global=*/true)) {}
+
+PatternRunner::~PatternRunner() = default;
+
 std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
-  RegexObject& regex = regex_;
   std::vector<PatternMatch> matches;
-  if (!regex.RunPattern(pattern_, subject, /*ignore_case=*/false, /*multi_line=*/false,
-                        /*global=*/true)) {
-    return matches;
-  }
-  const int count = regex.MatchCount();
-  matches.reserve(static_cast<std::size_t>(count));
-  for (int m = 0; m < count; ++m) {
-    PatternMatch match;
-    match.text = regex.MatchText(m);
-    const int groups = regex.SubmatchCount(m);
-    match.groups.reserve(static_cast<std::size_t>(groups));
-    for (int g = 1; g <= groups; ++g) match.groups.push_back(regex.SubmatchText(m, g));
-    matches.push_back(std::move(match));
-  }
+  AppendAll(subject, matches);
   return matches;
 }
+
+void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch>& matches) {
+  if (!engine_) return;
+  utf8_.clear();
+  AppendGbkAsUtf8(subject, utf8_);
+  // The texts are GBK again, as RegexObject hands them out.
+  const auto text_of = [this](const Span& span, Text& out) {
+    if (span.first != kNoSpan) {
+      AppendUtf8AsGbk(std::string_view(utf8_).substr(span.first, span.second - span.first), out);
+    }
+  };
+  engine_->ForEachMatch(utf8_, [&](const std::vector<Span>& spans) {
+    PatternMatch& match = matches.emplace_back();
+    text_of(spans[0], match.text);
+    match.groups.resize(spans.size() - 1);
+    for (size_t g = 1; g < spans.size(); ++g) text_of(spans[g], match.groups[g - 1]);
+  });
+}
+
+namespace {
+
+// Whether `pos` of the GBK `page` starts a character. A byte below 0x81 never opens a two-byte
+// character, so what follows it starts one; from there on, a run of bytes from 0x81 up reads as
+// pairs.
+bool AtCharacterBoundary(std::string_view page, std::size_t pos) {
+  std::size_t run_start = pos;
+  while (run_start > 0 && static_cast<unsigned char>(page[run_start - 1]) >= 0x81) --run_start;
+  return (pos - run_start) % 2 == 0;
+}
+
+}  // namespace
 
 std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
   std::vector<std::size_t> starts;
   if (!item_start.empty()) {
     // Occurrences are found with a fast search; each is kept only when it stands at a character
-    // boundary, which a walk from the last known boundary tells (the second byte of a two-byte
-    // character may look like ASCII).
-    std::size_t boundary = 0;
-    for (std::size_t found = page.find(item_start); found != std::string_view::npos;
-         found = page.find(item_start, found + 1)) {
-      while (boundary < found) {
-        boundary += static_cast<unsigned char>(page[boundary]) >= 0x81 ? 2 : 1;
+    // boundary (the second byte of a two-byte character may look like ASCII). The runs looked
+    // back over lie between occurrences, so the whole page is read about once.
+    for (std::size_t found = page.find(item_start); found != std::string_view::npos;) {
+      if (AtCharacterBoundary(page, found)) {
+        starts.push_back(found);
+        found = page.find(item_start, found + item_start.size());
+      } else {
+        found = page.find(item_start, found + 1);
       }
-      if (boundary != found) continue;
-      starts.push_back(found);
-      boundary = found + item_start.size();
-      found = boundary - 1;
     }
   }
   std::vector<std::string_view> slices;
@@ -66,9 +89,7 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
                                           std::string_view item_start) {
   PatternRunner runner(pattern);
   std::vector<PatternMatch> matches;
-  for (std::string_view slice : ItemSlices(page, item_start)) {
-    for (PatternMatch& match : runner.FindAll(slice)) matches.push_back(std::move(match));
-  }
+  for (std::string_view slice : ItemSlices(page, item_start)) runner.AppendAll(slice, matches);
   return matches;
 }
 

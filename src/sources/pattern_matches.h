@@ -1,6 +1,8 @@
 // Running a source's pattern over a whole page and reading what it matched.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,17 +19,21 @@ struct PatternMatch {
   const Text& group(int n) const;
 };
 
-// Runs one pattern over many subjects, keeping its compiled form between them.
+// Runs one pattern over many subjects, keeping its compiled form between them. The matches are
+// those RegexObject finds with a global search.
 class PatternRunner {
  public:
-  explicit PatternRunner(std::string_view pattern) : pattern_(pattern) {}
+  explicit PatternRunner(std::string_view pattern);
+  ~PatternRunner();
   // Every match of the pattern in `subject` (GBK), left to right and never overlapping, with its
   // groups. Empty when nothing matches or the pattern is invalid.
   std::vector<PatternMatch> FindAll(std::string_view subject);
+  // The same, appended to `matches`.
+  void AppendAll(std::string_view subject, std::vector<PatternMatch>& matches);
 
  private:
-  Text pattern_;
-  RegexObject regex_;
+  std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
+  std::string utf8_;  // the subject as the engine reads it, kept for its room
 };
 
 // PatternRunner(pattern).FindAll(subject).
