@@ -170,19 +170,23 @@ size_t Parse(std::string_view source, std::string_view bytes) {
 }
 
 // Runs `work` for at least a fifth of a second (at least twice) and prints MB/s and `work`'s
-// answer.
+// answer. The clock is read after batches of runs that grow twice as long each time, so that
+// reading it (a system call) weighs little beside a small page.
 int Measure(size_t bytes, const std::function<size_t()>& work) {
   work();  // warm up: tables, compiled patterns
   size_t answer = 0;
-  int runs = 0;
+  long runs = 0;
+  long batch = 1;
   const double start = CpuSeconds();
   double spent = 0;
   do {
-    answer = work();
-    ++runs;
+    for (long i = 0; i < batch; ++i) answer = work();
+    runs += batch;
+    batch *= 2;
     spent = CpuSeconds() - start;
   } while (spent < 0.2 || runs < 2);
-  std::printf("%.1f %zu\n", static_cast<double>(bytes) * runs / spent / 1e6, answer);
+  std::printf("%.1f %zu\n", static_cast<double>(bytes) * static_cast<double>(runs) / spent / 1e6,
+              answer);
   return 0;
 }
 

@@ -28,10 +28,14 @@ def main(argv):
             out.write("\t".join(g or "" for g in groups) + "\n")
         return 0
     parse(pattern, body)
-    runs, start = 0, time.process_time()
+    # The clock is read after batches of runs that grow twice as long each time, as
+    # measure_parse does, so that reading it weighs little beside a small page.
+    runs, batch, start = 0, 1, time.process_time()
     while True:
-        found = parse(pattern, body)
-        runs += 1
+        for _ in range(batch):
+            found = parse(pattern, body)
+        runs += batch
+        batch *= 2
         spent = time.process_time() - start
         if spent >= 0.2 and runs >= 2:
             break

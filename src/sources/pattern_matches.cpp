@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "text/find_text.h"
 #include "text/gbk_tables.h"
 #include "text/regex_engine.h"
 
@@ -20,7 +21,8 @@ std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_v
 
 PatternRunner::PatternRunner(std::string_view pattern)
     : engine_(RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
-                                           /*global=*/true)) {}
+                                           /*global=*/true)),
+      search_(engine_ ? std::make_unique<MatchSearch>(*engine_) : nullptr) {}
 
 PatternRunner::~PatternRunner() = default;
 
@@ -40,7 +42,7 @@ void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch
       AppendUtf8AsGbk(std::string_view(utf8_).substr(span.first, span.second - span.first), out);
     }
   };
-  engine_->ForEachMatch(utf8_, [&](const std::vector<Span>& spans) {
+  search_->ForEachMatch(utf8_, [&](const std::vector<Span>& spans) {
     PatternMatch& match = matches.emplace_back();
     text_of(spans[0], match.text);
     match.groups.resize(spans.size() - 1);
@@ -67,12 +69,13 @@ std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view
     // Occurrences are found with a fast search; each is kept only when it stands at a character
     // boundary (the second byte of a two-byte character may look like ASCII). The runs looked
     // back over lie between occurrences, so the whole page is read about once.
-    for (std::size_t found = page.find(item_start); found != std::string_view::npos;) {
+    const TextFinder finder(item_start);
+    for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
       if (AtCharacterBoundary(page, found)) {
         starts.push_back(found);
-        found = page.find(item_start, found + item_start.size());
+        found = finder.Find(page, found + item_start.size());
       } else {
-        found = page.find(item_start, found + 1);
+        found = finder.Find(page, found + 1);
       }
     }
   }

@@ -11,6 +11,8 @@
 
 namespace corvane {
 
+class MatchSearch;
+
 struct PatternMatch {
   Text text;                 // the whole match
   std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
@@ -33,6 +35,7 @@ class PatternRunner {
 
  private:
   std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
+  std::unique_ptr<MatchSearch> search_;                // the working memory of its searches
   std::string utf8_;  // the subject as the engine reads it, kept for its room
 };
 

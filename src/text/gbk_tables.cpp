@@ -173,17 +173,43 @@ size_t AsciiRun(const char* s, size_t size) {
   return i;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// Writes into the end of a string through a pointer, making room a piece at a time: a call a
+// character to append would cost more than the conversion itself.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
+  ~Writer() { out_.resize(used_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Room for at least `bytes` more; returns where to write them.
+  char* Room(size_t bytes) {
+    if (out_.size() - used_ < bytes) out_.resize(std::max(used_ + bytes, out_.size() * 2));
+    return out_.data() + used_;
   }
+  // The bytes written since the last Room, up to `end`.
+  void Wrote(const char* end) { used_ = static_cast<size_t>(end - out_.data()); }
+
+ private:
+  std::string& out_;
+  size_t used_;
+};
+
+// Input is converted in pieces of this many bytes, room made for the longest output of each.
+constexpr size_t kPiece = 4096;
+
+char* PutUtf8(char32_t c, char* p) {
+  if (c < 0x80) {
+    *p++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return p;
 }
 
 // Reads the GBK character at `s[i]`: its Unicode value, or 0 for a bad piece, and its length.
@@ -197,15 +223,16 @@ char16_t ReadGbk(const Tables& t, std::string_view s, size_t i, size_t& length) 
   return lead >= 0x80 ? t.single[lead - 0x80] : 0;
 }
 
-void AppendGbkCode(uint16_t code, std::string& out) {
+char* PutGbkCode(uint16_t code, char* p) {
   if (code == 0) {
-    out += kQuestionMark;
+    *p++ = kQuestionMark;
   } else if (code < 0x100) {
-    out += static_cast<char>(code);
+    *p++ = static_cast<char>(code);
   } else {
-    out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
+    *p++ = static_cast<char>(code >> 8);
+    *p++ = static_cast<char>(code & 0xFF);
   }
+  return p;
 }
 
 // Length of the well-formed UTF-8 character at the start of `s`, with its value in `c`; or 0
@@ -283,37 +310,43 @@ bool ReadsBackAs(const Tables& t, uint16_t code, char32_t c) {
 
 void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
   const Tables* t = GetTables();
-  out.reserve(out.size() + gbk.size() + gbk.size() / 2);
+  Writer writer(out);
   for (size_t i = 0; i < gbk.size();) {
-    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
-    out.append(gbk.data() + i, run);
-    i += run;
-    if (i == gbk.size()) break;
-    size_t length = 1;
-    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
-    if (c == 0) {
-      out += kQuestionMark;
-    } else {
-      AppendUtf8(c, out);
+    // A character may run one byte past the piece; each byte writes at most three.
+    const size_t end = std::min(gbk.size(), i + kPiece);
+    char* p = writer.Room((end - i + 1) * 3);
+    while (i < end) {
+      const size_t run = AsciiRun(gbk.data() + i, end - i);
+      std::memcpy(p, gbk.data() + i, run);
+      p += run;
+      i += run;
+      if (i == end) break;
+      size_t length = 1;
+      const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+      p = c == 0 ? PutGbkCode(0, p) : PutUtf8(c, p);
+      i += length;
     }
-    i += length;
+    writer.Wrote(p);
   }
 }
 
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   const Tables* t = GetTables();
   bool exact = true;
-  out.reserve(out.size() + utf8.size());
+  Writer writer(out);
+  // No character writes more bytes than it reads.
+  char* p = writer.Room(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
-    out.append(utf8.data() + i, run);
+    std::memcpy(p, utf8.data() + i, run);
+    p += run;
     i += run;
     if (i == utf8.size()) break;
     char32_t c = 0;
     const std::string_view rest = utf8.substr(i);
     const size_t length = ReadUtf8(rest, c);
     if (length == 0) {
-      out += kQuestionMark;
+      *p++ = kQuestionMark;
       exact = false;
       // A lead byte with nothing but continuation bytes up to the end of the input is a
       // character cut short: one bad piece, however its bytes would have gone on.
@@ -326,10 +359,11 @@ bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
       continue;
     }
     const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
-    AppendGbkCode(code, out);
-    exact = exact && ReadsBackAs(*t, code, c);
+    p = PutGbkCode(code, p);
+    exact = exact && t && ReadsBackAs(*t, code, c);
     i += length;
   }
+  writer.Wrote(p);
   return exact;
 }
 
@@ -339,17 +373,21 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
 
 void AppendGbkNormalized(std::string_view gbk, std::string& out) {
   const Tables* t = GetTables();
-  out.reserve(out.size() + gbk.size());
+  Writer writer(out);
+  // No character writes more bytes than it reads.
+  char* p = writer.Room(gbk.size());
   for (size_t i = 0; i < gbk.size();) {
     const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
-    out.append(gbk.data() + i, run);
+    std::memcpy(p, gbk.data() + i, run);
+    p += run;
     i += run;
     if (i == gbk.size()) break;
     size_t length = 1;
     const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
-    AppendGbkCode(c == 0 ? 0 : t->encode[c], out);
+    p = PutGbkCode(c == 0 ? 0 : t->encode[c], p);
     i += length;
   }
+  writer.Wrote(p);
 }
 
 }  // namespace corvane

@@ -98,6 +98,7 @@ std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::CompileNew(
 
 RegexObject::Engine::Engine(EnginePattern translated, std::string_view prefix, bool global_search)
     : pattern(std::move(translated)),
+      prefix_finder(pattern.literal_prefix),
       re(std::string(prefix) + pattern.text, EngineOptions()),
       global(global_search) {}
 
@@ -156,26 +157,38 @@ bool RegexObject::Engine::FindFrom(re2::StringPiece text, size_t start, bool at_
 SearchCounts RegexObject::Engine::ForEachMatch(
     std::string_view subject, const std::function<void(const std::vector<Span>&)>& on_match,
     GroupEngine groups) const {
+  return MatchSearch(*this, groups).ForEachMatch(subject, on_match);
+}
+
+MatchSearch::MatchSearch(const RegexObject::Engine& engine, GroupEngine groups)
+    : engine_(engine),
+      groups_(groups),
+      found_(static_cast<size_t>(engine.pattern.groups) + 1),
+      spans_(found_.size()) {
+  if (engine.backtrack && groups == GroupEngine::kFastest && spans_.size() > 1) {
+    extractor_.emplace(*engine.backtrack);
+  }
+}
+
+SearchCounts MatchSearch::ForEachMatch(
+    std::string_view subject, const std::function<void(const std::vector<Span>&)>& on_match) {
   // A subject with a null data pointer would make an empty group look like one that took no
   // part, so an empty subject is given a real address.
   static constexpr char kEmpty[] = "";
   const re2::StringPiece text = subject.empty() ? re2::StringPiece(kEmpty, 0)
                                                 : re2::StringPiece(subject.data(), subject.size());
-  const int n = pattern.groups + 1;
-  std::vector<re2::StringPiece> found(static_cast<size_t>(n));
-  std::vector<Span> spans(static_cast<size_t>(n));
-  std::optional<BacktrackGroups::Extractor> extractor;
-  if (backtrack && groups == GroupEngine::kFastest && n > 1) extractor.emplace(*backtrack);
-  BacktrackGroups::Extractor* const fast = extractor ? &*extractor : nullptr;
+  std::vector<re2::StringPiece>& found = found_;
+  std::vector<Span>& spans = spans_;
+  BacktrackGroups::Extractor* const fast = extractor_ ? &*extractor_ : nullptr;
   SearchCounts counts;
   size_t start = 0;
   const std::string_view prefix =
-      groups == GroupEngine::kFastest ? std::string_view(pattern.literal_prefix) : "";
+      groups_ == GroupEngine::kFastest ? std::string_view(engine_.pattern.literal_prefix) : "";
   while (start <= text.size()) {
     // Every match begins with the pattern's literal prefix, so no match starts before its next
     // occurrence: a fast search skips there, and none left means no match.
     if (!prefix.empty()) {
-      start = subject.find(prefix, start);
+      start = engine_.prefix_finder.Find(subject, start);
       if (start == std::string_view::npos) break;
     }
     ++counts.searches;
@@ -185,7 +198,7 @@ SearchCounts RegexObject::Engine::ForEachMatch(
       // The backtracking engine tries the stretch up to the prefix's next occurrence, where
       // most matches end. Tries never share a stretch, so their steps add up to no more than
       // the subject's length allows; where one cannot decide, the linear-time engine does.
-      const size_t next = subject.find(prefix, start + 1);
+      const size_t next = engine_.prefix_finder.Find(subject, start + 1);
       outcome = fast->MatchAt(subject, start,
                               next == std::string_view::npos ? subject.size() : next, spans);
       if (outcome == Outcome::kNoMatch) {
@@ -196,13 +209,13 @@ SearchCounts RegexObject::Engine::ForEachMatch(
       if (outcome == Outcome::kMatch) ++counts.groups_by_backtracking;
     }
     if (outcome != Outcome::kMatch &&
-        !FindFrom(text, start, !prefix.empty(), fast, found, spans, counts)) {
+        !engine_.FindFrom(text, start, !prefix.empty(), fast, found, spans, counts)) {
       break;
     }
     const Span match = spans[0];
     ++counts.matches;
     on_match(spans);
-    if (!global) break;
+    if (!engine_.global) break;
     if (match.second > match.first) {
       start = match.second;
     } else if (match.second < text.size()) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/find_text.h"
 #include "text/regex_backtrack.h"
 #include "text/regex_object.h"
 #include "text/regex_span.h"
@@ -37,7 +38,7 @@ enum class GroupEngine {
 
 // What a search did, for tests and benchmarks.
 struct SearchCounts {
-  int searches = 0;  // times the linear-time engine looked for the next match
+  int searches = 0;  // times a search looked for the next match
   int matches = 0;
   int groups_by_backtracking = 0;  // matches whose groups the backtracking engine extracted
 };
@@ -77,6 +78,7 @@ struct RegexObject::Engine {
                 std::vector<Span>& spans, SearchCounts& counts) const;
 
   EnginePattern pattern;
+  TextFinder prefix_finder;  // finds pattern.literal_prefix
   re2::RE2 re;
   // The pattern behind a lazy run of any bytes. Searched anchored at a position, it finds the
   // end of the first match at or after it in one forward pass, where `re` needs a second pass
@@ -88,6 +90,24 @@ struct RegexObject::Engine {
   Text source;  // the GBK pattern
   bool folds_case = false;
   bool lines = false;
+};
+
+// The working memory of searches with one engine, kept from subject to subject by one thread
+// (the engine must outlive it).
+class MatchSearch {
+ public:
+  explicit MatchSearch(const RegexObject::Engine& engine,
+                       GroupEngine groups = GroupEngine::kFastest);
+  // As RegexObject::Engine::ForEachMatch.
+  SearchCounts ForEachMatch(std::string_view subject,
+                            const std::function<void(const std::vector<Span>&)>& on_match);
+
+ private:
+  const RegexObject::Engine& engine_;
+  GroupEngine groups_;
+  std::vector<re2::StringPiece> found_;
+  std::vector<Span> spans_;
+  std::optional<BacktrackGroups::Extractor> extractor_;
 };
 
 // Runs a GBK pattern over a UTF-8 subject as RegexObject::RunPattern does and returns the spans
