@@ -70,15 +70,15 @@ const Text& KeywordSearchPagePattern() {
 
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
   SearchResult result;
-  for (const PatternMatch& match : FindItemMatches(KeywordSearchItemPattern(), page, kCardStart)) {
+  for (PatternMatch& match : FindItemMatches(KeywordSearchItemPattern(), page, kCardStart)) {
     ProductRecord record;
     record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
     record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);
-    record[Field::kName] = match.group(3);
-    record[Field::kPaymentCount] = match.group(4);
-    record[Field::kPriceAfterCoupon] = match.group(5);
-    record[Field::kOriginalPrice] = match.group(6);
-    record[Field::kCoupon] = match.group(9);
+    record[Field::kName] = match.TakeGroup(3);
+    record[Field::kPaymentCount] = match.TakeGroup(4);
+    record[Field::kPriceAfterCoupon] = match.TakeGroup(5);
+    record[Field::kOriginalPrice] = match.TakeGroup(6);
+    record[Field::kCoupon] = match.TakeGroup(9);
     record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.text), root);
     result.records.push_back(std::move(record));
   }
@@ -87,7 +87,8 @@ SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root
 }
 
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {
-  return FetchAndParse<SearchResult>(KeywordSearchAddress(config, keyword, page), RequestOptions(config),
+  return FetchAndParse<SearchResult>(KeywordSearchAddress(config, keyword, page),
+                                     RequestOptions(config),
                                      [&config](std::string_view text, SearchResult& result) {
                                        result = ParseKeywordSearchPage(text, config.coupon_root);
                                      });

@@ -121,24 +121,27 @@ const Text& ListingPagePattern() {
 
 SearchResult ParseListingPage(std::string_view page, std::string_view root) {
   SearchResult result;
-  for (const PatternMatch& match : FindAllMatches(ListingItemPattern(), page)) {
+  // Both patterns read the whole page: it is converted for the engines once.
+  const std::string utf8 = GbkToUtf8(page);
+  for (PatternMatch& match : PatternRunner(ListingItemPattern()).FindAllInUtf8(utf8)) {
     ProductRecord record;
     record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
-    record[Field::kPriceAfterCoupon] = match.group(2);
-    record[Field::kCoupon] = match.group(3);
+    record[Field::kPriceAfterCoupon] = match.TakeGroup(2);
+    record[Field::kCoupon] = match.TakeGroup(3);
     record[Field::kOriginalUrl] = CompleteAddress(match.group(4), root);
-    record[Field::kName] = match.group(5);
-    record[Field::kPaymentCount] = match.group(6);
+    record[Field::kName] = match.TakeGroup(5);
+    record[Field::kPaymentCount] = match.TakeGroup(6);
     record[Field::kOriginalPrice] = OldPrice(match.text);
     result.records.push_back(std::move(record));
   }
-  result.pages = CollectPageNumbers(ListingPagePattern(), page);
+  result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAllInUtf8(utf8));
   return result;
 }
 
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                            int page) {
-  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page), RequestOptions(config),
+  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page),
+                                     RequestOptions(config),
                                      [&config](std::string_view text, SearchResult& result) {
                                        result = ParseListingPage(text, config.coupon_root);
                                      });

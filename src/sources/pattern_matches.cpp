@@ -15,6 +15,11 @@ const Text& PatternMatch::group(int n) const {
   return groups[static_cast<std::size_t>(n - 1)];
 }
 
+Text PatternMatch::TakeGroup(int n) {
+  if (n < 1 || n > static_cast<int>(groups.size())) return {};
+  return std::move(groups[static_cast<std::size_t>(n - 1)]);
+}
+
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject) {
   return PatternRunner(pattern).FindAll(subject);
 }
@@ -36,13 +41,23 @@ void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch
   if (!engine_) return;
   utf8_.clear();
   AppendGbkAsUtf8(subject, utf8_);
+  AppendMatches(utf8_, matches);
+}
+
+std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_subject) {
+  std::vector<PatternMatch> matches;
+  if (engine_) AppendMatches(utf8_subject, matches);
+  return matches;
+}
+
+void PatternRunner::AppendMatches(std::string_view utf8, std::vector<PatternMatch>& matches) {
   // The texts are GBK again, as RegexObject hands them out.
-  const auto text_of = [this](const Span& span, Text& out) {
+  const auto text_of = [utf8](const Span& span, Text& out) {
     if (span.first != kNoSpan) {
-      AppendUtf8AsGbk(std::string_view(utf8_).substr(span.first, span.second - span.first), out);
+      AppendUtf8AsGbk(utf8.substr(span.first, span.second - span.first), out);
     }
   };
-  search_->ForEachMatch(utf8_, [&](const std::vector<Span>& spans) {
+  search_->ForEachMatch(utf8, [&](const std::vector<Span>& spans) {
     PatternMatch& match = matches.emplace_back();
     text_of(spans[0], match.text);
     match.groups.resize(spans.size() - 1);
@@ -97,8 +112,12 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
 }
 
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page) {
+  return PageNumbersOf(FindAllMatches(pattern, page));
+}
+
+std::vector<int> PageNumbersOf(const std::vector<PatternMatch>& matches) {
   std::vector<int> numbers;
-  for (const PatternMatch& match : FindAllMatches(pattern, page)) {
+  for (const PatternMatch& match : matches) {
     const Text& digits = match.group(1);
     int value = 0;
     const char* end = digits.data() + digits.size();

@@ -19,6 +19,8 @@ struct PatternMatch {
 
   // Group `n` (counted from 1); the empty text when the pattern has no such group.
   const Text& group(int n) const;
+  // Group `n` moved out of the match (which keeps an empty text there); as group(n) otherwise.
+  Text TakeGroup(int n);
 };
 
 // Runs one pattern over many subjects, keeping its compiled form between them. The matches are
@@ -32,8 +34,14 @@ class PatternRunner {
   std::vector<PatternMatch> FindAll(std::string_view subject);
   // The same, appended to `matches`.
   void AppendAll(std::string_view subject, std::vector<PatternMatch>& matches);
+  // The same for a subject already in UTF-8, as GbkToUtf8 gives it: one conversion of a page
+  // can serve several patterns.
+  std::vector<PatternMatch> FindAllInUtf8(std::string_view utf8_subject);
 
  private:
+  // Appends the matches in `utf8` (the engine must be valid).
+  void AppendMatches(std::string_view utf8, std::vector<PatternMatch>& matches);
+
   std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
   std::unique_ptr<MatchSearch> search_;                // the working memory of its searches
   std::string utf8_;  // the subject as the engine reads it, kept for its room
@@ -57,5 +65,7 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
 // a whole number that fits an int is left out.
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page);
+// The same from the matches of such a pattern.
+std::vector<int> PageNumbersOf(const std::vector<PatternMatch>& matches);
 
 }  // namespace corvane

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "text/large_buffer.h"
+
 namespace corvane {
 namespace {
 
@@ -173,8 +175,23 @@ size_t AsciiRun(const char* s, size_t size) {
   return i;
 }
 
-// Writes into the end of a string through a pointer, making room a piece at a time: a call a
-// character to append would cost more than the conversion itself.
+// Bytes of `s` from 0x80 up (read eight at a time).
+size_t UpperHalfBytes(std::string_view s) {
+  size_t count = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    // One bit a byte, summed by a multiplication into the top byte.
+    count +=
+        static_cast<size_t>((((word >> 7) & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < s.size(); ++i) count += static_cast<unsigned char>(s[i]) >> 7;
+  return count;
+}
+
+// Writes into the end of a string through a pointer, in room made beforehand: a call for each
+// character appended would cost more than the conversion itself.
 class Writer {
  public:
   explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
@@ -184,7 +201,7 @@ class Writer {
 
   // Room for at least `bytes` more; returns where to write them.
   char* Room(size_t bytes) {
-    if (out_.size() - used_ < bytes) out_.resize(std::max(used_ + bytes, out_.size() * 2));
+    if (out_.size() - used_ < bytes) ResizeLarge(out_, used_ + bytes);
     return out_.data() + used_;
   }
   // The bytes written since the last Room, up to `end`.
@@ -194,9 +211,6 @@ class Writer {
   std::string& out_;
   size_t used_;
 };
-
-// Input is converted in pieces of this many bytes, room made for the longest output of each.
-constexpr size_t kPiece = 4096;
 
 char* PutUtf8(char32_t c, char* p) {
   if (c < 0x80) {
@@ -311,23 +325,22 @@ bool ReadsBackAs(const Tables& t, uint16_t code, char32_t c) {
 void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
   const Tables* t = GetTables();
   Writer writer(out);
+  // Room is made once, for the most the text can write: an ASCII byte writes itself, and each
+  // byte of the upper half adds at most two (a pair writes at most three bytes, so does a byte
+  // read alone).
+  char* p = writer.Room(gbk.size() + 2 * UpperHalfBytes(gbk));
   for (size_t i = 0; i < gbk.size();) {
-    // A character may run one byte past the piece; each byte writes at most three.
-    const size_t end = std::min(gbk.size(), i + kPiece);
-    char* p = writer.Room((end - i + 1) * 3);
-    while (i < end) {
-      const size_t run = AsciiRun(gbk.data() + i, end - i);
-      std::memcpy(p, gbk.data() + i, run);
-      p += run;
-      i += run;
-      if (i == end) break;
-      size_t length = 1;
-      const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
-      p = c == 0 ? PutGbkCode(0, p) : PutUtf8(c, p);
-      i += length;
-    }
-    writer.Wrote(p);
+    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
+    std::memcpy(p, gbk.data() + i, run);
+    p += run;
+    i += run;
+    if (i == gbk.size()) break;
+    size_t length = 1;
+    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+    p = c == 0 ? PutGbkCode(0, p) : PutUtf8(c, p);
+    i += length;
   }
+  writer.Wrote(p);
 }
 
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
