@@ -1,6 +1,9 @@
 // Each source's page parser over an arbitrary page: never crashes, and every address a record
 // or a quick query match carries is empty or an http(s) address, the only kind a row command
 // may hand to the browser.
+#include <cctype>
+#include <string>
+
 #include "fuzz_input.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
@@ -14,8 +17,11 @@ namespace {
 
 constexpr std::string_view kRoot = "http://127.0.0.1:8080";
 
+// A scheme is read without regard to case ("HTTPS://" is a web address, as the records keep it).
 bool WebAddressOrEmpty(std::string_view address) {
-  return address.empty() || address.starts_with("http://") || address.starts_with("https://");
+  std::string scheme(address.substr(0, address.find("://") + 1));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return address.empty() || scheme == "http:" || scheme == "https:";
 }
 
 void CheckRecords(const std::vector<corvane::ProductRecord>& records) {

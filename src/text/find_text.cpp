@@ -8,9 +8,9 @@ namespace corvane {
 namespace {
 
 // Longer pieces are left to the C library, whose time stays linear in the text's length however
-// the piece and the text are made; the window below may compare up to the piece's length at
-// each stop.
-constexpr std::size_t kLongestWindowed = 64;
+// the piece and the text are made; the search below may compare up to the piece's length at
+// each occurrence of its rare byte.
+constexpr std::size_t kLongestCompared = 64;
 
 }  // namespace
 
@@ -22,25 +22,33 @@ std::size_t FindText(std::string_view text, std::string_view what, std::size_t f
 }
 
 TextFinder::TextFinder(std::string_view what) : what_(what) {
-  const std::size_t m = what.size();
-  if (m > kLongestWindowed) return;
-  skip_.fill(static_cast<unsigned char>(m));
-  for (std::size_t k = 0; k + 1 < m; ++k) {
-    skip_[static_cast<unsigned char>(what[k])] = static_cast<unsigned char>(m - 1 - k);
+  // Bytes that pages and page scripts are full of, the commonest first; any other byte counts as
+  // rarer than all of them.
+  static constexpr std::string_view kCommon =
+      " e\"t<>a=/oin:srl-cd.p_hm,u0123456789\nbgf&;'?kwyvTSAEC";
+  const auto commonness = [](char c) {
+    const std::size_t at = kCommon.find(c);
+    return at == std::string_view::npos ? 0 : kCommon.size() - at;
+  };
+  for (std::size_t k = 1; k < what.size(); ++k) {
+    if (commonness(what[k]) < commonness(what[guard_])) guard_ = k;
   }
 }
 
 std::size_t TextFinder::Find(std::string_view text, std::size_t from) const {
   const std::size_t m = what_.size();
-  if (m == 0 || m > kLongestWindowed) return FindText(text, what_, from);
+  if (m == 0 || m > kLongestCompared) return FindText(text, what_, from);
   if (from > text.size() || m > text.size() - from) return std::string_view::npos;
-  // A window of the piece's length moves along the text by what its last byte allows: by the
-  // whole length where that byte is not in the piece, which in a page is most of the time.
-  const auto last = static_cast<unsigned char>(what_[m - 1]);
-  for (std::size_t at = from; at <= text.size() - m;) {
-    const auto c = static_cast<unsigned char>(text[at + m - 1]);
-    if (c == last && std::memcmp(text.data() + at, what_.data(), m - 1) == 0) return at;
-    at += skip_[c];
+  // Candidates start from `from` to the last place the piece fits; each has the rare byte at
+  // `guard_` past its start.
+  const char* const data = text.data();
+  const std::size_t last = text.size() - m;
+  for (std::size_t at = from; at <= last;) {
+    const void* hit = std::memchr(data + at + guard_, what_[guard_], last - at + 1);
+    if (hit == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - guard_;
+    if (std::memcmp(data + at, what_.data(), m) == 0) return at;
+    ++at;
   }
   return std::string_view::npos;
 }

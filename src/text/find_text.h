@@ -2,7 +2,6 @@
 // (a page's '<' or '"', say).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +12,8 @@ namespace corvane {
 // occur there.
 std::size_t FindText(std::string_view text, std::string_view what, std::size_t from = 0);
 
-// Finds one piece of text again and again, with a table made once for it.
+// Finds one piece of text again and again: it looks for the piece's rarest byte in a page (by a
+// fixed guess) with the C library's fast byte search, and compares the piece only there.
 class TextFinder {
  public:
   explicit TextFinder(std::string_view what);
@@ -22,7 +22,7 @@ class TextFinder {
 
  private:
   std::string what_;
-  std::array<unsigned char, 256> skip_{};  // how far a window may move, by its last byte
+  std::size_t guard_ = 0;  // where in the piece its rarest byte stands
 };
 
 }  // namespace corvane

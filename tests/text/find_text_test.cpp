@@ -9,7 +9,8 @@
 namespace corvane {
 namespace {
 
-// Both ways of finding: the C library's, and the window that a table made once moves along.
+// Both ways of finding: the C library's, and the one that looks for the piece's rarest byte
+// first.
 TEST(FindText, FirstOccurrenceAtOrAfterTheStart) {
   constexpr auto npos = std::string_view::npos;
   // A piece longer than the window is found by the C library.
@@ -31,9 +32,11 @@ TEST(FindText, FirstOccurrenceAtOrAfterTheStart) {
       {"abc", "a", 4, npos},  // a start past the end
       {"abc", "", 2, 2},
       {std::string_view("x\0y", 3), std::string_view("\0y", 2), 0, 1},
-      // The window's last byte occurs earlier in the piece: it may move only so far.
-      {"abcabcabd", "abcabd", 0, 3},
-      {"xxxxxxbaaaa", "baaa", 1, 6},
+      // The rare byte ('q', 'x') occurs elsewhere too, or at the piece's very start or end.
+      {"q<q<dq<dq", "<dq", 0, 3},
+      {"xq<dqq<dq", "<dq", 4, 6},
+      {"aaxaaaxb", "xb", 0, 6},
+      {"xbxxxb", "xxb", 0, 3},
       {long_text, long_piece, 0, 4},
       {long_text, long_piece, 5, npos},
   };
