@@ -29,6 +29,7 @@
 #include "sources/taobao_search.h"
 #include "ui/app_context.h"
 #include "ui/picture_loader.h"
+#include "ui/program_font.h"
 #include "ui/taobao_window.h"
 #include "ui/window_set.h"
 
@@ -232,6 +233,7 @@ int Memory(const std::string& base) {
 int main(int argc, char** argv) {
   corvane::InitNetwork();
   QApplication app(argc, argv);
+  corvane::UseChineseFont();
   // As the program does: workers wait on the network, not on the processor.
   QThreadPool::globalInstance()->setMaxThreadCount(
       std::max(corvane::kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));

@@ -19,6 +19,7 @@
 #include "ui/app_context.h"
 #include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
+#include "ui/program_font.h"
 #include "ui/program_icon.h"
 #include "ui/search_window.h"
 #include "ui/unit_window.h"
@@ -140,6 +141,7 @@ int RunGui(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setWindowIcon(ProgramIcon());
+  UseChineseFont();
   QThreadPool::globalInstance()->setMaxThreadCount(
       std::max(kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
 

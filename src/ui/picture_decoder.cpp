@@ -1,19 +1,39 @@
 #include "ui/picture_decoder.h"
 
 #include <QBuffer>
+#include <QByteArrayView>
 #include <QImageReader>
 
 namespace corvane {
+namespace {
 
-QImage DecodePicture(const QByteArray& bytes, QSize box, const PictureLimits& limits) {
-  if (bytes.isEmpty()) return {};
-  QBuffer buffer;
-  buffer.setData(bytes);
-  if (!buffer.open(QIODevice::ReadOnly)) return {};
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+// The image format that the first bytes announce, for the formats product pictures come in;
+// empty when they announce none of them.
+QByteArray FormatFromSignature(const QByteArray& bytes) {
+  struct Signature {
+    const char* format;
+    qsizetype at;
+    QByteArrayView magic;
+  };
+  static const Signature kSignatures[] = {
+      {"jpeg", 0, QByteArrayView("\xff\xd8\xff", 3)},
+      {"png", 0, QByteArrayView("\x89PNG\r\n\x1a\n", 8)},
+      {"gif", 0, QByteArrayView("GIF8", 4)},
+      {"webp", 8, QByteArrayView("WEBP", 4)},
+  };
+  const QByteArrayView view(bytes);
+  for (const Signature& signature : kSignatures) {
+    if (view.size() >= signature.at + signature.magic.size() &&
+        view.sliced(signature.at, signature.magic.size()) == signature.magic) {
+      return signature.format;
+    }
+  }
+  return {};
+}
+
+// What DecodePicture returns, read by `reader`.
+QImage Decode(QImageReader& reader, QSize box, const PictureLimits& limits) {
   if (!reader.canRead()) return {};
-
   // The header's declared size, read before any pixel is decoded.
   const QSize declared = reader.size();
   if (!declared.isValid() || declared.isEmpty()) return {};
@@ -29,6 +49,28 @@ QImage DecodePicture(const QByteArray& bytes, QSize box, const PictureLimits& li
   // The formats that the raster paint engine takes without another conversion.
   return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                        : QImage::Format_RGB32);
+}
+
+}  // namespace
+
+QImage DecodePicture(const QByteArray& bytes, QSize box, const PictureLimits& limits) {
+  if (bytes.isEmpty()) return {};
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  // A known signature names the one decoder to load. Asking every image plugin whether it can
+  // read loads them all for good, with the libraries they need; that is left for the rest.
+  const QByteArray format = FormatFromSignature(bytes);
+  if (!format.isEmpty()) {
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    if (reader.canRead()) return Decode(reader, box, limits);
+    buffer.seek(0);
+  }
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  return Decode(reader, box, limits);
 }
 
 }  // namespace corvane

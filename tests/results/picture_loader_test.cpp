@@ -124,6 +124,11 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureOrDeclaresTooManyPixels) {
         << "never enlarged";
     EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, PictureLimits{4096 * 4096, 150}).size(),
               QSize(150, 50));
+    // Every format the plugins read, whether its first bytes name it or not.
+    for (const char* format : {"PNG", "JPEG", "WEBP", "BMP", "PPM", "TIFF"}) {
+      EXPECT_EQ(DecodePicture(Encode(wide, format), {60, 24}, limits).size(), QSize(60, 20))
+          << format;
+    }
     return 0;
   });
 }
