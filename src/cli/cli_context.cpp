@@ -8,6 +8,7 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "cli/edge_text.h"
+#include "text/codepage.h"
 #include "text/large_buffer.h"
 
 namespace corvane {
@@ -67,7 +68,7 @@ std::optional<OutputFormat> CliContext::Format() const {
 }
 
 std::optional<Text> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
-  auto gbk = Utf8ToGbkExact(utf8);
+  auto gbk = Utf8ToGbkExactly(utf8);
   if (!gbk) {
     UsageError(std::string(what) +
                " must be UTF-8 text whose characters all exist in the GBK code page");

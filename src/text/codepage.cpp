@@ -316,6 +316,12 @@ Text Utf8ToGbk(std::string_view utf8) {
   return out;
 }
 
+std::optional<Text> Utf8ToGbkExactly(std::string_view utf8) {
+  Text out;
+  if (!AppendUtf8AsGbkExactly(utf8, out)) return std::nullopt;
+  return out;
+}
+
 std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charset) {
   std::string name(charset);
   std::transform(name.begin(), name.end(), name.begin(),

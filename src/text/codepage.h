@@ -20,6 +20,10 @@ Text Utf16ToGbk(std::u16string_view utf16);
 std::string GbkToUtf8(std::string_view gbk);
 // UTF-8 -> GBK; a character GBK lacks becomes '?', a malformed sequence becomes '?'.
 Text Utf8ToGbk(std::string_view utf8);
+// UTF-8 -> GBK for text a user typed, where a '?' in place of a character would quietly change
+// what is asked for (a keyword, a pattern); nullopt when `utf8` is malformed or holds a character
+// GBK lacks or writes as another.
+std::optional<Text> Utf8ToGbkExactly(std::string_view utf8);
 
 // Decodes bytes written in the named character set (any name iconv knows, case-insensitive:
 // "utf-8", "gbk", "gb2312", "gb18030", "iso-8859-1", "utf-16le", ...) into GBK.

@@ -118,7 +118,7 @@ void CouponWindow::Search() {
                true);
     return;
   }
-  search_.Search(Keyword(), CheckedSort());
+  if (auto keyword = KeywordOrRefuse()) search_.Search(std::move(*keyword), CheckedSort());
 }
 
 bool CouponWindow::SearchIsOutOfDate() const {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "sources/coupon_keyword_search.h"
@@ -45,8 +46,10 @@ void PicksWindow::Search() {
   const int count = CountOrTell();
   if (count == 0) return;
   if (!CouponSiteOrTell(this, context(), QStringLiteral("无法搜索优惠券"))) return;
+  auto keyword = KeywordOrRefuse();
+  if (!keyword) return;
   asked_count_ = count;
-  search_.Search(Keyword(), {});
+  search_.Search(std::move(*keyword), {});
 }
 
 void PicksWindow::Page(Step step) {
@@ -80,6 +83,10 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
 
 void PicksWindow::Refused(const Text& refusal) {
   Message(QStringLiteral("提示"), ToQString(refusal));
+}
+
+void PicksWindow::TellRefusedSearch(const QString& words) {
+  Message(QStringLiteral("提示"), words);
 }
 
 void PicksWindow::OnAboutToBeDestroyed() {

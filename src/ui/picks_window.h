@@ -25,6 +25,8 @@ class PicksWindow : public SearchWindow {
 
  protected:
   void Search() override;
+  // A message box: this window has no status line.
+  void TellRefusedSearch(const QString& words) override;
   void OnAboutToBeDestroyed() override;
 
  private:

@@ -15,4 +15,10 @@ Text ToText(const QString& text) {
   return Utf16ToGbk(utf16);
 }
 
+std::optional<Text> ToTextExactly(const QString& text) {
+  if (!text.isValidUtf16()) return std::nullopt;
+  const QByteArray utf8 = text.toUtf8();
+  return Utf8ToGbkExactly(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
 }  // namespace corvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "text/text.h"
 
@@ -12,5 +13,9 @@ QString ToQString(const Text& gbk);
 
 // QString -> GBK bytes. A character that GBK lacks becomes '?'.
 Text ToText(const QString& text);
+
+// QString -> GBK bytes, by the rule the command line applies to what it is given; nullopt when
+// `text` holds a character GBK lacks or writes as another, or a lone surrogate.
+std::optional<Text> ToTextExactly(const QString& text);
 
 }  // namespace corvane

@@ -27,6 +27,18 @@ Text SearchWindow::Keyword() const {
   return ToText(Unit<QLineEdit>("编辑框关键字")->text());
 }
 
+std::optional<Text> SearchWindow::KeywordOrRefuse() {
+  std::optional<Text> keyword = ToTextExactly(Unit<QLineEdit>("编辑框关键字")->text());
+  if (!keyword) {
+    TellRefusedSearch(QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索"));
+  }
+  return keyword;
+}
+
+void SearchWindow::TellRefusedSearch(const QString& words) {
+  ShowStatus(words, true);
+}
+
 void SearchWindow::Message(const QString& title, const QString& body) {
   windows_.context().show_message(this, title, body);
 }

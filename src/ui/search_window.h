@@ -2,6 +2,7 @@
 // follow the window's size.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "sources/search_result.h"
@@ -32,6 +33,12 @@ class SearchWindow : public UnitWindow {
   const AppContext& context() const { return windows_.context(); }
   // The keyword box's text (GBK).
   Text Keyword() const;
+  // The keyword box's text (GBK) for a request; nullopt, after telling the user, when it holds a
+  // character GBK lacks (an emoji, say): a '?' in its place would search for something else.
+  std::optional<Text> KeywordOrRefuse();
+  // Tells the user why a search was refused before it went out: the status line in red; a window
+  // without one overrides this.
+  virtual void TellRefusedSearch(const QString& words);
   // A message box over this window.
   void Message(const QString& title, const QString& body);
 

@@ -76,7 +76,7 @@ TaobaoSort TaobaoWindow::CheckedSort() const {
 }
 
 void TaobaoWindow::Search() {
-  search_.Search(Keyword(), CheckedSort());
+  if (auto keyword = KeywordOrRefuse()) search_.Search(std::move(*keyword), CheckedSort());
 }
 
 void TaobaoWindow::Started(RequestKind kind) {
