@@ -19,7 +19,7 @@ int RunFetch(CliContext& ctx) {
   // The address is typed in UTF-8 and the fetch takes GBK: as ASCII it means the same to both.
   FetchResult result = FetchRaw(PercentEncodeNonAscii(address), ctx.config.fetch);
   if (result.error != FetchError::kNone) {
-    return ctx.Fail("cannot fetch " + address + ": " +
+    return ctx.Fail("cannot fetch " + AddressForMessage(address) + ": " +
                     std::string(DescribeFetchError(result.error)));
   }
   if (ctx.args.Has("--bytes")) {

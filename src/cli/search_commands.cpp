@@ -30,7 +30,7 @@ std::optional<int> PageOption(const CliContext& ctx) {
 }
 
 int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {
-  return ctx.Fail("cannot fetch " + GbkToUtf8(address) + ": " +
+  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(address)) + ": " +
                   std::string(DescribeFetchError(error)));
 }
 
@@ -39,8 +39,8 @@ int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError e
 // still gave something only gets a note.
 bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bool gave_nothing) {
   if (status < 400) return false;
-  const std::string said =
-      "the site answered " + std::to_string(status) + " for " + GbkToUtf8(address);
+  const std::string said = "the site answered " + std::to_string(status) + " for " +
+                           AddressForMessage(GbkToUtf8(address));
   if (!gave_nothing) {
     ctx.err << "corvane-cli: note: " << said << "\n";
     return false;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -54,6 +55,18 @@ std::string RedirectTarget(CURL* handle) {
     return {};
   }
   return location;
+}
+
+// True when the absolute address `address` (the library gives a redirect's target absolute) is
+// http or https, in any letter case.
+bool IsHttpAddress(std::string_view address) {
+  const auto starts = [&](std::string_view scheme) {
+    return address.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return starts("http://") || starts("https://");
 }
 
 // Points `handle` at `url` for the next request of a fetch, with the cookie when `cookie` is
@@ -129,6 +142,9 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
       if (result.error != FetchError::kNone || !IsRedirect(result.status)) return result;
       std::string target = RedirectTarget(h);
       if (target.empty()) return result;  // a redirect status without a place to go
+      if (!IsHttpAddress(target)) {
+        return Failure(FetchError::kRedirectRefused);
+      }
       if (redirects >= std::max(0L, options.max_redirects)) {
         return Failure(FetchError::kTooManyRedirects,
                        "more than " + std::to_string(options.max_redirects) + " redirects");

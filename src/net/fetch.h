@@ -33,7 +33,7 @@ struct FetchOptions {
 
 enum class FetchError {
   kNone,
-  kBadAddress,    // malformed, or a scheme other than http/https
+  kBadAddress,    // malformed, or a scheme other than http/https: nothing was sent
   kHostNotFound,  // the name could not be resolved
   kRefused,       // nothing listens there, or the host could not be reached
   kTimedOut,      // connect or total timeout
@@ -42,6 +42,7 @@ enum class FetchError {
   kTooManyRedirects,
   kBroken,          // the transfer broke off
   kAddressTooLong,  // a search's request address over kMaxRequestAddressBytes; nothing was sent
+  kRedirectRefused,  // the site redirected to an address other than http/https (file:, ftp:, ...)
   kOther,
 };
 

@@ -75,6 +75,8 @@ std::string_view DescribeFetchError(FetchError error) {
       return "transfer broke off";
     case FetchError::kAddressTooLong:
       return "request address too long: use a shorter keyword";
+    case FetchError::kRedirectRefused:
+      return "the site redirected to an address that is not http or https; not followed";
     case FetchError::kOther:
       break;
   }

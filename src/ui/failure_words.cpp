@@ -24,6 +24,8 @@ QString FetchFailureWords(FetchError error) {
       return QStringLiteral("网络传输中断，请重试");
     case FetchError::kAddressTooLong:
       return QStringLiteral("关键字太长，请缩短后再搜索");
+    case FetchError::kRedirectRefused:
+      return QStringLiteral("网站把请求转到了非网页地址，已拒绝");
     case FetchError::kOther:
       break;
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "cli/edge_text.h"
 #include "cli/text_width.h"
 #include "cli_test_support.h"
 #include "net/fetch.h"
@@ -133,6 +134,43 @@ TEST_F(CliTest, AFailedFetchExitsWithOneAndSaysWhy) {
   }
 }
 
+// A redirect away from the web is named as such (not as a bad address in the settings), and a
+// huge request address is shown cut short, with its length.
+TEST_F(CliTest, FailuresSayWhatHappenedInALine) {
+  struct Case {
+    const char* what;
+    Misbehaviour misbehaviour;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string huge(10'000, 'x');
+  const std::vector<Case> cases = {
+      {"redirect to file:",
+       Misbehaviour::kRedirectToFile,
+       {"search", "taobao", kSkirt},
+       std::string(DescribeFetchError(FetchError::kRedirectRefused))},
+      {"huge keyword",
+       Misbehaviour::kNone,
+       {"search", "keyword", huge},
+       "characters): request address too long"},
+      {"huge keyword",
+       Misbehaviour::kNone,
+       {"quick", huge},
+       "characters): request address too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    site_->SetMisbehaviour(c.misbehaviour);
+    CliRun run = RunAgainstSite(c.args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(DescribeFetchError(FetchError::kBadAddress)), std::string::npos);
+    // One line, of a length a terminal shows whole.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_LT(run.err.size(), 300u) << run.err;
+  }
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsageLine) {
   struct Case {
     std::vector<std::string> args;
@@ -148,6 +186,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsageLine) {
       {{"search", "taobao", kSkirt, "--format", "xml"}, "--format must be"},
       {{"search", "ebay", kSkirt}, "the source must be"},
       {{"search", "taobao", ""}, "KEYWORD must not be empty"},
+      // Characters GBK lacks (an emoji, a tag character) would go out as '?'.
+      {{"search", "taobao", std::string(kSkirt) + "\xf0\x9f\x98\x80"}, "KEYWORD must be UTF-8"},
+      {{"search", "listing", "x\xf3\xa0\x80\x9e"}, "KEYWORD must be UTF-8"},
+      {{"quick", "\xed\x95\x9c"}, "KEYWORD must be UTF-8"},
       {{"search", "taobao"}, "too few arguments"},
       {{"search", "taobao", kSkirt, "--page"}, "--page needs a value"},
       {{"search", "taobao", kSkirt, "--bytes"}, "--bytes does not apply to search"},
@@ -269,6 +311,25 @@ TEST(TextWidthTest, FitsTextToColumnsCountingWideCharactersAsTwo) {
     EXPECT_EQ(DisplayWidth(FitToWidth(c.text, c.width)), c.width);
   }
   EXPECT_EQ(DisplayWidth(skirt3 + "ab"), 8);
+}
+
+TEST(AddressForMessageTest, LongAddressesAreCutAtACharacterWithTheirLength) {
+  const std::string a80(80, 'a');
+  const std::string skirt = "\xe8\xa3\x99";  // 裙, three bytes, one character
+  std::string skirts80;
+  for (int i = 0; i < 80; ++i) skirts80 += skirt;
+  const struct {
+    std::string address;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {a80, a80},
+      {a80 + "b", a80 + "\xe2\x80\xa6 (81 characters)"},
+      {skirts80, skirts80},
+      {skirts80 + skirt, skirts80 + "\xe2\x80\xa6 (81 characters)"},
+      {a80 + std::string(9'920, 'c'), a80 + "\xe2\x80\xa6 (10000 characters)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddressForMessage(c.address), c.shown) << c.address.size();
 }
 
 }  // namespace

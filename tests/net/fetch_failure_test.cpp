@@ -60,17 +60,27 @@ TEST(FetchFailureTest, RefusesAddressesThatAreNotHttp) {
   EXPECT_EQ(FetchBytes("  " + server.Url("/page") + "\t"), "ok");  // surrounding blanks are trimmed
 }
 
+// A redirect elsewhere than http or https is refused as such, not as a bad address the caller
+// gave; http and https in capitals are followed.
 TEST(FetchFailureTest, RedirectLeavesOnlyForHttp) {
-  const LoopbackServer server([](httplib::Server& s) {
-    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("file:///etc/passwd");
+  std::string base;
+  const LoopbackServer server([&base](httplib::Server& s) {
+    s.Get(R"(/to/(.*))", [&base](const httplib::Request& req, httplib::Response& res) {
+      std::string target = req.matches[1];
+      if (target == "capitals") target = "HTTP" + base.substr(4) + "/page";
+      res.set_redirect(target);
     });
-    s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("ftp://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/");
+    s.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("ok", "text/plain");
     });
   });
-  ExpectFailure(server.Url("/to-file"), FetchError::kBadAddress);
-  ExpectFailure(server.Url("/to-ftp"), FetchError::kBadAddress);
+  base = server.Url("");
+  for (const char* target : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp:%2F%2F127.0.0.1%2F",
+                             "javascript:alert(1)", "data:text/plain,x"}) {
+    SCOPED_TRACE(target);
+    ExpectFailure(server.Url(std::string("/to/") + target), FetchError::kRedirectRefused);
+  }
+  EXPECT_EQ(FetchBytes(server.Url("/to/capitals")), "ok");
 }
 
 TEST(FetchFailureTest, TooManyRedirects) {

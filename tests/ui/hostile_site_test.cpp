@@ -1,22 +1,28 @@
-// The search windows against a misbehaving site: every fault ends within the configured
-// timeouts, puts back the window's own title, says in words what happened, and leaves the window
-// able to search again. Pictures that are no picture or declare a huge size leave their cells
-// empty.
+// The search windows and the Welcome window's update check against a misbehaving site: every
+// fault ends within the configured timeouts, puts back the window's own title, says in words what
+// happened, and leaves the window able to work again; a failed update archive leaves nothing on
+// disk. Pictures that are no picture or declare a huge size leave their cells empty.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/demo_site.h"
 #include "gui_test_support.h"
 #include "results/result_grid.h"
 #include "ui/coupon_window.h"
+#include "ui/pick_cards.h"
+#include "ui/picks_window.h"
 #include "ui/picture_loader.h"
 #include "ui/taobao_window.h"
+#include "ui/welcome_window.h"
 
 namespace corvane {
 namespace {
@@ -37,12 +43,13 @@ const WindowCase kWindows[] = {
     {"Taobao", WindowId::kTaobao},
     {"Coupon1", WindowId::kCoupon1},
     {"Coupon2", WindowId::kCoupon2},
+    {"Picks", WindowId::kPicks},
 };
 
 struct FaultCase {
   const char* name;
   Misbehaviour fault;  // kNone: nothing listens on the site's port
-  const char* words;   // what the status line says; empty: any answer, records or words
+  const char* words;   // what the window says; empty: any answer, records or words
 };
 
 const FaultCase kFaults[] = {
@@ -51,7 +58,7 @@ const FaultCase kFaults[] = {
     {"CutOff", Misbehaviour::kCutOff, "网络传输中断，请重试"},
     {"Oversized", Misbehaviour::kOversized, "网站返回的网页太大，已放弃"},
     {"RedirectLoop", Misbehaviour::kRedirectLoop, "网页跳转次数太多，已放弃"},
-    {"RedirectToFile", Misbehaviour::kRedirectToFile, "网址无效，请检查设置中的网站地址"},
+    {"RedirectToFile", Misbehaviour::kRedirectToFile, "网站把请求转到了非网页地址，已拒绝"},
     {"WrongCharset", Misbehaviour::kWrongCharset, ""},
     {"MissingCharset", Misbehaviour::kMissingCharset, ""},
     {"NotFound", Misbehaviour::kNotFound, "网站返回错误 404"},
@@ -88,11 +95,22 @@ class HostileSiteFixture {
     if (auto* taobao = qobject_cast<TaobaoWindow*>(window_)) return taobao->grid();
     return qobject_cast<CouponWindow*>(window_)->grid();
   }
+  PicksWindow* picks() const { return qobject_cast<PicksWindow*>(window_); }
   bool busy() const {
     if (auto* taobao = qobject_cast<TaobaoWindow*>(window_)) return taobao->busy();
+    if (picks() != nullptr) return picks()->busy();
     return qobject_cast<CouponWindow*>(window_)->busy();
   }
-  QString Status() const { return window_->findChild<QLabel*>(QStringLiteral("标签状态"))->text(); }
+  int Records() const {
+    return picks() != nullptr ? picks()->cards().count() : grid()->RecordCount();
+  }
+  // What the window says after a search: the status line; Picks, which has none, its count line
+  // and its message boxes.
+  QString Said() const {
+    if (picks() == nullptr) return window_->findChild<QLabel*>(QStringLiteral("标签状态"))->text();
+    return window_->findChild<QLabel*>(QStringLiteral("标签数量"))->text() + '\n' +
+           desktop_.Bodies().join('\n');
+  }
   // Clicks 按钮搜索; the time until the window was idle again, or nullopt after 20 s.
   std::optional<std::chrono::milliseconds> Search() {
     const auto start = std::chrono::steady_clock::now();
@@ -128,21 +146,22 @@ TEST_P(HostileSiteTest, EndsInTimeSaysWhatHappenedAndStaysUsable) {
   // The total timeout, and room for a loaded machine.
   EXPECT_LT(took->count(), kTotalTimeoutMs + 5'000);
   EXPECT_EQ(f.window()->windowTitle(), f.title());
-  const QString status = f.Status();
+  const QString said = f.Said();
   if (*fault.words != '\0') {
-    EXPECT_TRUE(status.contains(QString::fromUtf8(fault.words))) << status.toStdString();
-    EXPECT_EQ(f.grid()->RecordCount(), 0);
+    EXPECT_TRUE(said.contains(QString::fromUtf8(fault.words))) << said.toStdString();
+    EXPECT_EQ(f.Records(), 0);
   } else {
-    EXPECT_FALSE(status.isEmpty());
+    EXPECT_FALSE(said.trimmed().isEmpty());
   }
-  EXPECT_TRUE(f.messages().empty());
+  // The grid windows say it in their status line; Picks in one message box at most.
+  EXPECT_LE(f.messages().size(), f.picks() != nullptr ? 1u : 0u);
 
   if (fault.fault == Misbehaviour::kNone) return;  // the site does not come back
   // The same window searches normally once the site behaves.
   f.site().SetMisbehaviour(Misbehaviour::kNone);
   ASSERT_TRUE(f.Search().has_value());
   EXPECT_EQ(f.window()->windowTitle(), f.title());
-  EXPECT_GT(f.grid()->RecordCount(), 0) << f.Status().toStdString();
+  EXPECT_GT(f.Records(), 0) << f.Said().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostileSiteTest,
@@ -183,6 +202,106 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest,
                                          FaultCase{"Bomb", Misbehaviour::kPictureBomb, ""}),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                            return std::string(info.param.name);
+                         });
+
+// The update check's faults: on every route (the version text first), or on the archive alone
+// after a newer version was announced. Charset faults do not touch these files; a refused
+// connection cannot spare the version text.
+struct UpdateCase {
+  std::string name;
+  Misbehaviour fault;  // kNone: nothing listens on the site's port
+  bool archive_only;
+  bool notice;  // the version text gets through, so the notice comes before the failure
+};
+
+std::vector<UpdateCase> UpdateCases() {
+  std::vector<UpdateCase> cases;
+  for (const FaultCase& fault : kFaults) {
+    if (fault.fault == Misbehaviour::kWrongCharset || fault.fault == Misbehaviour::kMissingCharset)
+      continue;
+    // The version text is three bytes: a drip delivers it before it could stall.
+    cases.push_back({std::string("Check") + fault.name, fault.fault, false,
+                     fault.fault == Misbehaviour::kSlowDrip});
+    if (fault.fault != Misbehaviour::kNone) {
+      cases.push_back({std::string("Archive") + fault.name, fault.fault, true, true});
+    }
+  }
+  return cases;
+}
+
+class HostileUpdateTest : public testing::TestWithParam<UpdateCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    SourceConfig& config = desktop_.context.config;
+    config.fetch.connect_timeout_ms = 1'000;
+    config.fetch.total_timeout_ms = kTotalTimeoutMs;
+    config.download.stall_seconds = 1;
+    config.download.max_bytes = kBodyCap;
+    desktop_.context.program_folder = folder_.path().toStdString();
+    site_ = StartDemoSite(config);
+    ASSERT_NE(site_, nullptr);
+    site_->SetAnnouncedVersion("9.0");
+  }
+  void TearDown() override {
+    desktop_.windows.reset();
+    RecordingDesktop::Settle();
+  }
+  QStringList Files() const {
+    return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  QTemporaryDir folder_;
+  RecordingDesktop desktop_;
+  std::unique_ptr<SampleSite> site_;
+};
+
+TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
+  const UpdateCase& c = GetParam();
+  if (c.fault == Misbehaviour::kNone) {
+    site_->Stop();
+  } else if (c.archive_only) {
+    site_->SetPathMisbehaviour("/tmp/Corvane.rar", c.fault);
+  } else {
+    site_->SetMisbehaviour(c.fault);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto* welcome = qobject_cast<WelcomeWindow*>(desktop_.Windows().Open(WindowId::kWelcome));
+  ASSERT_NE(welcome, nullptr);
+  const QString title = welcome->windowTitle();
+  ASSERT_TRUE(WaitFor([&] { return !welcome->checking(); })) << "still checking";
+  // The longer of the total timeout and the download's stall time, and room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(kTotalTimeoutMs + 5'000));
+  EXPECT_EQ(welcome->windowTitle(), title);
+  EXPECT_FALSE(welcome->downloading());
+  EXPECT_TRUE(welcome->Unit<QLabel>("标签2")->isHidden());
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
+  if (c.notice) {
+    // The notice, then the failure in plain words; never the completion.
+    ASSERT_EQ(desktop_.messages.size(), 2u) << desktop_.Bodies().join('\n').toStdString();
+    EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("更新提示"));
+    EXPECT_EQ(desktop_.messages[1].title, QStringLiteral("更新失败"));
+    EXPECT_EQ(desktop_.messages[1].body, QStringLiteral("更新文件下载失败，请稍后重试"));
+  } else {
+    EXPECT_TRUE(desktop_.messages.empty());  // a failed check stays quiet: nobody asked
+  }
+
+  if (c.fault == Misbehaviour::kNone) return;  // the site does not come back
+  // The same window downloads the tutorial once the site behaves.
+  site_->SetMisbehaviour(Misbehaviour::kNone);
+  site_->ClearPathMisbehaviours();
+  desktop_.messages.clear();
+  QTest::mousePress(welcome->Unit<QLabel>("标签1"), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
+  EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载完成"));
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("corvq.rar")});
+  EXPECT_TRUE(welcome->Unit<QLabel>("标签2")->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HostileUpdateTest, testing::ValuesIn(UpdateCases()),
+                         [](const testing::TestParamInfo<UpdateCase>& info) {
+                           return info.param.name;
                          });
 
 }  // namespace
