@@ -7,7 +7,6 @@
 
 #include "app/demo_site.h"
 #include "app/settings.h"
-#include "cli/edge_text.h"
 #include "text/codepage.h"
 #include "text/large_buffer.h"
 
