@@ -1,5 +1,6 @@
 // search, quick and parse: the sources, live or over a saved page.
 #include <charconv>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/edge_text.h"
@@ -132,7 +133,9 @@ int RunParse(CliContext& ctx) {
   if (!bytes) return kExitFailed;
   Text page;
   if (charset == "utf-8") {
-    if (!AppendUtf8AsGbkExactly(*bytes, page)) {
+    // Converted where it was read: a page of many megabytes is held once.
+    page = std::move(*bytes);
+    if (!Utf8ToGbkInPlace(page)) {
       ctx.err << "corvane-cli: note: " << path
               << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
     }

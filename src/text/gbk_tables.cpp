@@ -343,15 +343,19 @@ void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
   writer.Wrote(p);
 }
 
-bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
+namespace {
+
+// Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
+// character writes more bytes than it reads) and may be `utf8` itself: each character is read
+// before its bytes are written over. Returns the end of the output; `exact` as
+// AppendUtf8AsGbkExactly returns.
+char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
   const Tables* t = GetTables();
-  bool exact = true;
-  Writer writer(out);
-  // No character writes more bytes than it reads.
-  char* p = writer.Room(utf8.size());
+  exact = true;
+  char* p = out;
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
-    std::memcpy(p, utf8.data() + i, run);
+    std::memmove(p, utf8.data() + i, run);
     p += run;
     i += run;
     if (i == utf8.size()) break;
@@ -359,16 +363,17 @@ bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
     const std::string_view rest = utf8.substr(i);
     const size_t length = ReadUtf8(rest, c);
     if (length == 0) {
-      *p++ = kQuestionMark;
       exact = false;
       // A lead byte with nothing but continuation bytes up to the end of the input is a
       // character cut short: one bad piece, however its bytes would have gone on.
-      if (rest.size() < LongSequenceLength(rest[0]) &&
-          std::all_of(rest.begin() + 1, rest.end(),
-                      [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; })) {
-        break;
-      }
-      i += MalformedPiece(rest);
+      const bool cut_short = rest.size() < LongSequenceLength(rest[0]) &&
+                             std::all_of(rest.begin() + 1, rest.end(), [](char b) {
+                               return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
+                             });
+      const size_t piece = MalformedPiece(rest);
+      *p++ = kQuestionMark;
+      if (cut_short) break;
+      i += piece;
       continue;
     }
     const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
@@ -376,7 +381,22 @@ bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
     exact = exact && t && ReadsBackAs(*t, code, c);
     i += length;
   }
-  writer.Wrote(p);
+  return p;
+}
+
+}  // namespace
+
+bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
+  bool exact = true;
+  Writer writer(out);
+  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), exact));
+  return exact;
+}
+
+bool Utf8ToGbkInPlace(std::string& text) {
+  bool exact = true;
+  const char* end = WriteUtf8AsGbk(text, text.data(), exact);
+  text.resize(static_cast<size_t>(end - text.data()));
   return exact;
 }
 
