@@ -345,14 +345,31 @@ void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
 
 namespace {
 
+// Reads the well-formed three-byte UTF-8 character at `s` (the form of every CJK character) into
+// `c`; false when the bytes there are anything else. The common case, read without the general
+// reader's loop.
+bool ReadThreeByteUtf8(const char* s, const char* end, char32_t& c) {
+  if (end - s < 3) return false;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  const auto b2 = static_cast<unsigned char>(s[2]);
+  if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F)) return false;  // overlong, surrogate
+  c = static_cast<char32_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+  return true;
+}
+
 // Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
 // character writes more bytes than it reads) and may be `utf8` itself: each character is read
-// before its bytes are written over. Returns the end of the output; `exact` as
-// AppendUtf8AsGbkExactly returns.
+// before its bytes are written over. Returns the end of the output. With kCheckExact, `exact`
+// tells as AppendUtf8AsGbkExactly returns; without it, no character is read back and `exact` is
+// left as it is.
+template <bool kCheckExact>
 char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
   const Tables* t = GetTables();
-  exact = true;
+  if (kCheckExact) exact = true;
   char* p = out;
+  const char* const end = utf8.data() + utf8.size();
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
     std::memmove(p, utf8.data() + i, run);
@@ -360,6 +377,13 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
     i += run;
     if (i == utf8.size()) break;
     char32_t c = 0;
+    if (t && ReadThreeByteUtf8(utf8.data() + i, end, c)) {
+      const uint16_t code = t->encode[c];
+      p = PutGbkCode(code, p);
+      if (kCheckExact) exact = exact && ReadsBackAs(*t, code, c);
+      i += 3;
+      continue;
+    }
     const std::string_view rest = utf8.substr(i);
     const size_t length = ReadUtf8(rest, c);
     if (length == 0) {
@@ -378,7 +402,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
     }
     const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
     p = PutGbkCode(code, p);
-    exact = exact && t && ReadsBackAs(*t, code, c);
+    if (kCheckExact) exact = exact && t && ReadsBackAs(*t, code, c);
     i += length;
   }
   return p;
@@ -389,19 +413,21 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   bool exact = true;
   Writer writer(out);
-  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), exact));
+  writer.Wrote(WriteUtf8AsGbk<true>(utf8, writer.Room(utf8.size()), exact));
   return exact;
 }
 
 bool Utf8ToGbkInPlace(std::string& text) {
   bool exact = true;
-  const char* end = WriteUtf8AsGbk(text, text.data(), exact);
+  const char* end = WriteUtf8AsGbk<true>(text, text.data(), exact);
   text.resize(static_cast<size_t>(end - text.data()));
   return exact;
 }
 
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
-  AppendUtf8AsGbkExactly(utf8, out);
+  bool ignored = true;
+  Writer writer(out);
+  writer.Wrote(WriteUtf8AsGbk<false>(utf8, writer.Room(utf8.size()), ignored));
 }
 
 void AppendGbkNormalized(std::string_view gbk, std::string& out) {
