@@ -44,6 +44,30 @@ void BM_PercentEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_PercentEncode)->Arg(8 << 9);
 
+// Page text in UTF-8 as a page is read, mostly Chinese with markup between.
+std::string ChineseUtf8(int64_t pieces) {
+  static const std::string piece =
+      "<td class=\"name\">汽车坐垫四季通用全包围座垫</td><td>￥128.00</td>\n";
+  std::string text;
+  for (int64_t i = 0; i < pieces; ++i) text += piece;
+  return text;
+}
+
+// Group texts go back to GBK with no care for exactness; a typed keyword checks it.
+void BM_Utf8ToGbk(benchmark::State& state) {
+  const std::string in = ChineseUtf8(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf8ToGbk(in));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(BM_Utf8ToGbk)->Arg(8 << 9);
+
+void BM_Utf8ToGbkExactly(benchmark::State& state) {
+  const std::string in = ChineseUtf8(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf8ToGbkExactly(in));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(BM_Utf8ToGbkExactly)->Arg(8 << 9);
+
 }  // namespace
 }  // namespace corvane
 
