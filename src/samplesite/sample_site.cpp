@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <thread>
 
@@ -29,8 +30,10 @@ struct SampleSite::Impl {
     std::string version;
     {
       std::lock_guard lock(mutex);
-      log.push_back(request.target);
-      cookies.push_back(request.get_header_value("Cookie"));
+      if (options.request_log_limit > 0) {
+        if (log.size() >= options.request_log_limit) log.pop_front();
+        log.push_back({request.target, request.get_header_value("Cookie")});
+      }
       latency = options.latency;
       const auto it = path_misbehaviours.find(request.path);
       misbehaviour = it != path_misbehaviours.end() ? it->second : options.misbehaviour;
@@ -60,8 +63,11 @@ struct SampleSite::Impl {
   mutable std::mutex mutex;
   std::condition_variable stopped;
   bool stopping = false;
-  std::vector<std::string> log;
-  std::vector<std::string> cookies;  // one per entry of `log`
+  struct Logged {
+    std::string target;
+    std::string cookie;  // empty when the request had none
+  };
+  std::deque<Logged> log;  // oldest first, at most options.request_log_limit
   std::map<std::string, Misbehaviour> path_misbehaviours;
 };
 
@@ -142,18 +148,23 @@ std::string SampleSite::BaseUrl() const {
 
 std::vector<std::string> SampleSite::RequestLog() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->log;
+  std::vector<std::string> targets;
+  targets.reserve(impl_->log.size());
+  for (const Impl::Logged& entry : impl_->log) targets.push_back(entry.target);
+  return targets;
 }
 
 std::vector<std::string> SampleSite::CookieLog() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->cookies;
+  std::vector<std::string> cookies;
+  cookies.reserve(impl_->log.size());
+  for (const Impl::Logged& entry : impl_->log) cookies.push_back(entry.cookie);
+  return cookies;
 }
 
 void SampleSite::ClearRequestLog() {
   std::lock_guard lock(impl_->mutex);
   impl_->log.clear();
-  impl_->cookies.clear();
 }
 
 void SampleSite::SetMisbehaviour(Misbehaviour m) {

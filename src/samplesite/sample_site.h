@@ -47,6 +47,9 @@ struct SampleSiteOptions {
   Misbehaviour misbehaviour = Misbehaviour::kNone;
   std::size_t oversized_bytes = 64u << 20;
   int pages_per_keyword = 5;  // how many result pages every source offers
+  // Requests the log keeps (0: none): past this many the oldest are dropped, so that a site
+  // that serves for hours holds no more than a few MiB of log.
+  std::size_t request_log_limit = 10'000;
 };
 
 class SampleSite {
@@ -65,7 +68,8 @@ class SampleSite {
   // "http://127.0.0.1:PORT"
   std::string BaseUrl() const;
 
-  // Request targets received so far (path and query exactly as sent), oldest first.
+  // Request targets received so far (path and query exactly as sent), oldest first; the newest
+  // request_log_limit of them.
   std::vector<std::string> RequestLog() const;
   // The Cookie header of each request in RequestLog (empty when it had none).
   std::vector<std::string> CookieLog() const;

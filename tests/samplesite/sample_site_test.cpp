@@ -157,6 +157,31 @@ TEST_F(SampleSiteTest, PathMisbehaviourHitsOnlyThatPath) {
   EXPECT_EQ(Get("/tmp/tmp.txt").status, 500);
 }
 
+TEST(SampleSiteLogTest, KeepsOnlyTheNewestRequestsUpToItsLimit) {
+  struct Case {
+    std::size_t limit;
+    int requests;
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {3, 5, {"/item?id=3", "/item?id=4", "/item?id=5"}},
+      {10, 2, {"/item?id=1", "/item?id=2"}},
+      {1, 2, {"/item?id=2"}},
+      {0, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SampleSiteOptions options;
+    options.request_log_limit = c.limit;
+    SampleSite site(options);
+    ASSERT_TRUE(site.Start());
+    for (int i = 1; i <= c.requests; ++i) {
+      ASSERT_EQ(FetchRaw(site.BaseUrl() + "/item?id=" + std::to_string(i), {}).status, 200);
+    }
+    EXPECT_EQ(site.RequestLog(), c.kept) << "limit " << c.limit;
+    EXPECT_EQ(site.CookieLog(), std::vector<std::string>(c.kept.size())) << "limit " << c.limit;
+  }
+}
+
 TEST_F(SampleSiteTest, AnnouncedVersionAndLatencyChangeLaterAnswers) {
   site_.SetAnnouncedVersion("2.1");
   EXPECT_EQ(Get("/tmp/tmp.txt").body, "2.1");
