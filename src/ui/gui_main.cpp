@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/demo_site.h"
+#include "app/heap_tuning.h"
 #include "app/settings.h"
 #include "net/network_init.h"
 #include "results/result_grid.h"
@@ -137,6 +138,7 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
 }  // namespace
 
 int RunGui(int argc, char** argv) {
+  KeepLargeBlocksInOwnMappings();
   InitNetwork();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
