@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTimer>
 #include <stdexcept>
@@ -42,6 +43,14 @@ UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
   }
   resize(StoredClientSize());
   if (!plan.sizable && plan.placement == Placement::kCentred) setFixedSize(StoredClientSize());
+}
+
+UnitWindow::~UnitWindow() {
+  // The style keeps what it draws for buttons, boxes and frames in the process's picture cache,
+  // keyed by each unit's palette, and every unit of a window has a palette of its own: once the
+  // window goes, nothing can ask for those pictures again, and the cache would fill with them up
+  // to its bound as windows come and go. Other windows draw theirs again as needed.
+  QPixmapCache::clear();
 }
 
 QMenu* UnitWindow::Menu(std::string_view title) const {

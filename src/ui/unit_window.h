@@ -23,6 +23,7 @@ class UnitWindow : public QWidget {
   // Builds the window hidden, at its stored size, with its units in their initial state. Throws
   // std::logic_error on a table the builder cannot make.
   UnitWindow(const WindowPlan& plan, const GridFactory& make_grid);
+  ~UnitWindow() override;
 
   const WindowPlan& plan() const { return plan_; }
   const UnitSet& units() const { return units_; }
