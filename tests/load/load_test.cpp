@@ -1,11 +1,13 @@
 // Load: looks up every coupon of a page of 44 rows, then searches, pages and opens and closes
 // the search windows at random (fixed seed) against the sample site with latency and faults on,
-// for CORVANE_LOAD_SECONDS (default 20) seconds. Checks the windows come back from every request
-// and that resident memory does not grow from the first rounds to the last.
+// for CORVANE_LOAD_SECONDS (default 20) seconds. Every round ends with all windows closed. Checks
+// the windows come back from every request, that closing them frees every widget, and that
+// neither the bytes in use nor resident memory grow from the first rounds to the last.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -31,6 +34,8 @@
 // AddressSanitizer's: returns the free memory its allocator holds to the system. Absent (null)
 // from a build without it.
 extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+// AddressSanitizer's: bytes in blocks allocated and not yet freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace corvane {
 namespace {
@@ -49,6 +54,33 @@ long ResidentKib() {
     if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
   }
   return 0;
+}
+
+// Bytes of heap blocks in use (allocated and not freed), in KiB: what the program keeps,
+// however the allocator lays it out.
+long LiveHeapKib() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr) {
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+}
+
+// The second and the last quarter of `values` (at least one value each when there are four).
+struct Quarters {
+  std::vector<long> second;
+  std::vector<long> last;
+};
+Quarters SecondAndLastQuarters(const std::vector<long>& values) {
+  const auto quarter = static_cast<std::ptrdiff_t>(values.size() / 4);
+  return {{values.begin() + quarter, values.begin() + 2 * quarter},
+          {values.end() - quarter, values.end()}};
+}
+
+void PrintRounds(const char* what, const std::vector<long>& values) {
+  std::cout << "load: " << what << " per round (KiB):";
+  for (const long kib : values) std::cout << ' ' << kib;
+  std::cout << "\n";
 }
 
 int LoadSeconds() {
@@ -117,6 +149,11 @@ class Load {
                            60'000);
   }
   std::size_t Messages() const { return desktop_.messages.size(); }
+  void CloseAll() {
+    for (const WindowId id : kSearchWindows) {
+      if (QWidget* window = windows().Find(id)) window->close();
+    }
+  }
 
  private:
   RecordingDesktop desktop_;
@@ -127,6 +164,7 @@ class Load {
 TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
   Load load;
   ASSERT_NE(load.site(), nullptr);
+  const qsizetype widgets_before = QApplication::allWidgets().size();
   load.site()->SetLatency(std::chrono::milliseconds(20));
 
   auto* taobao = qobject_cast<TaobaoWindow*>(load.windows().Open(WindowId::kTaobao));
@@ -144,6 +182,7 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
   };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(LoadSeconds());
   std::vector<long> rss;
+  std::vector<long> live;
   int steps = 0;
   while (std::chrono::steady_clock::now() < end || rss.size() < 4) {
     for (int i = 0; i < 12; ++i, ++steps) {
@@ -180,24 +219,41 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
     }
     load.site()->SetMisbehaviour(Misbehaviour::kNone);
     QTest::qWait(300);  // late answers and pictures arrive
-    RecordingDesktop::Settle();
+    load.CloseAll();
+    // Every widget of the closed windows goes with them.
+    ASSERT_TRUE(WaitFor([&] {
+      RecordingDesktop::Settle();
+      return QApplication::allWidgets().size() == widgets_before;
+    })) << QApplication::allWidgets().size()
+        << " widgets left, " << widgets_before << " before";
+    live.push_back(LiveHeapKib());
     rss.push_back(ResidentKib());
   }
   ASSERT_GT(rss.front(), 0);
   std::cout << "load: " << LoadSeconds() << " s, " << rss.size() << " rounds, " << steps
             << " steps, VmRSS first round " << rss.front() << " KiB, last round " << rss.back()
-            << " KiB, messages " << load.Messages() << "\nload: VmRSS per round (KiB):";
-  for (const long kib : rss) std::cout << ' ' << kib;
-  std::cout << "\n";
-  // The first rounds warm up (fonts, thread pools, the picture cache). Under the sanitizers'
-  // allocator resident memory still creeps up in steps of a few MiB from round to round, so the
-  // bound here catches gross growth only: the last quarter of the run holds at most half as much
-  // again as the second quarter did. The figures above are the measure.
-  const std::size_t quarter = rss.size() / 4;
-  const long settled = *std::max_element(rss.begin() + quarter, rss.begin() + 2 * quarter);
-  const long last = *std::max_element(rss.end() - quarter, rss.end());
-  EXPECT_LE(last, settled + settled / 2)
-      << "settled " << settled << " KiB, last " << last << " KiB";
+            << " KiB, heap in use first round " << live.front() << " KiB, last round "
+            << live.back() << " KiB, messages " << load.Messages() << "\n";
+  PrintRounds("VmRSS", rss);
+  PrintRounds("heap in use", live);
+  // The first rounds warm up (fonts, thread pools, the picture cache, the pattern engines'
+  // caches), so the second quarter of the run is the reference for the last. What the program
+  // keeps is the heap in use: it may grow by the bounded caches still filling, never by a round's
+  // worth of anything. A round can end while an answer is still being read, so the least of
+  // each quarter is compared: what is kept raises every later round.
+  const Quarters live_quarters = SecondAndLastQuarters(live);
+  const long live_settled = std::ranges::min(live_quarters.second);
+  const long live_last = std::ranges::min(live_quarters.last);
+  EXPECT_LE(live_last, live_settled + live_settled / 4 + 2048)
+      << "heap in use: settled " << live_settled << " KiB, last " << live_last << " KiB";
+  // Resident memory also holds what the allocator keeps for reuse; the sanitizers' allocator
+  // keeps free blocks per thread and per block size, and it settles only slowly, so this bound
+  // catches gross growth only.
+  const Quarters rss_quarters = SecondAndLastQuarters(rss);
+  const long rss_settled = std::ranges::max(rss_quarters.second);
+  const long rss_last = std::ranges::max(rss_quarters.last);
+  EXPECT_LE(rss_last, rss_settled + rss_settled / 2)
+      << "resident: settled " << rss_settled << " KiB, last " << rss_last << " KiB";
 }
 
 }  // namespace
