@@ -5,10 +5,7 @@
 #include <array>
 
 #include "fuzz_input.h"
-#include "sources/coupon_keyword_search.h"
-#include "sources/coupon_listing.h"
-#include "sources/coupon_quick_query.h"
-#include "sources/taobao_search.h"
+#include "program_patterns.h"
 #include "text/codepage.h"
 #include "text/regex_engine.h"
 
@@ -16,11 +13,7 @@ using corvane::GroupEngine;
 using corvane::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::array<const corvane::Text*, 7> kPatterns = {
-      &corvane::TaobaoItemPattern(),        &corvane::DigitPattern(),
-      &corvane::ListingItemPattern(),       &corvane::ListingPagePattern(),
-      &corvane::KeywordSearchItemPattern(), &corvane::KeywordSearchPagePattern(),
-      &corvane::QuickQueryPattern()};
+  const auto& kPatterns = corvane::fuzz::ProgramPatterns();
   corvane::fuzz::FuzzInput input(data, size);
   const std::uint8_t switches = input.Byte();
   const bool program_pattern = switches & 8;

@@ -2,18 +2,11 @@
 // first byte picks), then a replacement with an arbitrary replacement text.
 #include <array>
 
+#include "program_patterns.h"
 #include "regex_checks.h"
-#include "sources/coupon_keyword_search.h"
-#include "sources/coupon_listing.h"
-#include "sources/coupon_quick_query.h"
-#include "sources/taobao_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::array<const corvane::Text*, 7> kPatterns = {
-      &corvane::TaobaoItemPattern(),        &corvane::DigitPattern(),
-      &corvane::ListingItemPattern(),       &corvane::ListingPagePattern(),
-      &corvane::KeywordSearchItemPattern(), &corvane::KeywordSearchPagePattern(),
-      &corvane::QuickQueryPattern()};
+  const auto& kPatterns = corvane::fuzz::ProgramPatterns();
   corvane::fuzz::FuzzInput input(data, size);
   const std::uint8_t switches = input.Byte();
   const std::string_view replacement = input.Text();

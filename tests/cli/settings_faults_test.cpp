@@ -2,10 +2,8 @@
 // garbled file gives a clear message naming it (or the defaults where that is right), and a
 // store onto a full or read-only disk fails without losing a byte of what the file held.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,6 +16,7 @@
 namespace corvane {
 namespace {
 
+using testing_support::FileSizeLimit;
 using testing_support::ReadFile;
 using testing_support::SmallDisk;
 using testing_support::TempFolder;
@@ -125,18 +124,12 @@ TEST(SettingsFaultsTest, AFullDiskNeverLeavesLessThanTheFileHeld) {
   }
   // No right to mount: a file size limit stands in for the full disk.
   WriteFile(dir / "corvane.ini", kHeld);
-  rlimit saved_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 64 * 1024;
-  struct sigaction ignore {};
-  struct sigaction saved_action {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string why = StoreLongValue(dir / "corvane.ini");
-  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
-  ::sigaction(SIGXFSZ, &saved_action, nullptr);
+  std::string why;
+  {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.set());
+    why = StoreLongValue(dir / "corvane.ini");
+  }
   ExpectRefusedAndKept(why, dir, {"corvane.ini"});
 }
 

@@ -2,10 +2,8 @@
 // archive: every run ends within the fetch timeouts, reports a failure (never an update), keeps
 // the archive already there and leaves no partial file behind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <set>
 #include <string>
 
@@ -19,6 +17,7 @@ namespace {
 
 using testing::HostileServer;
 using testing::ServerFault;
+using testing_support::FileSizeLimit;
 using testing_support::ReadFile;
 using testing_support::SmallDisk;
 using testing_support::TempFolder;
@@ -130,18 +129,12 @@ TEST(UpdateFolderFaultTest, AFullDiskKeepsTheOldArchiveAndReportsNoSuccess) {
   }
   // No right to mount: a file size limit stands in for the full disk.
   WriteFile(dir / "Corvane.rar", kOldArchive);
-  rlimit saved_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 64 * 1024;
-  struct sigaction ignore {};
-  struct sigaction saved_action {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const UpdateReport report = UpdateInto(dir.path());
-  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
-  ::sigaction(SIGXFSZ, &saved_action, nullptr);
+  UpdateReport report;
+  {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.set());
+    report = UpdateInto(dir.path());
+  }
   ExpectWriteFailedAndOldArchiveKept(report, dir.path());
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
 }
