@@ -38,6 +38,26 @@ void AppendChunk(std::string& out, std::string_view type, std::string_view data)
   AppendBigEndian(out, Crc32(typed));
 }
 
+// Sets `body` as the response's content, sent exactly as it is: never compressed, whatever
+// encodings the request accepts.
+void SetContentAsItIs(std::shared_ptr<const std::string> body, const std::string& content_type,
+                      httplib::Response& response) {
+  // The library would compress a text body for every request at its strongest brotli setting,
+  // some 2 ms of processor time for a page of a few KB: most of what the site spends on a
+  // request, and nothing gained over loopback. A body handed over with its length goes out as it
+  // is. An empty body has nothing to compress and needs its length of zero said plainly.
+  if (body->empty()) {
+    response.set_content(std::string(), content_type);
+    return;
+  }
+  const std::size_t size = body->size();
+  response.set_content_provider(
+      size, content_type,
+      [body = std::move(body)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+      });
+}
+
 }  // namespace
 
 std::string HugePictureHeader(std::uint32_t width, std::uint32_t height) {
@@ -136,7 +156,7 @@ void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t over
           });
       return;
     default:
-      response.set_content(*body, answer.content_type);
+      SetContentAsItIs(std::move(body), answer.content_type, response);
       return;
   }
 }

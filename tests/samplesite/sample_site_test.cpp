@@ -1,9 +1,11 @@
 // The sample site as a server: every route answers, the request log keeps exact targets, each
 // misbehaviour does what it says, and the sources read its pages end to end.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/fetch.h"
@@ -200,6 +202,28 @@ TEST_F(SampleSiteTest, ServesManyClientsAtOnce) {
   for (std::thread& t : clients) t.join();
   for (const std::string& body : bodies) EXPECT_EQ(body, expected);
   EXPECT_EQ(site_.RequestLog(), std::vector<std::string>(8, target));
+}
+
+// Compressing every page costs the site more processor time than building it; over loopback it
+// gains nothing, so bodies go out as they are, their length said, whatever the client accepts.
+TEST_F(SampleSiteTest, SendsBodiesAsTheyAreThoughTheClientAcceptsCompression) {
+  site_.SetAnnouncedVersion("");  // an empty body as well
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/?m=q&a=index&k=%E8%8C%B6", "券后价"},
+      {"/search?q=%E8%8C%B6&sort=sale-desc&s=0", "\"raw_title\":\""},
+      {"/nothing", "404"},
+      {"/tmp/tmp.txt", ""},
+  };
+  httplib::Client client("127.0.0.1", site_.port());
+  client.set_decompress(false);
+  for (const auto& [target, contains] : cases) {
+    SCOPED_TRACE(target);
+    const auto answer = client.Get(target, {{"Accept-Encoding", "br, gzip, deflate"}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->get_header_value("Content-Encoding"), "");
+    EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(answer->body.size()));
+    EXPECT_NE(answer->body.find(contains), std::string::npos);
+  }
 }
 
 TEST_F(SampleSiteTest, StartsOnceAndATakenPortFails) {
