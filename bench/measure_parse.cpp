@@ -22,6 +22,7 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
 #include "text/codepage.h"
+#include "text/gbk_tables.h"
 
 namespace corvane {
 namespace {
@@ -157,9 +158,9 @@ void WritePages(const fs::path& dir) {
   WriteFile(patterns / "keyword_pages", GbkToUtf8(KeywordSearchPagePattern()));
 }
 
-// Records (or page numbers) of `source` in the UTF-8 page, from its bytes.
-size_t Parse(std::string_view source, std::string_view bytes) {
-  const Text page = CharsetToGbk(bytes, "utf-8").value_or(Text());
+// Records (or page numbers) of `source` in `page` (GBK, or a Utf8Page).
+template <typename Page>
+size_t ParseAs(std::string_view source, Page page) {
   if (source == "taobao") return ParseTaobaoPage(page).size();
   if (source == "listing") return ParseListingPage(page, kBase).records.size();
   if (source == "keyword") return ParseKeywordSearchPage(page, kBase).records.size();
@@ -167,6 +168,14 @@ size_t Parse(std::string_view source, std::string_view bytes) {
   if (source == "listing_pages") return ParseListingPage(page, kBase).pages.size();
   if (source == "keyword_pages") return ParseKeywordSearchPage(page, kBase).pages.size();
   return 0;
+}
+
+// Records (or page numbers) of `source` in the UTF-8 page, from its bytes, as corvane-cli parse
+// reads a page: as it is where it reads back exactly through GBK, else converted to GBK.
+size_t Parse(std::string_view source, std::string_view bytes) {
+  if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, Utf8Page{bytes});
+  const Text page = CharsetToGbk(bytes, "utf-8").value_or(Text());
+  return ParseAs(source, std::string_view(page));
 }
 
 // Runs `work` for at least a fifth of a second (at least twice) and prints MB/s and `work`'s

@@ -16,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   corvane::AppendUtf8AsGbk(bytes, out);
   Require(out == corvane::Utf8ToGbkByConverter(bytes), "UTF-8 -> GBK agrees with the converter");
   out.clear();
+  const bool exact = corvane::AppendUtf8AsGbkExactly(bytes, out);
+  Require(exact == (corvane::GbkToUtf8ByConverter(out) == bytes),
+          "a UTF-8 text is exact when its GBK form converts back to it");
+  Require(corvane::Utf8ReadsBackExactly(bytes) == exact,
+          "the exactness check that writes nothing agrees with the conversion");
+  out.clear();
   corvane::AppendGbkNormalized(bytes, out);
   Require(out == corvane::GbkNormalizedByConverter(bytes),
           "GBK normalising agrees with the converter");

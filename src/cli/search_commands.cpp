@@ -114,6 +114,31 @@ int RunQuick(CliContext& ctx) {
   return kExitOk;
 }
 
+namespace {
+
+// Parses `page` (a GBK page, std::string_view, or a Utf8Page) as `source` (checked beforehand)
+// and writes what it gives.
+template <typename Page>
+int WriteParsed(CliContext& ctx, std::string_view source, Page page, std::string_view root,
+                OutputFormat format) {
+  if (source == "quick") {
+    WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format);
+    return kExitOk;
+  }
+  SearchResult result;
+  if (source == "taobao") {
+    result.records = ParseTaobaoPage(page);
+  } else if (source == "listing") {
+    result = ParseListingPage(page, root);
+  } else {
+    result = ParseKeywordSearchPage(page, root);
+  }
+  WriteRecords(ctx.out, result, format);
+  return kExitOk;
+}
+
+}  // namespace
+
 int RunParse(CliContext& ctx) {
   const std::string& source = ctx.Word(0);
   const std::string& path = ctx.Word(1);
@@ -131,6 +156,12 @@ int RunParse(CliContext& ctx) {
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   auto bytes = ctx.ReadInput(path);
   if (!bytes) return kExitFailed;
+  const std::string& root = ctx.config.coupon_root;
+  // A UTF-8 page that reads back exactly through GBK is parsed as it is: the patterns read UTF-8,
+  // so converting it to GBK and back would only cost time.
+  if (charset == "utf-8" && Utf8ReadsBackExactly(*bytes)) {
+    return WriteParsed(ctx, source, Utf8Page{*bytes}, root, *format);
+  }
   Text page;
   if (charset == "utf-8") {
     // Converted where it was read: a page of many megabytes is held once.
@@ -143,21 +174,7 @@ int RunParse(CliContext& ctx) {
     page = CharsetToGbk(*bytes, charset).value_or(Text());
   }
   bytes.reset();  // the page's bytes are no longer needed
-  const std::string& root = ctx.config.coupon_root;
-  if (source == "quick") {
-    WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), *format);
-    return kExitOk;
-  }
-  SearchResult result;
-  if (source == "taobao") {
-    result.records = ParseTaobaoPage(page);
-  } else if (source == "listing") {
-    result = ParseListingPage(page, root);
-  } else {
-    result = ParseKeywordSearchPage(page, root);
-  }
-  WriteRecords(ctx.out, result, *format);
-  return kExitOk;
+  return WriteParsed(ctx, source, std::string_view(page), root, *format);
 }
 
 }  // namespace corvane

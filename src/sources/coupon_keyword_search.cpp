@@ -43,6 +43,24 @@ Text CouponPath(std::string_view card) {
   return Text(card.substr(start, end - start));
 }
 
+// The records of the pattern's card matches, in order.
+std::vector<ProductRecord> RecordsOf(std::vector<PatternMatch> matches, std::string_view root) {
+  std::vector<ProductRecord> records;
+  records.reserve(matches.size());
+  for (PatternMatch& match : matches) {
+    ProductRecord& record = records.emplace_back();
+    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
+    record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);
+    record[Field::kName] = match.TakeGroup(3);
+    record[Field::kPaymentCount] = match.TakeGroup(4);
+    record[Field::kPriceAfterCoupon] = match.TakeGroup(5);
+    record[Field::kOriginalPrice] = match.TakeGroup(6);
+    record[Field::kCoupon] = match.TakeGroup(9);
+    record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.text), root);
+  }
+  return records;
+}
+
 }  // namespace
 
 Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, int page) {
@@ -68,22 +86,25 @@ const Text& KeywordSearchPagePattern() {
   return pattern;
 }
 
-SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
+namespace {
+
+// `Page` is a GBK page (std::string_view) or a Utf8Page.
+template <typename Page>
+SearchResult ParseKeyword(Page page, std::string_view root) {
   SearchResult result;
-  for (PatternMatch& match : FindItemMatches(KeywordSearchItemPattern(), page, kCardStart)) {
-    ProductRecord record;
-    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
-    record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);
-    record[Field::kName] = match.TakeGroup(3);
-    record[Field::kPaymentCount] = match.TakeGroup(4);
-    record[Field::kPriceAfterCoupon] = match.TakeGroup(5);
-    record[Field::kOriginalPrice] = match.TakeGroup(6);
-    record[Field::kCoupon] = match.TakeGroup(9);
-    record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.text), root);
-    result.records.push_back(std::move(record));
-  }
+  result.records = RecordsOf(FindItemMatches(KeywordSearchItemPattern(), page, kCardStart), root);
   result.pages = CollectPageNumbers(KeywordSearchPagePattern(), page);
   return result;
+}
+
+}  // namespace
+
+SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
+  return ParseKeyword(page, root);
+}
+
+SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root) {
+  return ParseKeyword(page, root);
 }
 
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
 
@@ -19,6 +20,8 @@ const Text& KeywordSearchPagePattern();
 // "/quan/jump/id/N.html" link, completed with `root`, is the coupon URL. A page without cards
 // gives no records and no pages.
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);
+// The same for a page in UTF-8 that reads back exactly through GBK.
+SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`.
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page);

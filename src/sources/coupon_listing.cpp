@@ -120,9 +120,14 @@ const Text& ListingPagePattern() {
 }
 
 SearchResult ParseListingPage(std::string_view page, std::string_view root) {
-  SearchResult result;
   // Both patterns read the whole page: it is converted for the engines once.
   const std::string utf8 = GbkToUtf8(page);
+  return ParseListingPage(Utf8Page{utf8}, root);
+}
+
+SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
+  SearchResult result;
+  const std::string_view utf8 = page.text;
   for (PatternMatch& match : PatternRunner(ListingItemPattern()).FindAllInUtf8(utf8)) {
     ProductRecord record;
     record[Field::kImageUrl] = CompleteAddress(match.group(1), root);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
 
@@ -27,6 +28,8 @@ const Text& ListingPagePattern();
 // the original URL, and the original price is read from the card's old-price line. The coupon URL
 // stays empty. A page without cards gives no records and no pages.
 SearchResult ParseListingPage(std::string_view page, std::string_view root);
+// The same for a page in UTF-8 that reads back exactly through GBK.
+SearchResult ParseListingPage(Utf8Page page, std::string_view root);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`.
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,

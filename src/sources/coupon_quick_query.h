@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/product_record.h"
+#include "sources/pattern_matches.h"
 #include "sources/source_config.h"
 
 namespace corvane {
@@ -22,6 +23,8 @@ const Text& QuickQueryPattern();
 // Every match of an answer (GBK), in order; the link is completed with `root` when it begins with
 // "/". No match: empty.
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root);
+// The same for an answer in UTF-8 that reads back exactly through GBK.
+std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view root);
 struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;

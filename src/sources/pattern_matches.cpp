@@ -46,8 +46,13 @@ void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch
 
 std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_subject) {
   std::vector<PatternMatch> matches;
-  if (engine_) AppendMatches(utf8_subject, matches);
+  AppendAllInUtf8(utf8_subject, matches);
   return matches;
+}
+
+void PatternRunner::AppendAllInUtf8(std::string_view utf8_subject,
+                                    std::vector<PatternMatch>& matches) {
+  if (engine_) AppendMatches(utf8_subject, matches);
 }
 
 void PatternRunner::AppendMatches(std::string_view utf8, std::vector<PatternMatch>& matches) {
@@ -76,17 +81,18 @@ bool AtCharacterBoundary(std::string_view page, std::size_t pos) {
   return (pos - run_start) % 2 == 0;
 }
 
-}  // namespace
-
-std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
+// The page cut before every occurrence of `item_start` that at_boundary(page, pos) accepts.
+template <typename AtBoundary>
+std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view item_start,
+                                       AtBoundary at_boundary) {
   std::vector<std::size_t> starts;
   if (!item_start.empty()) {
     // Occurrences are found with a fast search; each is kept only when it stands at a character
-    // boundary (the second byte of a two-byte character may look like ASCII). The runs looked
-    // back over lie between occurrences, so the whole page is read about once.
+    // boundary (in GBK the second byte of a two-byte character may look like ASCII). The runs
+    // looked back over lie between occurrences, so the whole page is read about once.
     const TextFinder finder(item_start);
     for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
-      if (AtCharacterBoundary(page, found)) {
+      if (at_boundary(page, found)) {
         starts.push_back(found);
         found = finder.Find(page, found + item_start.size());
       } else {
@@ -103,6 +109,16 @@ std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view
   return slices;
 }
 
+}  // namespace
+
+std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
+  return SlicesAt(page, item_start, AtCharacterBoundary);
+}
+
+std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_start) {
+  return SlicesAt(page.text, item_start, [](std::string_view, std::size_t) { return true; });
+}
+
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
                                           std::string_view item_start) {
   PatternRunner runner(pattern);
@@ -111,8 +127,22 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
   return matches;
 }
 
+std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
+                                          std::string_view item_start) {
+  PatternRunner runner(pattern);
+  std::vector<PatternMatch> matches;
+  for (std::string_view slice : ItemSlices(page, item_start)) {
+    runner.AppendAllInUtf8(slice, matches);
+  }
+  return matches;
+}
+
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page) {
   return PageNumbersOf(FindAllMatches(pattern, page));
+}
+
+std::vector<int> CollectPageNumbers(std::string_view pattern, Utf8Page page) {
+  return PageNumbersOf(PatternRunner(pattern).FindAllInUtf8(page.text));
 }
 
 std::vector<int> PageNumbersOf(const std::vector<PatternMatch>& matches) {

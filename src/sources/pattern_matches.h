@@ -13,6 +13,14 @@ namespace corvane {
 
 class MatchSearch;
 
+// A page in UTF-8 that converts to GBK and back unchanged (Utf8ReadsBackExactly of
+// text/gbk_tables.h tells). The patterns search it as it is, and only what they capture is
+// converted to GBK: a parser gives the same records as from the page's GBK form, without
+// converting the whole page twice.
+struct Utf8Page {
+  std::string_view text;
+};
+
 struct PatternMatch {
   Text text;                 // the whole match
   std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
@@ -37,6 +45,8 @@ class PatternRunner {
   // The same for a subject already in UTF-8, as GbkToUtf8 gives it: one conversion of a page
   // can serve several patterns.
   std::vector<PatternMatch> FindAllInUtf8(std::string_view utf8_subject);
+  // The same, appended to `matches`.
+  void AppendAllInUtf8(std::string_view utf8_subject, std::vector<PatternMatch>& matches);
 
  private:
   // Appends the matches in `utf8` (the engine must be valid).
@@ -54,6 +64,9 @@ std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_v
 // boundaries of the GBK page), so that a search in one slice cannot reach into the next item. The
 // text in front of the first occurrence is left out. Empty when `item_start` does not occur.
 std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start);
+// The same for a UTF-8 page, where every occurrence of an ASCII text stands at a character
+// boundary.
+std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_start);
 
 // The matches of a pattern that begins with `item_start`, searched item by item: where all of an
 // item's pieces stand on one line with the next item, a lazy group of an item lacking a piece
@@ -61,10 +74,14 @@ std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view
 // Matches come in page order.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
                                           std::string_view item_start);
+// The same over a UTF-8 page.
+std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
+                                          std::string_view item_start);
 
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
 // a whole number that fits an int is left out.
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page);
+std::vector<int> CollectPageNumbers(std::string_view pattern, Utf8Page page);
 // The same from the matches of such a pattern.
 std::vector<int> PageNumbersOf(const std::vector<PatternMatch>& matches);
 

@@ -70,6 +70,21 @@ bool MembersAdjacent(std::string_view match) {
   return quotes == kAdjacentMemberQuotes;
 }
 
+// The records of the item pattern's matches whose members stand next to each other, in order.
+std::vector<ProductRecord> RecordsOf(std::vector<PatternMatch> matches) {
+  std::vector<ProductRecord> records;
+  for (const PatternMatch& match : matches) {
+    if (!MembersAdjacent(match.text)) continue;
+    ProductRecord& record = records.emplace_back();
+    for (const auto& [field, group] : kGroupFields) {
+      record[field] = DecodeJsonCapture(match.group(group));
+    }
+    record[Field::kImageUrl] = CompleteAddress(record[Field::kImageUrl], {});
+    record[Field::kOriginalUrl] = CompleteAddress(record[Field::kOriginalUrl], {});
+  }
+  return records;
+}
+
 }  // namespace
 
 std::string_view TaobaoSortFragment(TaobaoSort sort) {
@@ -116,22 +131,15 @@ const Text& DigitPattern() {
   return pattern;
 }
 
+// The item JSON stands on one line, where a lazy group of an item with a member missing or out of
+// place would run on into the next item and swallow it. Searching item by item and keeping only
+// adjacent members gives every well-formed item its record and the others none.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
-  // The item JSON stands on one line, where a lazy group of an item with a member missing or out of
-  // place would run on into the next item and swallow it. Searching item by item and keeping only
-  // adjacent members gives every well-formed item its record and the others none.
-  std::vector<ProductRecord> records;
-  for (const PatternMatch& match : FindItemMatches(TaobaoItemPattern(), page, kItemStart)) {
-    if (!MembersAdjacent(match.text)) continue;
-    ProductRecord record;
-    for (const auto& [field, group] : kGroupFields) {
-      record[field] = DecodeJsonCapture(match.group(group));
-    }
-    record[Field::kImageUrl] = CompleteAddress(record[Field::kImageUrl], {});
-    record[Field::kOriginalUrl] = CompleteAddress(record[Field::kOriginalUrl], {});
-    records.push_back(std::move(record));
-  }
-  return records;
+  return RecordsOf(FindItemMatches(TaobaoItemPattern(), page, kItemStart));
+}
+
+std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page) {
+  return RecordsOf(FindItemMatches(TaobaoItemPattern(), page, kItemStart));
 }
 
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/product_record.h"
+#include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
 
@@ -35,6 +36,8 @@ const Text& DigitPattern();
 // "https:" in front, and an address that is then no http(s) address is left empty
 // (CompleteAddress). No match: no records.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
+// The same for a page in UTF-8 that reads back exactly through GBK.
+std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`. The product search has no page links: `pages` stays empty.
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

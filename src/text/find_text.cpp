@@ -2,7 +2,9 @@
 
 #include <string.h>
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace corvane {
 namespace {
@@ -11,6 +13,19 @@ namespace {
 // the piece and the text are made; the search below may compare up to the piece's length at
 // each occurrence of its rare byte.
 constexpr std::size_t kLongestCompared = 64;
+
+// How common each byte is in pages and page scripts: the bytes they are full of, the commonest
+// first, count most; any other byte counts as rarer than all of them. A table made once, since
+// pieces are looked for page after page.
+constexpr std::array<unsigned char, 256> kCommonness = [] {
+  constexpr std::string_view kCommon = " e\"t<>a=/oin:srl-cd.p_hm,u0123456789\nbgf&;'?kwyvTSAEC";
+  std::array<unsigned char, 256> table{};
+  for (std::size_t at = 0; at < kCommon.size(); ++at) {
+    table[static_cast<unsigned char>(kCommon[at])] =
+        static_cast<unsigned char>(kCommon.size() - at);
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -22,14 +37,7 @@ std::size_t FindText(std::string_view text, std::string_view what, std::size_t f
 }
 
 TextFinder::TextFinder(std::string_view what) : what_(what) {
-  // Bytes that pages and page scripts are full of, the commonest first; any other byte counts as
-  // rarer than all of them.
-  static constexpr std::string_view kCommon =
-      " e\"t<>a=/oin:srl-cd.p_hm,u0123456789\nbgf&;'?kwyvTSAEC";
-  const auto commonness = [](char c) {
-    const std::size_t at = kCommon.find(c);
-    return at == std::string_view::npos ? 0 : kCommon.size() - at;
-  };
+  const auto commonness = [](char c) { return kCommonness[static_cast<unsigned char>(c)]; };
   for (std::size_t k = 1; k < what.size(); ++k) {
     if (commonness(what[k]) < commonness(what[guard_])) guard_ = k;
   }

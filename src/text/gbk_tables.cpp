@@ -71,6 +71,9 @@ struct Tables {
   std::array<char16_t, kPairs> decode{};   // 0: unassigned
   std::array<char16_t, 0x80> single{};     // bytes 0x80..0xFF read alone; 0: none
   std::array<uint16_t, 0x10000> encode{};  // 0: GBK lacks it; < 0x100 one byte; else two
+  // One bit a character below U+10000: set where GBK writes it as a code that reads back as it.
+  // 8 KiB, so that telling whether a page reads back exactly stays in the fastest cache.
+  std::array<uint64_t, 0x10000 / 64> exact{};
   bool ok = false;
 
   Tables() {
@@ -79,6 +82,7 @@ struct Tables {
     if (to_utf16 != reinterpret_cast<iconv_t>(-1) && to_gbk != reinterpret_cast<iconv_t>(-1)) {
       ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
     }
+    if (ok) BuildExact();
     if (to_utf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf16);
     if (to_gbk != reinterpret_cast<iconv_t>(-1)) iconv_close(to_gbk);
   }
@@ -153,6 +157,25 @@ struct Tables {
     }
     return true;
   }
+
+  void BuildExact() {
+    for (unsigned c = 0; c < 0x80; ++c) exact[c / 64] |= uint64_t{1} << (c % 64);
+    for (unsigned c = 0x80; c <= 0xFFFF; ++c) {
+      const uint16_t code = encode[c];
+      bool back = false;
+      if (code != 0 && code < 0x100) {
+        back = single[code - 0x80] == c;
+      } else if (code != 0) {
+        const auto trail = static_cast<unsigned char>(code & 0xFF);
+        back =
+            IsTrail(trail) && decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
+      }
+      if (back) exact[c / 64] |= uint64_t{1} << (c % 64);
+    }
+  }
+
+  // Whether GBK writes `c` as a code that reads back as `c`.
+  bool ReadsBack(char32_t c) const { return c <= 0xFFFF && (exact[c / 64] >> (c % 64) & 1) != 0; }
 };
 
 const Tables* GetTables() {
@@ -312,14 +335,6 @@ size_t MalformedPiece(std::string_view s) {
   return n;
 }
 
-// Whether GBK code `code` (as the encode table holds it) reads back as `c`.
-bool ReadsBackAs(const Tables& t, uint16_t code, char32_t c) {
-  if (code == 0) return false;
-  if (code < 0x100) return t.single[code - 0x80] == c;
-  const auto trail = static_cast<unsigned char>(code & 0xFF);
-  return IsTrail(trail) && t.decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
-}
-
 }  // namespace
 
 void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
@@ -380,7 +395,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
     if (t && ReadThreeByteUtf8(utf8.data() + i, end, c)) {
       const uint16_t code = t->encode[c];
       p = PutGbkCode(code, p);
-      if (kCheckExact) exact = exact && ReadsBackAs(*t, code, c);
+      if (kCheckExact) exact = exact && t->ReadsBack(c);
       i += 3;
       continue;
     }
@@ -402,7 +417,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
     }
     const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
     p = PutGbkCode(code, p);
-    if (kCheckExact) exact = exact && t && ReadsBackAs(*t, code, c);
+    if (kCheckExact) exact = exact && t && t->ReadsBack(c);
     i += length;
   }
   return p;
@@ -415,6 +430,26 @@ bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   Writer writer(out);
   writer.Wrote(WriteUtf8AsGbk<true>(utf8, writer.Room(utf8.size()), exact));
   return exact;
+}
+
+bool Utf8ReadsBackExactly(std::string_view utf8) {
+  const Tables* t = GetTables();
+  if (t == nullptr) return false;
+  const char* const end = utf8.data() + utf8.size();
+  for (size_t i = 0; i < utf8.size();) {
+    i += AsciiRun(utf8.data() + i, utf8.size() - i);
+    if (i == utf8.size()) break;
+    char32_t c = 0;
+    if (ReadThreeByteUtf8(utf8.data() + i, end, c)) {
+      i += 3;
+    } else {
+      const size_t length = ReadUtf8(utf8.substr(i), c);
+      if (length == 0) return false;
+      i += length;
+    }
+    if (!t->ReadsBack(c)) return false;
+  }
+  return true;
 }
 
 bool Utf8ToGbkInPlace(std::string& text) {

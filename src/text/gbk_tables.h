@@ -15,6 +15,8 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
 // The same; returns whether the GBK text converts back to `utf8` unchanged (false when `utf8` is
 // malformed or holds a character GBK lacks or writes as another).
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out);
+// Whether AppendUtf8AsGbkExactly would return true for `utf8`, told without writing anything.
+bool Utf8ReadsBackExactly(std::string_view utf8);
 // Converts `text` from UTF-8 to GBK in its own room (GBK never takes more bytes), for a page too
 // large to hold twice; returns as AppendUtf8AsGbkExactly.
 bool Utf8ToGbkInPlace(std::string& text);

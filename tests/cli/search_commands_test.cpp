@@ -268,6 +268,34 @@ TEST_F(SavedPageTest, TsvKeepsNineFieldsPerLine) {
   EXPECT_NE(lines[2].find("\ttab\\there\t"), std::string::npos) << lines[2];
 }
 
+// A page that reads back exactly through GBK and one with a character GBK lacks or a byte that
+// is not UTF-8 (read through GBK, that becomes '?', with a note) give the same rows otherwise.
+TEST_F(SavedPageTest, PageWithCharactersGbkLacksGetsANote) {
+  struct Case {
+    std::string in_name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\xe4\xb8\xad", "\xe4\xb8\xad"},  // 中
+      {"\xf0\x9f\x98\x80", "?"},         // an emoji
+      {"\xff", "?"},
+  };
+  const std::string page = ReadFile(page_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string changed = page;
+    changed.replace(changed.find("say "), 4, "say " + c.in_name);
+    WriteFile(page_, changed);
+    CliRun run = RunWithSettings({"parse", "taobao", page_, "--format", "tsv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto lines = Lines(run.out, "\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[1].find("\tsay " + c.shown + "\"hi\", ok\t"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[3].find("\t99.00\t"), std::string::npos) << lines[3];
+    EXPECT_EQ(run.err.find("note:") != std::string::npos, c.shown == "?") << run.err;
+  }
+}
+
 TEST_F(SavedPageTest, TableAlignsWideCharactersAndCutsLongFields) {
   CliRun run = RunWithSettings({"parse", "taobao", page_});
   ASSERT_EQ(run.code, 0) << run.err;

@@ -23,12 +23,14 @@ std::string Hex(std::string_view s) {
   return out;
 }
 
-// Exact means the GBK text converts back to the same UTF-8; the conversion in place agrees.
+// Exact means the GBK text converts back to the same UTF-8; the conversion in place and the
+// check that writes nothing agree.
 void ExpectSameExactness(const std::string& utf8) {
   std::string gbk;
   const bool exact = AppendUtf8AsGbkExactly(utf8, gbk);
   ASSERT_EQ(gbk, Utf8ToGbkByConverter(utf8)) << Hex(utf8);
   ASSERT_EQ(exact, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8)) == utf8) << Hex(utf8);
+  ASSERT_EQ(Utf8ReadsBackExactly(utf8), exact) << Hex(utf8);
   // Converted in its own room, the text reads the same.
   std::string in_place = utf8;
   ASSERT_EQ(Utf8ToGbkInPlace(in_place), exact) << Hex(utf8);
