@@ -49,11 +49,13 @@ std::vector<QuickQueryMatch> ResultsOf(std::vector<PatternMatch> found, std::str
 }  // namespace
 
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
-  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart), root);
+  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart, WholeMatch::kLeftOut),
+                   root);
 }
 
 std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view root) {
-  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart), root);
+  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart, WholeMatch::kLeftOut),
+                   root);
 }
 
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {

@@ -24,10 +24,11 @@ std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_v
   return PatternRunner(pattern).FindAll(subject);
 }
 
-PatternRunner::PatternRunner(std::string_view pattern)
+PatternRunner::PatternRunner(std::string_view pattern, WholeMatch whole)
     : engine_(RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
                                            /*global=*/true)),
-      search_(engine_ ? std::make_unique<MatchSearch>(*engine_) : nullptr) {}
+      search_(engine_ ? std::make_unique<MatchSearch>(*engine_) : nullptr),
+      whole_(whole) {}
 
 PatternRunner::~PatternRunner() = default;
 
@@ -64,7 +65,7 @@ void PatternRunner::AppendMatches(std::string_view utf8, std::vector<PatternMatc
   };
   search_->ForEachMatch(utf8, [&](const std::vector<Span>& spans) {
     PatternMatch& match = matches.emplace_back();
-    text_of(spans[0], match.text);
+    if (whole_ == WholeMatch::kKept) text_of(spans[0], match.text);
     match.groups.resize(spans.size() - 1);
     for (size_t g = 1; g < spans.size(); ++g) text_of(spans[g], match.groups[g - 1]);
   });
@@ -85,27 +86,24 @@ bool AtCharacterBoundary(std::string_view page, std::size_t pos) {
 template <typename AtBoundary>
 std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view item_start,
                                        AtBoundary at_boundary) {
-  std::vector<std::size_t> starts;
-  if (!item_start.empty()) {
-    // Occurrences are found with a fast search; each is kept only when it stands at a character
-    // boundary (in GBK the second byte of a two-byte character may look like ASCII). The runs
-    // looked back over lie between occurrences, so the whole page is read about once.
-    const TextFinder finder(item_start);
-    for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
-      if (at_boundary(page, found)) {
-        starts.push_back(found);
-        found = finder.Find(page, found + item_start.size());
-      } else {
-        found = finder.Find(page, found + 1);
-      }
+  std::vector<std::string_view> slices;
+  if (item_start.empty()) return slices;
+  // Occurrences are found with a fast search; each is kept only when it stands at a character
+  // boundary (in GBK the second byte of a two-byte character may look like ASCII). The runs
+  // looked back over lie between occurrences, so the whole page is read about once. Each slice
+  // runs to the next kept occurrence, the last one to the page's end.
+  const TextFinder finder(item_start);
+  std::size_t start = std::string_view::npos;
+  for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
+    if (at_boundary(page, found)) {
+      if (start != std::string_view::npos) slices.push_back(page.substr(start, found - start));
+      start = found;
+      found = finder.Find(page, found + item_start.size());
+    } else {
+      found = finder.Find(page, found + 1);
     }
   }
-  std::vector<std::string_view> slices;
-  slices.reserve(starts.size());
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : page.size();
-    slices.push_back(page.substr(starts[k], end - starts[k]));
-  }
+  if (start != std::string_view::npos) slices.push_back(page.substr(start));
   return slices;
 }
 
@@ -120,16 +118,16 @@ std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_st
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
-                                          std::string_view item_start) {
-  PatternRunner runner(pattern);
+                                          std::string_view item_start, WholeMatch whole) {
+  PatternRunner runner(pattern, whole);
   std::vector<PatternMatch> matches;
   for (std::string_view slice : ItemSlices(page, item_start)) runner.AppendAll(slice, matches);
   return matches;
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
-                                          std::string_view item_start) {
-  PatternRunner runner(pattern);
+                                          std::string_view item_start, WholeMatch whole) {
+  PatternRunner runner(pattern, whole);
   std::vector<PatternMatch> matches;
   for (std::string_view slice : ItemSlices(page, item_start)) {
     runner.AppendAllInUtf8(slice, matches);

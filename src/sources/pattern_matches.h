@@ -21,8 +21,12 @@ struct Utf8Page {
   std::string_view text;
 };
 
+// Whether the matches a runner gives carry the whole match's text, which costs a conversion and
+// a copy of every match where a parser reads only the groups.
+enum class WholeMatch { kKept, kLeftOut };
+
 struct PatternMatch {
-  Text text;                 // the whole match
+  Text text;                 // the whole match; empty where the runner leaves it out
   std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
 
   // Group `n` (counted from 1); the empty text when the pattern has no such group.
@@ -35,7 +39,7 @@ struct PatternMatch {
 // those RegexObject finds with a global search.
 class PatternRunner {
  public:
-  explicit PatternRunner(std::string_view pattern);
+  explicit PatternRunner(std::string_view pattern, WholeMatch whole = WholeMatch::kKept);
   ~PatternRunner();
   // Every match of the pattern in `subject` (GBK), left to right and never overlapping, with its
   // groups. Empty when nothing matches or the pattern is invalid.
@@ -55,6 +59,7 @@ class PatternRunner {
   std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
   std::unique_ptr<MatchSearch> search_;                // the working memory of its searches
   std::string utf8_;  // the subject as the engine reads it, kept for its room
+  WholeMatch whole_;
 };
 
 // PatternRunner(pattern).FindAll(subject).
@@ -73,10 +78,12 @@ std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_st
 // would otherwise run on into the next item and take it, so that neither gives its own record.
 // Matches come in page order.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
-                                          std::string_view item_start);
+                                          std::string_view item_start,
+                                          WholeMatch whole = WholeMatch::kKept);
 // The same over a UTF-8 page.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
-                                          std::string_view item_start);
+                                          std::string_view item_start,
+                                          WholeMatch whole = WholeMatch::kKept);
 
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
 // a whole number that fits an int is left out.

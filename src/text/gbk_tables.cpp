@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,8 @@
 
 namespace corvane {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "words of text are read little-endian");
 
 constexpr unsigned kFirstLead = 0x81;
 constexpr unsigned kLastLead = 0xFE;
@@ -192,7 +195,10 @@ size_t AsciiRun(const char* s, size_t size) {
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080ULL) break;
+    // The lowest byte of the upper half in the word ends the run (bytes are read little-endian).
+    if (const uint64_t high = word & 0x8080808080808080ULL) {
+      return i + static_cast<size_t>(std::countr_zero(high)) / 8;
+    }
   }
   while (i < size && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
@@ -438,16 +444,16 @@ bool Utf8ReadsBackExactly(std::string_view utf8) {
   const char* const end = utf8.data() + utf8.size();
   for (size_t i = 0; i < utf8.size();) {
     i += AsciiRun(utf8.data() + i, utf8.size() - i);
-    if (i == utf8.size()) break;
+    // Chinese text is a run of three-byte characters, read one after another.
     char32_t c = 0;
-    if (ReadThreeByteUtf8(utf8.data() + i, end, c)) {
+    while (ReadThreeByteUtf8(utf8.data() + i, end, c)) {
+      if (!t->ReadsBack(c)) return false;
       i += 3;
-    } else {
-      const size_t length = ReadUtf8(utf8.substr(i), c);
-      if (length == 0) return false;
-      i += length;
     }
-    if (!t->ReadsBack(c)) return false;
+    if (i == utf8.size() || static_cast<unsigned char>(utf8[i]) < 0x80) continue;
+    const size_t length = ReadUtf8(utf8.substr(i), c);
+    if (length == 0 || !t->ReadsBack(c)) return false;
+    i += length;
   }
   return true;
 }
