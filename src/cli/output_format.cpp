@@ -15,37 +15,42 @@ std::string EachRow(const Rows& rows, WriteRow write_row) {
   return out;
 }
 
-std::string TsvField(std::string_view field) {
-  std::string out;
-  for (char c : field) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
+// A backslash, tab, carriage return or line feed is written as a backslash and a letter; the text
+// between them is copied in runs.
+void AppendTsvField(std::string& out, std::string_view field) {
+  for (;;) {
+    const std::size_t special = field.find_first_of("\\\t\r\n");
+    out.append(field.substr(0, special));
+    if (special == std::string_view::npos) return;
+    out += '\\';
+    switch (field[special]) {
       case '\t':
-        out += "\\t";
+        out += 't';
         break;
       case '\r':
-        out += "\\r";
+        out += 'r';
         break;
       case '\n':
-        out += "\\n";
+        out += 'n';
         break;
       default:
-        out += c;
+        out += '\\';
     }
+    field.remove_prefix(special + 1);
   }
-  return out;
 }
 
-std::string CsvField(std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
-  std::string out = "\"";
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
   for (char c : field) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
 }  // namespace
@@ -78,18 +83,20 @@ std::string FormatAsTable(const Rows& rows) {
   });
 }
 
-std::string FormatAsTsv(const Rows& rows) {
-  return EachRow(rows, [](std::string& out, const std::vector<std::string>& row) {
-    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "\t" : "") + TsvField(row[i]);
-    out += "\n";
-  });
+void AppendTsvRow(std::string& out, const std::vector<std::string>& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out += '\t';
+    AppendTsvField(out, row[i]);
+  }
+  out += '\n';
 }
 
-std::string FormatAsCsv(const Rows& rows) {
-  return EachRow(rows, [](std::string& out, const std::vector<std::string>& row) {
-    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + CsvField(row[i]);
-    out += "\r\n";
-  });
+void AppendCsvRow(std::string& out, const std::vector<std::string>& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendCsvField(out, row[i]);
+  }
+  out += "\r\n";
 }
 
 }  // namespace corvane

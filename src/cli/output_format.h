@@ -24,11 +24,11 @@ inline constexpr int kMaxTableColumnWidth = 40;
 
 // Aligned columns (wide characters count two columns), two spaces apart, no trailing spaces.
 std::string FormatAsTable(const Rows& rows);
-// One line per row, fields separated by tabs; a backslash, tab, carriage return or line feed in a
-// field is written as \\, \t, \r or \n so that every field stays whole and on its line.
-std::string FormatAsTsv(const Rows& rows);
-// RFC 4180: CRLF line ends; a field holding a comma, double quote, CR or LF is quoted, with
-// double quotes doubled.
-std::string FormatAsCsv(const Rows& rows);
+// Appends one row as a line of tab-separated values; a backslash, tab, carriage return or line
+// feed in a field is written as \\, \t, \r or \n so that every field stays whole and on its line.
+void AppendTsvRow(std::string& out, const std::vector<std::string>& row);
+// Appends one row as a CSV line (RFC 4180): a CRLF line end; a field holding a comma, double
+// quote, CR or LF is quoted, with double quotes doubled.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& row);
 
 }  // namespace corvane

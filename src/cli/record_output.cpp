@@ -3,6 +3,7 @@
 #include "cli/json_output.h"
 
 #include "text/codepage.h"
+#include "text/gbk_tables.h"
 
 namespace corvane {
 namespace {
@@ -13,18 +14,42 @@ constexpr Field kFields[kFieldCount] = {
     Field::kCouponUrl,
 };
 
-void WriteRows(std::ostream& out, const Rows& rows, OutputFormat format) {
-  switch (format) {
-    case OutputFormat::kTsv:
-      out << FormatAsTsv(rows);
-      break;
-    case OutputFormat::kCsv:
-      out << FormatAsCsv(rows);
-      break;
-    default:
-      out << FormatAsTable(rows);
-      break;
+// Text gathered before it goes to the stream: the stream is written in large pieces, and a long
+// result is never held whole as text a second time.
+constexpr std::size_t kWriteBytes = 64 << 10;
+
+// Writes `header` and `count` rows of UTF-8 fields, fill(k, row) filling row k (which comes with
+// as many fields as the header, holding what the row before held). A table needs every row for
+// its widths; TSV and CSV are written a row at a time.
+template <typename Fill>
+void WriteRows(std::ostream& out, std::vector<std::string> header, std::size_t count, Fill fill,
+               OutputFormat format) {
+  if (format == OutputFormat::kTable) {
+    Rows rows{std::move(header), {}};
+    rows.data.resize(count, std::vector<std::string>(rows.header.size()));
+    for (std::size_t k = 0; k < count; ++k) fill(k, rows.data[k]);
+    out << FormatAsTable(rows);
+    return;
   }
+  const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
+  std::string text;
+  append_row(text, header);
+  std::vector<std::string> row(header.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    fill(k, row);
+    append_row(text, row);
+    if (text.size() >= kWriteBytes) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// `field` (GBK) as UTF-8 in `utf8`, which keeps its room.
+void SetUtf8(std::string& utf8, std::string_view field) {
+  utf8.clear();
+  AppendGbkAsUtf8(field, utf8);
 }
 
 // "共搜索到：N 条记录 ", the count line of the search windows.
@@ -47,13 +72,14 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
               {{"records", records}, {"pages", result.pages}, {"count", result.records.size()}});
     return;
   }
-  Rows rows;
-  for (const auto& header : HeaderTexts()) rows.header.push_back(GbkToUtf8(header));
-  for (const auto& record : result.records) {
-    auto& row = rows.data.emplace_back();
-    for (Field field : kFields) row.push_back(GbkToUtf8(record[field]));
-  }
-  WriteRows(out, rows, format);
+  std::vector<std::string> header;
+  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(text));
+  WriteRows(
+      out, std::move(header), result.records.size(),
+      [&result](std::size_t k, std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) SetUtf8(row[i], result.records[k][kFields[i]]);
+      },
+      format);
   if (format == OutputFormat::kTable) {
     out << CountLine(result.records.size()) << "\n";
     if (!result.pages.empty()) {
@@ -76,12 +102,14 @@ void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& ma
     WriteJson(out, {{"matches", items}, {"count", matches.size()}});
     return;
   }
-  Rows rows{{"link", "struck_price", "price_after_coupon"}, {}};
-  for (const auto& match : matches) {
-    rows.data.push_back({GbkToUtf8(match.link), GbkToUtf8(match.struck_price),
-                         GbkToUtf8(match.price_after_coupon)});
-  }
-  WriteRows(out, rows, format);
+  WriteRows(
+      out, {"link", "struck_price", "price_after_coupon"}, matches.size(),
+      [&matches](std::size_t k, std::vector<std::string>& row) {
+        SetUtf8(row[0], matches[k].link);
+        SetUtf8(row[1], matches[k].struck_price);
+        SetUtf8(row[2], matches[k].price_after_coupon);
+      },
+      format);
 }
 
 }  // namespace corvane

@@ -128,8 +128,10 @@ SearchResult ParseListingPage(std::string_view page, std::string_view root) {
 SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
   SearchResult result;
   const std::string_view utf8 = page.text;
-  for (PatternMatch& match : PatternRunner(ListingItemPattern()).FindAllInUtf8(utf8)) {
-    ProductRecord record;
+  std::vector<PatternMatch> matches = PatternRunner(ListingItemPattern()).FindAllInUtf8(utf8);
+  result.records.reserve(matches.size());
+  for (PatternMatch& match : matches) {
+    ProductRecord& record = result.records.emplace_back();
     record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
     record[Field::kPriceAfterCoupon] = match.TakeGroup(2);
     record[Field::kCoupon] = match.TakeGroup(3);
@@ -137,7 +139,6 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
     record[Field::kName] = match.TakeGroup(5);
     record[Field::kPaymentCount] = match.TakeGroup(6);
     record[Field::kOriginalPrice] = OldPrice(match.text);
-    result.records.push_back(std::move(record));
   }
   result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAllInUtf8(utf8));
   return result;

@@ -73,6 +73,7 @@ bool MembersAdjacent(std::string_view match) {
 // The records of the item pattern's matches whose members stand next to each other, in order.
 std::vector<ProductRecord> RecordsOf(std::vector<PatternMatch> matches) {
   std::vector<ProductRecord> records;
+  records.reserve(matches.size());
   for (const PatternMatch& match : matches) {
     if (!MembersAdjacent(match.text)) continue;
     ProductRecord& record = records.emplace_back();
