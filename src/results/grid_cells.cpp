@@ -131,7 +131,11 @@ GridCell& GridCells::At(int row, int column) {
 
 bool GridCells::SetText(int row, int column, const QString& text) {
   if (!Contains(row, column) || IsPictureCell(row, column)) return false;
-  At(row, column).text = text;
+  QString& kept = At(row, column).text;
+  // A cell that keeps its text is not repainted: a coupon answer rewrites a whole row, of which
+  // it changes two or three cells.
+  if (kept == text) return true;
+  kept = text;
   CellsChanged(row, column, row, column, {Qt::DisplayRole});
   return true;
 }

@@ -67,6 +67,7 @@ class GridCells : public QAbstractTableModel {
   const GridCell* Cell(int row, int column) const;
 
   // False (and nothing changes) outside the table, or for a picture cell, which refuses texts.
+  // The views hear of a change only when the text differs from the cell's.
   bool SetText(int row, int column, const QString& text);
   // False outside the table or when the cell is not a picture cell.
   bool SetPicture(int row, int column, const QPixmap& picture);

@@ -222,7 +222,12 @@ TEST_P(ResultGridTest, RewriteRowChangesOneRecordRowOnly) {
   grid_->ShowRecords(records);
   ProductRecord changed = records[1];
   changed[Field::kCoupon] = ToText(QStringLiteral("无券"));
+  // Only the cell whose text changed is announced to the view (and so repainted).
+  QSignalSpy announced(grid_->model(), &QAbstractItemModel::dataChanged);
   grid_->RewriteRow(2, changed);
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_EQ(announced[0][0].toModelIndex(), grid_->model()->index(2, 3));
+  EXPECT_EQ(announced[0][1].toModelIndex(), grid_->model()->index(2, 3));
   EXPECT_EQ(grid_->CellText(2, 3), QStringLiteral("无券"));
   EXPECT_EQ(grid_->CellText(3, 3), QStringLiteral("商品3列3"));
   Click(*grid_, Qt::LeftButton, 2, 1);
