@@ -30,15 +30,11 @@ class EngineCache {
   template <typename Make>
   EnginePtr Get(std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global,
                 Make make) {
-    {
-      const std::lock_guard lock(mutex_);
-      for (auto it = engines_.begin(); it != engines_.end(); ++it) {
-        if ((*it)->CompiledFrom(gbk_pattern, ignore_case, multi_line, global)) {
-          std::rotate(engines_.begin(), it, it + 1);  // most recent first
-          return engines_.front();
-        }
-      }
-    }
+    if (EnginePtr kept = Find(gbk_pattern, ignore_case, multi_line, global)) return kept;
+    // Threads that miss at once (the look-ups of a page, parsing their answers together) would
+    // each compile the same pattern; one compiles, and the others take its engine.
+    const std::lock_guard compiling(compile_mutex_);
+    if (EnginePtr kept = Find(gbk_pattern, ignore_case, multi_line, global)) return kept;
     EnginePtr engine = make();
     if (!engine) return engine;
     const std::lock_guard lock(mutex_);
@@ -48,7 +44,20 @@ class EngineCache {
   }
 
  private:
+  // The kept engine for the pattern, made the most recent; nullptr when none is kept.
+  EnginePtr Find(std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = engines_.begin(); it != engines_.end(); ++it) {
+      if ((*it)->CompiledFrom(gbk_pattern, ignore_case, multi_line, global)) {
+        std::rotate(engines_.begin(), it, it + 1);  // most recent first
+        return engines_.front();
+      }
+    }
+    return nullptr;
+  }
+
   static constexpr size_t kCapacity = 16;
+  std::mutex compile_mutex_;  // held while a miss compiles; a kept engine is handed out without it
   std::mutex mutex_;
   std::vector<EnginePtr> engines_;
 };

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -325,6 +327,27 @@ TEST(RegexObjectThreads, DistinctObjectsSearchAtOnce) {
   for (size_t t = 0; t < results.size(); ++t) {
     EXPECT_EQ(results[t], std::to_string(t + 1) + std::to_string(t));
   }
+}
+
+// The look-ups of a page parse their answers at the same moment: one of them compiles the
+// pattern and every other takes that engine, rather than each compiling a copy.
+TEST(RegexObjectThreads, ThreadsAskingAtOnceShareOneCompiledEngine) {
+  std::string pattern = "<dd>(.+?)</dd>(?:";
+  for (int i = 0; i < 300; ++i) pattern += (i ? "|" : "") + std::string("券") + std::to_string(i);
+  pattern += ")";
+  const std::string gbk = G(pattern);
+  std::vector<std::shared_ptr<const RegexObject::Engine>> engines(8);
+  std::latch start(static_cast<std::ptrdiff_t>(engines.size()));
+  std::vector<std::thread> threads;
+  for (auto& engine : engines) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      engine = RegexObject::Engine::Compile(gbk, false, false, true);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_NE(engines[0], nullptr);
+  for (const auto& engine : engines) EXPECT_EQ(engine, engines[0]);
 }
 
 }  // namespace
