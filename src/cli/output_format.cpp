@@ -15,29 +15,23 @@ std::string EachRow(const Rows& rows, WriteRow write_row) {
   return out;
 }
 
+bool EscapedInTsv(char c) {
+  return c == '\\' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // A backslash, tab, carriage return or line feed is written as a backslash and a letter; the text
 // between them is copied in runs.
 void AppendTsvField(std::string& out, std::string_view field) {
-  for (;;) {
-    const std::size_t special = field.find_first_of("\\\t\r\n");
-    out.append(field.substr(0, special));
-    if (special == std::string_view::npos) return;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (!EscapedInTsv(c)) continue;
+    out.append(field.substr(run, i - run));
     out += '\\';
-    switch (field[special]) {
-      case '\t':
-        out += 't';
-        break;
-      case '\r':
-        out += 'r';
-        break;
-      case '\n':
-        out += 'n';
-        break;
-      default:
-        out += '\\';
-    }
-    field.remove_prefix(special + 1);
+    out += c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+    run = i + 1;
   }
+  out.append(field.substr(run));
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

@@ -31,8 +31,8 @@ constexpr std::string_view kItemPieces[] = {
 // The text every card match begins with: the picture of the card.
 constexpr std::string_view kCardStart = R"(d-src=")";
 
-// The coupon link of a matched card: the last "/quan/jump/id/" in the match is the one of the
-// final piece, since only its digits, ".html" and the coupon text follow it.
+// The coupon link of a matched card (UTF-8), in GBK: the last "/quan/jump/id/" in the match is
+// the one of the final piece, since only its digits, ".html" and the coupon text follow it.
 constexpr std::string_view kCouponPath = "/quan/jump/id/";
 
 Text CouponPath(std::string_view card) {
@@ -40,25 +40,7 @@ Text CouponPath(std::string_view card) {
   if (start == std::string_view::npos) return {};
   const std::size_t end = card.find('"', start);
   if (end == std::string_view::npos) return {};
-  return Text(card.substr(start, end - start));
-}
-
-// The records of the pattern's card matches, in order.
-std::vector<ProductRecord> RecordsOf(std::vector<PatternMatch> matches, std::string_view root) {
-  std::vector<ProductRecord> records;
-  records.reserve(matches.size());
-  for (PatternMatch& match : matches) {
-    ProductRecord& record = records.emplace_back();
-    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
-    record[Field::kOriginalUrl] = CompleteAddress(match.group(2), root);
-    record[Field::kName] = match.TakeGroup(3);
-    record[Field::kPaymentCount] = match.TakeGroup(4);
-    record[Field::kPriceAfterCoupon] = match.TakeGroup(5);
-    record[Field::kOriginalPrice] = match.TakeGroup(6);
-    record[Field::kCoupon] = match.TakeGroup(9);
-    record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.text), root);
-  }
-  return records;
+  return Utf8ToGbk(card.substr(start, end - start));
 }
 
 }  // namespace
@@ -92,7 +74,17 @@ namespace {
 template <typename Page>
 SearchResult ParseKeyword(Page page, std::string_view root) {
   SearchResult result;
-  result.records = RecordsOf(FindItemMatches(KeywordSearchItemPattern(), page, kCardStart), root);
+  ForEachItemMatch(KeywordSearchItemPattern(), page, kCardStart, [&](const MatchView& match) {
+    ProductRecord& record = result.records.emplace_back();
+    record[Field::kImageUrl] = CompleteAddress(match.GroupText(1), root);
+    record[Field::kOriginalUrl] = CompleteAddress(match.GroupText(2), root);
+    record[Field::kName] = match.GroupText(3);
+    record[Field::kPaymentCount] = match.GroupText(4);
+    record[Field::kPriceAfterCoupon] = match.GroupText(5);
+    record[Field::kOriginalPrice] = match.GroupText(6);
+    record[Field::kCoupon] = match.GroupText(9);
+    record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.Whole()), root);
+  });
   result.pages = CollectPageNumbers(KeywordSearchPagePattern(), page);
   return result;
 }

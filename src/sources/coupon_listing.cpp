@@ -42,25 +42,21 @@ constexpr std::array<PatternLine, 15> kItemLines = {{
 constexpr std::size_t kOldPriceLine = 5;
 constexpr std::string_view kOldPriceEnd = "</span>";
 
-const Text& OldPricePrefix() {
-  static const Text prefix =
-      std::string(28, ' ') + Utf8ToGbk(R"~(<span class="old-price"><i>￥</i>)~");
-  return prefix;
-}
-
-// The figure of the card's old-price element; empty when the match text has no such line.
+// The figure of the card's old-price element (the card in UTF-8, the figure in GBK); empty when the
+// match text has no such line.
 Text OldPrice(std::string_view card) {
+  static const std::string prefix = std::string(28, ' ') + R"~(<span class="old-price"><i>￥</i>)~";
   for (std::size_t line = 0; line < kOldPriceLine; ++line) {
     const std::size_t feed = card.find('\n');
     if (feed == std::string_view::npos) return {};
     card.remove_prefix(feed + 1);
   }
   card = card.substr(0, card.find('\n'));
-  if (!card.starts_with(OldPricePrefix()) || !card.ends_with(kOldPriceEnd)) return {};
-  card.remove_prefix(OldPricePrefix().size());
+  if (!card.starts_with(prefix) || !card.ends_with(kOldPriceEnd)) return {};
+  card.remove_prefix(prefix.size());
   if (card.size() < kOldPriceEnd.size()) return {};
   card.remove_suffix(kOldPriceEnd.size());
-  return Text(card);
+  return Utf8ToGbk(card);
 }
 
 struct SortEntry {
@@ -128,18 +124,16 @@ SearchResult ParseListingPage(std::string_view page, std::string_view root) {
 SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
   SearchResult result;
   const std::string_view utf8 = page.text;
-  std::vector<PatternMatch> matches = PatternRunner(ListingItemPattern()).FindAllInUtf8(utf8);
-  result.records.reserve(matches.size());
-  for (PatternMatch& match : matches) {
+  PatternRunner(ListingItemPattern()).ForEachMatchInUtf8(utf8, [&](const MatchView& match) {
     ProductRecord& record = result.records.emplace_back();
-    record[Field::kImageUrl] = CompleteAddress(match.group(1), root);
-    record[Field::kPriceAfterCoupon] = match.TakeGroup(2);
-    record[Field::kCoupon] = match.TakeGroup(3);
-    record[Field::kOriginalUrl] = CompleteAddress(match.group(4), root);
-    record[Field::kName] = match.TakeGroup(5);
-    record[Field::kPaymentCount] = match.TakeGroup(6);
-    record[Field::kOriginalPrice] = OldPrice(match.text);
-  }
+    record[Field::kImageUrl] = CompleteAddress(match.GroupText(1), root);
+    record[Field::kPriceAfterCoupon] = match.GroupText(2);
+    record[Field::kCoupon] = match.GroupText(3);
+    record[Field::kOriginalUrl] = CompleteAddress(match.GroupText(4), root);
+    record[Field::kName] = match.GroupText(5);
+    record[Field::kPaymentCount] = match.GroupText(6);
+    record[Field::kOriginalPrice] = OldPrice(match.Whole());
+  });
   result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAllInUtf8(utf8));
   return result;
 }

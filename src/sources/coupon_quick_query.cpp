@@ -32,30 +32,28 @@ namespace {
 // The text every match begins with: the closing tag in front of a result's title.
 constexpr std::string_view kResultStart = R"(</div><dl class="q-ret-meta">)";
 
-// The results of the pattern's matches, in order.
-std::vector<QuickQueryMatch> ResultsOf(std::vector<PatternMatch> found, std::string_view root) {
+// The results of a quick query answer (`Page`: GBK, std::string_view, or a Utf8Page), in order.
+template <typename Page>
+std::vector<QuickQueryMatch> ParseAnswer(Page answer, std::string_view root) {
   std::vector<QuickQueryMatch> matches;
-  matches.reserve(found.size());
-  for (PatternMatch& match : found) {
+  ForEachItemMatch(QuickQueryPattern(), answer, kResultStart, [&](const MatchView& match) {
     // The figure stands right after the six spaces; a seventh space would be taken into the lazy
     // group, and such an answer is not of the form the pattern is written for.
-    if (match.group(3).starts_with(' ')) continue;
+    if (match.Group(3).starts_with(' ')) return;
     matches.push_back(
-        {CompleteAddress(match.group(1), root), match.TakeGroup(2), match.TakeGroup(3)});
-  }
+        {CompleteAddress(match.GroupText(1), root), match.GroupText(2), match.GroupText(3)});
+  });
   return matches;
 }
 
 }  // namespace
 
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
-  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart, WholeMatch::kLeftOut),
-                   root);
+  return ParseAnswer(answer, root);
 }
 
 std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view root) {
-  return ResultsOf(FindItemMatches(QuickQueryPattern(), answer, kResultStart, WholeMatch::kLeftOut),
-                   root);
+  return ParseAnswer(answer, root);
 }
 
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {

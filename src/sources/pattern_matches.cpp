@@ -8,6 +8,19 @@
 #include "text/regex_engine.h"
 
 namespace corvane {
+namespace {
+
+// Appends the match with its texts in GBK again, as RegexObject hands them out.
+void AppendMatch(const MatchView& view, std::vector<PatternMatch>& matches) {
+  PatternMatch& match = matches.emplace_back();
+  AppendUtf8AsGbk(view.Whole(), match.text);
+  match.groups.resize(view.Groups());
+  for (std::size_t g = 1; g <= match.groups.size(); ++g) {
+    AppendUtf8AsGbk(view.Group(static_cast<int>(g)), match.groups[g - 1]);
+  }
+}
+
+}  // namespace
 
 const Text& PatternMatch::group(int n) const {
   static const Text kNone;
@@ -20,15 +33,27 @@ Text PatternMatch::TakeGroup(int n) {
   return std::move(groups[static_cast<std::size_t>(n - 1)]);
 }
 
+std::string_view MatchView::Group(int n) const {
+  if (n < 0 || n >= static_cast<int>(spans_.size())) return {};
+  const Span& span = spans_[static_cast<std::size_t>(n)];
+  if (span.first == kNoSpan) return {};
+  return subject_.substr(span.first, span.second - span.first);
+}
+
+Text MatchView::GroupText(int n) const {
+  Text text;
+  AppendUtf8AsGbk(Group(n), text);
+  return text;
+}
+
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject) {
   return PatternRunner(pattern).FindAll(subject);
 }
 
-PatternRunner::PatternRunner(std::string_view pattern, WholeMatch whole)
+PatternRunner::PatternRunner(std::string_view pattern)
     : engine_(RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
                                            /*global=*/true)),
-      search_(engine_ ? std::make_unique<MatchSearch>(*engine_) : nullptr),
-      whole_(whole) {}
+      search_(engine_ ? std::make_unique<MatchSearch>(*engine_) : nullptr) {}
 
 PatternRunner::~PatternRunner() = default;
 
@@ -39,10 +64,7 @@ std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
 }
 
 void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch>& matches) {
-  if (!engine_) return;
-  utf8_.clear();
-  AppendGbkAsUtf8(subject, utf8_);
-  AppendMatches(utf8_, matches);
+  ForEachMatch(subject, [&matches](const MatchView& view) { AppendMatch(view, matches); });
 }
 
 std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_subject) {
@@ -53,21 +75,22 @@ std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_sub
 
 void PatternRunner::AppendAllInUtf8(std::string_view utf8_subject,
                                     std::vector<PatternMatch>& matches) {
-  if (engine_) AppendMatches(utf8_subject, matches);
+  ForEachMatchInUtf8(utf8_subject,
+                     [&matches](const MatchView& view) { AppendMatch(view, matches); });
 }
 
-void PatternRunner::AppendMatches(std::string_view utf8, std::vector<PatternMatch>& matches) {
-  // The texts are GBK again, as RegexObject hands them out.
-  const auto text_of = [utf8](const Span& span, Text& out) {
-    if (span.first != kNoSpan) {
-      AppendUtf8AsGbk(utf8.substr(span.first, span.second - span.first), out);
-    }
-  };
-  search_->ForEachMatch(utf8, [&](const std::vector<Span>& spans) {
-    PatternMatch& match = matches.emplace_back();
-    if (whole_ == WholeMatch::kKept) text_of(spans[0], match.text);
-    match.groups.resize(spans.size() - 1);
-    for (size_t g = 1; g < spans.size(); ++g) text_of(spans[g], match.groups[g - 1]);
+void PatternRunner::ForEachMatch(std::string_view subject, const MatchHandler& on_match) {
+  if (!engine_) return;
+  utf8_.clear();
+  AppendGbkAsUtf8(subject, utf8_);
+  ForEachMatchInUtf8(utf8_, on_match);
+}
+
+void PatternRunner::ForEachMatchInUtf8(std::string_view utf8_subject,
+                                       const MatchHandler& on_match) {
+  if (!engine_) return;
+  search_->ForEachMatch(utf8_subject, [&](const std::vector<Span>& spans) {
+    on_match(MatchView(utf8_subject, spans));
   });
 }
 
@@ -118,21 +141,33 @@ std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_st
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
-                                          std::string_view item_start, WholeMatch whole) {
-  PatternRunner runner(pattern, whole);
+                                          std::string_view item_start) {
   std::vector<PatternMatch> matches;
-  for (std::string_view slice : ItemSlices(page, item_start)) runner.AppendAll(slice, matches);
+  ForEachItemMatch(pattern, page, item_start,
+                   [&matches](const MatchView& view) { AppendMatch(view, matches); });
   return matches;
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
-                                          std::string_view item_start, WholeMatch whole) {
-  PatternRunner runner(pattern, whole);
+                                          std::string_view item_start) {
   std::vector<PatternMatch> matches;
-  for (std::string_view slice : ItemSlices(page, item_start)) {
-    runner.AppendAllInUtf8(slice, matches);
-  }
+  ForEachItemMatch(pattern, page, item_start,
+                   [&matches](const MatchView& view) { AppendMatch(view, matches); });
   return matches;
+}
+
+void ForEachItemMatch(std::string_view pattern, std::string_view page, std::string_view item_start,
+                      const MatchHandler& on_match) {
+  PatternRunner runner(pattern);
+  for (std::string_view slice : ItemSlices(page, item_start)) runner.ForEachMatch(slice, on_match);
+}
+
+void ForEachItemMatch(std::string_view pattern, Utf8Page page, std::string_view item_start,
+                      const MatchHandler& on_match) {
+  PatternRunner runner(pattern);
+  for (std::string_view slice : ItemSlices(page, item_start)) {
+    runner.ForEachMatchInUtf8(slice, on_match);
+  }
 }
 
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page) {

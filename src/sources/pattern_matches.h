@@ -1,12 +1,14 @@
 // Running a source's pattern over a whole page and reading what it matched.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/regex_object.h"
+#include "text/regex_span.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -21,12 +23,8 @@ struct Utf8Page {
   std::string_view text;
 };
 
-// Whether the matches a runner gives carry the whole match's text, which costs a conversion and
-// a copy of every match where a parser reads only the groups.
-enum class WholeMatch { kKept, kLeftOut };
-
 struct PatternMatch {
-  Text text;                 // the whole match; empty where the runner leaves it out
+  Text text;                 // the whole match
   std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
 
   // Group `n` (counted from 1); the empty text when the pattern has no such group.
@@ -35,11 +33,34 @@ struct PatternMatch {
   Text TakeGroup(int n);
 };
 
+// A match as the engine found it in a UTF-8 subject. It refers to the subject, so it is valid only
+// during the call that hands it out; a parser takes what it needs from it without a copy of every
+// match and group.
+class MatchView {
+ public:
+  MatchView(std::string_view utf8_subject, const std::vector<Span>& spans)
+      : subject_(utf8_subject), spans_(spans) {}
+  // The whole match (UTF-8).
+  std::string_view Whole() const { return Group(0); }
+  // Group `n` (counted from 1; 0 is the whole match) in UTF-8; empty when it took no part or the
+  // pattern has no such group.
+  std::string_view Group(int n) const;
+  // Group `n` converted to GBK, as PatternMatch holds it.
+  Text GroupText(int n) const;
+  // The number of the pattern's groups.
+  std::size_t Groups() const { return spans_.size() - 1; }
+
+ private:
+  std::string_view subject_;
+  const std::vector<Span>& spans_;
+};
+using MatchHandler = std::function<void(const MatchView&)>;
+
 // Runs one pattern over many subjects, keeping its compiled form between them. The matches are
 // those RegexObject finds with a global search.
 class PatternRunner {
  public:
-  explicit PatternRunner(std::string_view pattern, WholeMatch whole = WholeMatch::kKept);
+  explicit PatternRunner(std::string_view pattern);
   ~PatternRunner();
   // Every match of the pattern in `subject` (GBK), left to right and never overlapping, with its
   // groups. Empty when nothing matches or the pattern is invalid.
@@ -51,15 +72,14 @@ class PatternRunner {
   std::vector<PatternMatch> FindAllInUtf8(std::string_view utf8_subject);
   // The same, appended to `matches`.
   void AppendAllInUtf8(std::string_view utf8_subject, std::vector<PatternMatch>& matches);
+  // Calls on_match with each match of the GBK `subject` or of the UTF-8 `utf8_subject`, in order.
+  void ForEachMatch(std::string_view subject, const MatchHandler& on_match);
+  void ForEachMatchInUtf8(std::string_view utf8_subject, const MatchHandler& on_match);
 
  private:
-  // Appends the matches in `utf8` (the engine must be valid).
-  void AppendMatches(std::string_view utf8, std::vector<PatternMatch>& matches);
-
   std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
   std::unique_ptr<MatchSearch> search_;                // the working memory of its searches
   std::string utf8_;  // the subject as the engine reads it, kept for its room
-  WholeMatch whole_;
 };
 
 // PatternRunner(pattern).FindAll(subject).
@@ -78,12 +98,15 @@ std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_st
 // would otherwise run on into the next item and take it, so that neither gives its own record.
 // Matches come in page order.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
-                                          std::string_view item_start,
-                                          WholeMatch whole = WholeMatch::kKept);
+                                          std::string_view item_start);
 // The same over a UTF-8 page.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
-                                          std::string_view item_start,
-                                          WholeMatch whole = WholeMatch::kKept);
+                                          std::string_view item_start);
+// The same matches handed to on_match one by one, in page order.
+void ForEachItemMatch(std::string_view pattern, std::string_view page, std::string_view item_start,
+                      const MatchHandler& on_match);
+void ForEachItemMatch(std::string_view pattern, Utf8Page page, std::string_view item_start,
+                      const MatchHandler& on_match);
 
 // Group 1 of every match of `pattern` read as a page number, in page order. A capture that is not
 // a whole number that fits an int is left out.

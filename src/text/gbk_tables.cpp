@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -189,9 +193,18 @@ const Tables* GetTables() {
   return tables.get();
 }
 
-// Length of the run of ASCII bytes at the start of `s` (read eight at a time).
+// Length of the run of ASCII bytes at the start of `s` (read sixteen or eight at a time).
 size_t AsciiRun(const char* s, size_t size) {
   size_t i = 0;
+#if defined(__SSE2__)
+  // The top bit of each byte, gathered into a mask: its lowest set bit ends the run.
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (const int high = _mm_movemask_epi8(block)) {
+      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+  }
+#endif
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);

@@ -193,11 +193,23 @@ SearchCounts MatchSearch::ForEachMatch(
   size_t start = 0;
   const std::string_view prefix =
       groups_ == GroupEngine::kFastest ? std::string_view(engine_.pattern.literal_prefix) : "";
+  // The prefix's first occurrence at or after `from`. The last answer is kept: the occurrence
+  // that ends one window is most often where the search goes on after the match, and looking
+  // for it again would read the page twice.
+  size_t asked_from = std::string_view::npos;
+  size_t answer = std::string_view::npos;
+  const auto find_prefix = [&](size_t from) {
+    if (asked_from == std::string_view::npos || from < asked_from || from > answer) {
+      asked_from = from;
+      answer = engine_.prefix_finder.Find(subject, from);
+    }
+    return answer;
+  };
   while (start <= text.size()) {
     // Every match begins with the pattern's literal prefix, so no match starts before its next
     // occurrence: a fast search skips there, and none left means no match.
     if (!prefix.empty()) {
-      start = engine_.prefix_finder.Find(subject, start);
+      start = find_prefix(start);
       if (start == std::string_view::npos) break;
     }
     ++counts.searches;
@@ -207,7 +219,7 @@ SearchCounts MatchSearch::ForEachMatch(
       // The backtracking engine tries the stretch up to the prefix's next occurrence, where
       // most matches end. Tries never share a stretch, so their steps add up to no more than
       // the subject's length allows; where one cannot decide, the linear-time engine does.
-      const size_t next = engine_.prefix_finder.Find(subject, start + 1);
+      const size_t next = find_prefix(start + 1);
       outcome = fast->MatchAt(subject, start,
                               next == std::string_view::npos ? subject.size() : next, spans);
       if (outcome == Outcome::kNoMatch) {
