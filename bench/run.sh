@@ -12,7 +12,8 @@ echo "building (Release, $BUILD) ..."
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF \
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
-  corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window > /dev/null
+  corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
+  corvane_bench_qt_chinese_label > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -126,6 +127,7 @@ measure_2() {
 GUI_MEASURES=$BUILD/bench/corvane_bench_gui_measures
 GUI_STARTUP=$BUILD/bench/corvane_bench_gui_startup
 QT_MINIMAL=$BUILD/bench/corvane_bench_qt_minimal_window
+QT_LABEL=$BUILD/bench/corvane_bench_qt_chinese_label
 LATENCY_MS=50
 export QT_QPA_PLATFORM=offscreen
 # The offscreen platform's notes about what it cannot do say nothing about the measures.
@@ -217,24 +219,47 @@ wall_ms() {
   t1=$(date +%s%N)
   echo $(((t1 - t0) / 1000000))
 }
+# Millions of instructions a command runs (callgrind).
+instructions() {
+  local out
+  out=$(mktemp)
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" > /dev/null 2> "$out" || true
+  awk '/Collected :/ { printf "%.1f", $NF / 1e6 }' "$out"
+  rm -f "$out"
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 measure_6() {
   echo
   echo "== Measure 6: start-up: process start to the Welcome window painted, beside a minimal Qt"
   echo "   Widgets program showing one empty window (both offscreen, runs alternated, median of"
-  echo "   ${STARTUP_RUNS:=15}). Goal: at most 1.3 x the minimal program."
-  local ours="" peer="" i
+  echo "   ${STARTUP_RUNS:=15}). Goal: at most 1.3 x the minimal program. Informative: the minimal"
+  echo "   program with one label of Chinese text in the program's CJK family, the part of the gap"
+  echo "   that drawing Chinese text costs at all."
+  local ours="" peer="" label="" i
   for i in $(seq "$STARTUP_RUNS"); do
     ours+="$(wall_ms "$GUI_STARTUP" --config "$CONFIG")"$'\n'
     peer+="$(wall_ms "$QT_MINIMAL")"$'\n'
+    label+="$(wall_ms "$QT_LABEL")"$'\n'
   done
   ours=$(printf "%s" "$ours" | median)
   peer=$(printf "%s" "$peer" | median)
+  label=$(printf "%s" "$label" | median)
   local r
   r=$(ratio "$ours" "$peer")
   gui_row "" ms minimal ratio goal
   gui_row "corvane" "$ours" "$peer" "$r" "$(at_most "$r" 1.3)"
+  gui_row "minimal with Chinese label" "$label" "$peer" "$(ratio "$label" "$peer")" ""
+  gui_row "corvane beside that label" "$ours" "$label" "$(ratio "$ours" "$label")" ""
+  # Instruction counts do not move with the machine's load (STARTUP_CALLGRIND=1, needs valgrind).
+  [ "${STARTUP_CALLGRIND:-0}" = 1 ] || return 0
+  ours=$(instructions "$GUI_STARTUP" --config "$CONFIG")
+  peer=$(instructions "$QT_MINIMAL")
+  label=$(instructions "$QT_LABEL")
+  gui_row "" "M instr." minimal ratio goal
+  gui_row "corvane" "$ours" "$peer" "$(ratio "$ours" "$peer")" ""
+  gui_row "minimal with Chinese label" "$label" "$peer" "$(ratio "$label" "$peer")" ""
+  gui_row "corvane beside that label" "$ours" "$label" "$(ratio "$ours" "$label")" ""
 }
 
 measure_7() {
@@ -244,10 +269,11 @@ measure_7() {
   echo "   shown, beside the minimal Qt program; then the 2nd and 10th search of the same size"
   echo "   (other keywords). Goal: at most 40 MB above the minimal program, and later searches"
   echo "   leave the peak where the first did (within 4 MB)."
-  local out peer first second tenth
+  local out peer label first second tenth
   out=$(mktemp)
   quiet_qt "$GUI_MEASURES" memory "$SITE_BASE" > "$out" || { echo "the memory run failed" >&2; exit 1; }
   peer=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_MINIMAL")
+  label=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_LABEL")
   first=$(figure peak_kb_1 "$out")
   second=$(figure peak_kb_2 "$out")
   tenth=$(figure peak_kb_10 "$out")
@@ -255,6 +281,7 @@ measure_7() {
   gui_row "" "peak MB" minimal "above" goal
   gui_row "first search" "$(mb "$first")" "$(mb "$peer")" "$(mb $((first - peer)))" \
     "$(at_most $((first - peer)) $((40 * 1024)))"
+  gui_row "minimal with Chinese label" "$(mb "$label")" "$(mb "$peer")" "$(mb $((label - peer)))" ""
   gui_row "second search" "$(mb "$second")" "$(mb "$first")" "$(mb $((second - first)))" \
     "$(at_most $((second - first)) $((4 * 1024)))"
   gui_row "tenth search" "$(mb "$tenth")" "$(mb "$first")" "$(mb $((tenth - first)))" \
