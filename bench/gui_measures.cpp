@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -23,13 +22,12 @@
 #include <string>
 
 #include "net/fetch.h"
-#include "net/network_init.h"
 #include "results/result_grid.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
 #include "ui/app_context.h"
+#include "ui/gui_process.h"
 #include "ui/picture_loader.h"
-#include "ui/program_font.h"
 #include "ui/taobao_window.h"
 #include "ui/window_set.h"
 
@@ -231,12 +229,9 @@ int Memory(const std::string& base) {
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  corvane::InitNetwork();
+  corvane::PrepareGuiProcess();
   QApplication app(argc, argv);
-  corvane::UseChineseFont();
-  // As the program does: workers wait on the network, not on the processor.
-  QThreadPool::globalInstance()->setMaxThreadCount(
-      std::max(corvane::kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
+  corvane::PrepareGuiApplication();
   const QStringList args = QApplication::arguments();
   if (args.size() != 3) {
     std::fputs("usage: corvane_bench_gui_measures flow|memory BASE\n", stderr);

@@ -5,22 +5,18 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "app/demo_site.h"
-#include "app/heap_tuning.h"
 #include "app/settings.h"
-#include "net/network_init.h"
 #include "results/result_grid.h"
 #include "ui/app_context.h"
+#include "ui/gui_process.h"
 #include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
-#include "ui/program_font.h"
 #include "ui/program_icon.h"
 #include "ui/search_window.h"
 #include "ui/unit_window.h"
@@ -138,14 +134,11 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  KeepLargeBlocksInOwnMappings();
-  InitNetwork();
+  PrepareGuiProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setWindowIcon(ProgramIcon());
-  UseChineseFont();
-  QThreadPool::globalInstance()->setMaxThreadCount(
-      std::max(kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
+  PrepareGuiApplication();
 
   Options options;
   if (!ParseOptions(app, &options)) return 2;

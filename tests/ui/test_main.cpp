@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   // The heap behaves as in the program.
-  corvane::KeepLargeBlocksInOwnMappings();
+  corvane::TuneHeap();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);

@@ -1,0 +1,24 @@
+#include "ui/gui_process.h"
+
+#include <QThreadPool>
+#include <algorithm>
+
+#include "app/heap_tuning.h"
+#include "net/network_init.h"
+#include "ui/app_context.h"
+#include "ui/program_font.h"
+
+namespace corvane {
+
+void PrepareGuiProcess() {
+  TuneHeap();
+  InitNetwork();
+}
+
+void PrepareGuiApplication() {
+  UseChineseFont();
+  QThreadPool::globalInstance()->setMaxThreadCount(
+      std::max(kBackgroundThreads, QThreadPool::globalInstance()->maxThreadCount()));
+}
+
+}  // namespace corvane

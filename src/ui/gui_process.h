@@ -1,0 +1,15 @@
+// What the desktop program sets up around its application object. The programs that drive its
+// windows for measurement call the same, so that they measure the program as it runs.
+#pragma once
+
+namespace corvane {
+
+// Before the application object and any thread: the heap's tuning and the network library's
+// one-time set-up.
+void PrepareGuiProcess();
+
+// After the application object exists: the interface font and the bound of the background
+// threads, which wait on the network rather than on the processor.
+void PrepareGuiApplication();
+
+}  // namespace corvane
