@@ -27,18 +27,23 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 holds() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r != "-" && r >= goal) ? "yes" : "NO" }'; }
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.2f", b / 1e6 }'; }
 
-# CPU seconds (user + system) and peak resident kilobytes of a command: "SECONDS KB".
+# CPU seconds (user + system) and peak resident kilobytes of a command: "SECONDS KB". The
+# process's own accounting is read to the microsecond: a command of a few tens of milliseconds
+# would be measured in whole hundredths of a second by time(1).
 cpu_of() {
-  local out
-  out=$(mktemp)
-  /usr/bin/time -f "%U %S %M" -o "$out" "$@" > /dev/null 2>&1 || true
-  awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$out"
-  rm -f "$out"
+  python3 - "$@" <<'PY'
+import os, subprocess, sys
+# The command's own account, read when it is waited for (its peak memory counts from the fork,
+# so it never shows less than the helper's own, some 14 MB).
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, _, usage = os.wait4(child.pid, 0)
+print("%.4f %d" % (usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
+PY
 }
-# Best CPU seconds of three runs of a command.
+# Best CPU seconds of five runs of a command.
 best_cpu() {
   local best="" t
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     t=$(cpu_of "$@" | cut -d' ' -f1)
     best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
   done
@@ -65,7 +70,7 @@ measure_1() {
   echo
   echo "== Measure 1 through the command line: corvane-cli parse SOURCE PAGE --format tsv on a"
   echo "   page of 8 MB, beside the peer script printing its groups; start-up (the same command"
-  echo "   on an empty page) taken off. CPU time, best of three. Goal: corvane >= 3 x peer."
+  echo "   on an empty page) taken off. CPU time, best of five. Goal: corvane >= 3 x peer."
   printf "%-12s %8s %9s %9s %7s %11s %6s\n" source MB corvane peer ratio "peak/page" goal
   local full empty peer_full peer_empty bytes rss
   for source in taobao listing keyword quick; do

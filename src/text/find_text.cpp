@@ -55,7 +55,9 @@ std::size_t TextFinder::Find(std::string_view text, std::size_t from) const {
     const void* hit = std::memchr(data + at + guard_, what_[guard_], last - at + 1);
     if (hit == nullptr) break;
     at = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - guard_;
-    if (std::memcmp(data + at, what_.data(), m) == 0) return at;
+    // The first byte is compared here: most bytes that match the rare one start no occurrence,
+    // and a call to compare them all would cost more than the search for the rare byte.
+    if (data[at] == what_[0] && std::memcmp(data + at, what_.data(), m) == 0) return at;
     ++at;
   }
   return std::string_view::npos;

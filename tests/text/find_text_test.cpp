@@ -37,11 +37,14 @@ TEST(FindText, FirstOccurrenceAtOrAfterTheStart) {
       {"xq<dqq<dq", "<dq", 4, 6},
       {"aaxaaaxb", "xb", 0, 6},
       {"xbxxxb", "xxb", 0, 3},
+      {"zdq<dq", "<dq", 0, 3},  // the rare byte in place, the first byte not
       {long_text, long_piece, 0, 4},
       {long_text, long_piece, 5, npos},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindText(c.text, c.what, c.from), c.found)
+        << c.text << " / " << c.what << " @" << c.from;
+    EXPECT_EQ(TextFinder(c.what).Find(c.text, c.from), c.found)
         << c.text << " / " << c.what << " @" << c.from;
   }
 }
