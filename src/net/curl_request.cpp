@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "net/curl_error.h"
+#include "net/curl_library.h"
 
 namespace corvane {
 namespace {
@@ -50,7 +51,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
 
   CURLcode rc = CURLE_OK;
   const auto set = [&](CURLoption option, auto value) {
-    if (rc == CURLE_OK) rc = curl_easy_setopt(handle, option, value);
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, option, value);
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_URL, url.c_str());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "net/curl_library.h"
 #include "net/curl_request.h"
 #include "net/network_init.h"
 #include "net/page_charset.h"
@@ -20,7 +21,7 @@ namespace corvane {
 namespace {
 
 struct EasyHandleDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl().easy_cleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
 
@@ -50,7 +51,7 @@ long RemainingMs(Clock::time_point deadline) {
 // The Location of a redirect answer as an absolute address; empty when the answer has none.
 std::string RedirectTarget(CURL* handle) {
   const char* location = nullptr;
-  if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+  if (Curl().easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
       location == nullptr) {
     return {};
   }
@@ -73,10 +74,10 @@ bool IsHttpAddress(std::string_view address) {
 // set and the time left before `deadline` (none when the fetch has a stall timeout instead).
 CURLcode SetRequest(CURL* handle, const std::string& url, const char* cookie,
                     const FetchOptions& options, Clock::time_point deadline) {
-  CURLcode rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_COOKIE, cookie);
+  CURLcode rc = Curl().easy_setopt(handle, CURLOPT_URL, url.c_str());
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_COOKIE, cookie);
   if (rc == CURLE_OK && options.stall_timeout_s <= 0) {
-    rc = curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, RemainingMs(deadline));
+    rc = Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, RemainingMs(deadline));
   }
   return rc;
 }
@@ -88,15 +89,15 @@ FetchResult TakeAnswer(CURL* handle, CURLcode rc, BodySink& sink, const char* er
   if (sink.out_of_memory) {
     result = Failure(FetchError::kOther, "out of memory");
   } else if (error != FetchError::kNone) {
-    result = Failure(error, error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc));
+    result = Failure(error, error_buffer[0] != '\0' ? error_buffer : Curl().easy_strerror(rc));
   }
   if (result.error != FetchError::kTooLarge) result.body = std::move(sink.body);
   long status = 0;
-  if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+  if (Curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
     result.status = status;
   }
   const char* content_type = nullptr;
-  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK &&
+  if (Curl().easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK &&
       content_type != nullptr) {
     result.content_type = content_type;
   }
@@ -114,7 +115,7 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
     }
 
     InitNetwork();
-    const EasyHandle handle(curl_easy_init());
+    const EasyHandle handle(Curl().easy_init());
     if (!handle) return Failure(FetchError::kOther, "the HTTP library could not start a request");
 
     BodySink sink;
@@ -122,8 +123,8 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
     CURL* const h = handle.get();
     CURLcode rc = ConfigureGet(h, *first_url, options, sink, error_buffer);
     // Redirects are followed here, request by request, so that each is checked for the cookie.
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    if (rc != CURLE_OK) return Failure(FetchError::kOther, curl_easy_strerror(rc));
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    if (rc != CURLE_OK) return Failure(FetchError::kOther, Curl().easy_strerror(rc));
     static const FetchOptions kDefaults;
     const long total_ms =
         options.total_timeout_ms > 0 ? options.total_timeout_ms : kDefaults.total_timeout_ms;
@@ -135,10 +136,10 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
     for (long redirects = 0;; ++redirects) {
       cookie_allowed = cookie_allowed && SameOrigin(url, options.cookie_origin);
       rc = SetRequest(h, url, cookie_allowed ? options.cookie.c_str() : nullptr, options, deadline);
-      if (rc != CURLE_OK) return Failure(FetchError::kOther, curl_easy_strerror(rc));
+      if (rc != CURLE_OK) return Failure(FetchError::kOther, Curl().easy_strerror(rc));
       sink.body.clear();
       error_buffer[0] = '\0';
-      FetchResult result = TakeAnswer(h, curl_easy_perform(h), sink, error_buffer);
+      FetchResult result = TakeAnswer(h, Curl().easy_perform(h), sink, error_buffer);
       if (result.error != FetchError::kNone || !IsRedirect(result.status)) return result;
       std::string target = RedirectTarget(h);
       if (target.empty()) return result;  // a redirect status without a place to go

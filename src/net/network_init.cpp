@@ -1,15 +1,11 @@
 #include "net/network_init.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "net/curl_library.h"
 
 namespace corvane {
 
 void InitNetwork() {
-  // The library's global set-up is not thread-safe on its own; the once-flag makes it so.
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Curl();
 }
 
 }  // namespace corvane

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/heap_tuning.h"
-#include "net/network_init.h"
 #include "ui/app_context.h"
 #include "ui/program_font.h"
 
@@ -12,7 +11,6 @@ namespace corvane {
 
 void PrepareGuiProcess() {
   TuneHeap();
-  InitNetwork();
 }
 
 void PrepareGuiApplication() {

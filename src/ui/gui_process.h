@@ -4,8 +4,9 @@
 
 namespace corvane {
 
-// Before the application object and any thread: the heap's tuning and the network library's
-// one-time set-up.
+// Before the application object and any thread: the heap's tuning. The network library is
+// loaded and set up by the first fetch (net/network_init.h), not here, so that the first window
+// does not wait for it.
 void PrepareGuiProcess();
 
 // After the application object exists: the interface font and the bound of the background
