@@ -122,8 +122,9 @@ CurlApi Load() {
 
 const CurlApi& Curl() {
   // The library's global set-up is not thread-safe on its own; a local static is made once,
-  // with every other thread waiting for it.
-  static const CurlApi api = Load();
+  // with every other thread waiting for it. Never destroyed: threads that end after main may
+  // still fetch.
+  static const CurlApi& api = *new CurlApi(Load());
   return api;
 }
 
