@@ -8,8 +8,9 @@
 namespace corvane {
 
 // Makes `s` `size` bytes long (new bytes are zero). Where that takes many megabytes of new
-// memory, the system is asked to back it with large pages, which cost far less to touch the
-// first time than a fault for every 4 KiB. Never fails beyond what std::string::resize does.
+// memory, the system is asked to back it with large pages and at once, which cost far less than
+// a fault for every 4 KiB touched the first time. Never fails beyond what std::string::resize
+// does.
 void ResizeLarge(std::string& s, std::size_t size);
 
 }  // namespace corvane
