@@ -43,11 +43,14 @@ size_t PairIndex(unsigned char lead, unsigned char trail) {
 }
 
 // Converts `in` with `cd`, one piece of `piece` bytes at a time, each followed by a line feed in
-// the input; returns the output of each piece (empty for a piece the converter refuses).
-std::vector<std::string> ConvertPieces(iconv_t cd, const std::string& in, size_t piece,
-                                       const char* line_feed_out, size_t line_feed_out_bytes) {
-  std::vector<std::string> pieces;
-  std::string out(in.size() * 4 + 64, '\0');
+// the input, and calls on_piece(k, output) with the output of the k-th piece (empty for a piece
+// the converter refuses). Returns the number of pieces, or 0 when the converter failed. The
+// output is read where it was written: the tables are made at the start of many a run.
+template <typename OnPiece>
+size_t ConvertPieces(iconv_t cd, const std::string& in, size_t piece,
+                     std::string_view line_feed_out, OnPiece on_piece) {
+  // No piece and its line feed write more than twice their bytes.
+  std::string out(in.size() * 2 + 64, '\0');
   char* src = const_cast<char*>(in.data());
   size_t src_left = in.size();
   char* dst = out.data();
@@ -57,19 +60,18 @@ std::vector<std::string> ConvertPieces(iconv_t cd, const std::string& in, size_t
   while (src_left > 0) {
     const char* before = src;
     if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
-    if (errno != EILSEQ) return {};
+    if (errno != EILSEQ) return 0;
     if (src_left == 0 || src != before) continue;
     src += piece;
     src_left -= piece;
   }
-  std::string_view done(out.data(), static_cast<size_t>(dst - out.data()));
-  const std::string_view feed(line_feed_out, line_feed_out_bytes);
-  while (!done.empty()) {
-    size_t end = 0;
-    // Line feeds in the output are aligned to the output's unit size.
-    while (end < done.size() && done.compare(end, feed.size(), feed) != 0) end += feed.size();
-    pieces.emplace_back(done.substr(0, end));
-    done.remove_prefix(std::min(done.size(), end + feed.size()));
+  const std::string_view done(out.data(), static_cast<size_t>(dst - out.data()));
+  const size_t unit = line_feed_out.size();  // line feeds are aligned to the output's unit
+  size_t pieces = 0;
+  for (size_t start = 0, end = 0; start < done.size(); end += unit) {
+    if (end < done.size() && done.compare(end, unit, line_feed_out) != 0) continue;
+    on_piece(pieces++, done.substr(start, std::min(end, done.size()) - start));
+    start = end + unit;
   }
   return pieces;
 }
@@ -107,8 +109,6 @@ struct Tables {
             PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)));
       }
     }
-    const auto pieces = ConvertPieces(cd, in, 2, "\n\0", 2);
-    if (pieces.size() != index.size()) return false;
     // A byte of the upper half followed by one that is no second byte: most are bad pieces,
     // a few are characters of their own.
     std::string alone;
@@ -116,26 +116,27 @@ struct Tables {
       alone += static_cast<char>(b);
       alone += '\n';
     }
-    const auto singles = ConvertPieces(cd, alone, 1, "\n\0", 2);
-    if (singles.size() != single.size()) return false;
-    for (size_t k = 0; k < singles.size(); ++k) {
-      if (singles[k].size() == 2) {
-        std::memcpy(&single[k], singles[k].data(), 2);
-      } else if (!singles[k].empty()) {
-        return false;
-      }
-    }
-    for (size_t k = 0; k < index.size(); ++k) {
-      if (pieces[k].size() == 2) {
+    constexpr std::string_view kFeed16("\n\0", 2);
+    bool ok = true;
+    const size_t pairs = ConvertPieces(cd, in, 2, kFeed16, [&](size_t k, std::string_view out) {
+      if (k >= index.size() || (!out.empty() && out.size() != 2)) {
+        ok = false;
+      } else if (out.size() == 2) {
         char16_t unit;
-        std::memcpy(&unit, pieces[k].data(), 2);
-        if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+        std::memcpy(&unit, out.data(), 2);
+        if (unit >= 0xD800 && unit <= 0xDFFF) ok = false;
         decode[index[k]] = unit;
-      } else if (!pieces[k].empty()) {
-        return false;
       }
-    }
-    return true;
+    });
+    const size_t singles =
+        ConvertPieces(cd, alone, 1, kFeed16, [&](size_t k, std::string_view out) {
+          if (k >= single.size() || (!out.empty() && out.size() != 2)) {
+            ok = false;
+          } else if (out.size() == 2) {
+            std::memcpy(&single[k], out.data(), 2);
+          }
+        });
+    return ok && singles == single.size() && pairs == index.size();
   }
 
   bool BuildEncode(iconv_t cd) {
@@ -149,20 +150,20 @@ struct Tables {
       in += '\0';
       points.push_back(static_cast<char16_t>(c));
     }
-    const auto pieces = ConvertPieces(cd, in, 2, "\n", 1);
-    if (pieces.size() != points.size()) return false;
-    for (size_t k = 0; k < points.size(); ++k) {
-      const std::string& code = pieces[k];
-      if (code.size() == 2 && IsLead(static_cast<unsigned char>(code[0]))) {
+    bool ok = true;
+    const size_t pieces = ConvertPieces(cd, in, 2, "\n", [&](size_t k, std::string_view code) {
+      if (k >= points.size()) {
+        ok = false;
+      } else if (code.size() == 2 && IsLead(static_cast<unsigned char>(code[0]))) {
         encode[points[k]] = static_cast<uint16_t>(static_cast<unsigned char>(code[0]) << 8 |
                                                   static_cast<unsigned char>(code[1]));
       } else if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 0x80) {
         encode[points[k]] = static_cast<unsigned char>(code[0]);
       } else if (!code.empty()) {
-        return false;
+        ok = false;
       }
-    }
-    return true;
+    });
+    return ok && pieces == points.size();
   }
 
   void BuildExact() {
