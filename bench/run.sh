@@ -40,6 +40,16 @@ _, _, usage = os.wait4(child.pid, 0)
 print("%.4f %d" % (usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
 PY
 }
+# Highest MB/s (the first word of the output) of three runs of a command, so that a moment when
+# the shared machine is busy weighs on neither side.
+best_rate() {
+  local best="" r
+  for _ in 1 2 3; do
+    r=$("$@" | cut -d' ' -f1)
+    best=$(awk -v a="$best" -v b="$r" 'BEGIN { print (a == "" || b > a) ? b : a }')
+  done
+  echo "$best"
+}
 # Best CPU seconds of five runs of a command.
 best_cpu() {
   local best="" t
@@ -54,14 +64,15 @@ measure_1() {
   echo
   echo "== Measure 1: parse throughput, page bytes to records (MB/s of CPU time)"
   echo "   peer: Python re, same pattern, finditer over the page decoded from UTF-8;"
-  echo "   limit: one memchr pass over the same bytes. Goal: corvane >= 3 x peer."
+  echo "   limit: one memchr pass over the same bytes. Best of three runs each."
+  echo "   Goal: corvane >= 3 x peer."
   printf "%-22s %8s %9s %9s %7s %9s %6s\n" page MB corvane peer ratio memchr goal
   local page source ours peer r limit
   for page in "$PAGES"/m1-*.html; do
     source=$(basename "$page" .html | cut -d- -f2)
-    ours=$("$MEASURE" parse "$source" "$page" | cut -d' ' -f1)
-    peer=$(python3 "$PEER" "$PAGES/patterns/$source" "$page" | cut -d' ' -f1)
-    limit=$("$MEASURE" memchr "$page" | cut -d' ' -f1)
+    ours=$(best_rate "$MEASURE" parse "$source" "$page")
+    peer=$(best_rate python3 "$PEER" "$PAGES/patterns/$source" "$page")
+    limit=$(best_rate "$MEASURE" memchr "$page")
     r=$(ratio "$ours" "$peer")
     printf "%-22s %8s %9s %9s %7s %9s %6s\n" "$(basename "$page" .html)" "$(megabytes "$page")" \
       "$ours" "$peer" "$r" "$limit" "$(holds "$r" 3)"
@@ -104,7 +115,7 @@ measure_2() {
     for page in $(ls -v "$PAGES"/m2-"$kind"-*.html); do
       size=$(basename "$page" .html | awk -F- '{ print $NF }')
       source=$kind
-      ours=$("$MEASURE" parse "$source" "$page" | cut -d' ' -f1)
+      ours=$(best_rate "$MEASURE" parse "$source" "$page")
       lo=$(awk -v a="$lo" -v b="$ours" 'BEGIN { print (a == "" || b < a) ? b : a }')
       hi=$(awk -v a="$hi" -v b="$ours" 'BEGIN { print (a == "" || b > a) ? b : a }')
       if [ -n "$stopped" ]; then
