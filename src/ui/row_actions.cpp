@@ -104,32 +104,39 @@ void RowActions::LookUpAll() {
 }
 
 void RowActions::StartLookUps() {
-  const int page = page_number_;
+  struct LookUp {
+    int row;
+    Text name;
+  };
+  std::vector<LookUp> batch;
   while (running_ < context_.lookup_limit && !queue_.empty()) {
     const int row = queue_.front();
     queue_.pop_front();
     ++running_;
-    RunInBackground(
-        window_,
-        [config = context_.config, name = page_[row - 1][Field::kName]] {
-          return QuickQuery(config, name);
-        },
-        [this, page, row](const QuickQueryResult& answer) {
-          if (page != page_number_) return;
-          --running_;
-          ++done_;
-          const QString failure = QuickQueryFailureWords(answer);
-          if (!failure.isEmpty()) {
-            ++failed_;
-            failure_ = failure;
-          } else {
-            ApplyQuickQuery(page_[row - 1], answer.matches);
-            grid_->RewriteRow(row, page_[row - 1]);
-          }
-          Report();
-          StartLookUps();
-        });
+    batch.push_back({row, page_[row - 1][Field::kName]});
   }
+  if (batch.empty()) return;
+  const int page = page_number_;
+  RunEachInBackground(
+      window_, std::move(batch),
+      [config = context_.config](const LookUp& look_up) {
+        return QuickQuery(config, look_up.name);
+      },
+      [this, page](const LookUp& look_up, const QuickQueryResult& answer) {
+        if (page != page_number_) return;
+        --running_;
+        ++done_;
+        const QString failure = QuickQueryFailureWords(answer);
+        if (!failure.isEmpty()) {
+          ++failed_;
+          failure_ = failure;
+        } else {
+          ApplyQuickQuery(page_[look_up.row - 1], answer.matches);
+          grid_->RewriteRow(look_up.row, page_[look_up.row - 1]);
+        }
+        Report();
+        StartLookUps();
+      });
 }
 
 void RowActions::Report() {
