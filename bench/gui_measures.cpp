@@ -2,11 +2,13 @@
 // running (its base address on the command line), for the measures of run.sh:
 //   gui_measures flow BASE     search to full grid, then the coupons of every row; beside them
 //                              the same requests one after another; the longest stretch the
-//                              user-interface thread stayed away from its event loop
+//                              user-interface thread stayed away from its event loop (the
+//                              window's opening and the first search apart)
 //   gui_measures memory BASE   all five windows open, searches of 44 pictures; peak memory
 // Prints "name value" lines (milliseconds, kilobytes).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +97,23 @@ class Watchdog {
   QEventLoop* loop_ = nullptr;
 };
 
+// Notes the first paint of one window: a user sees the window, and can search in it, only after.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  bool seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint) seen_ = true;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool seen_ = false;
+};
+
 long StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -152,8 +171,15 @@ int Flow(const std::string& base) {
   Program program(base);
   TaobaoWindow* window = program.Taobao();
   if (window == nullptr) return 1;
+  FirstPaint painted(window);
   Watchdog watchdog;
   watchdog.Start();
+  // The window's opening (its first paint above all) is reported apart, and the first search
+  // starts after it, as a user's does.
+  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  std::printf("open_busy_wall_ms %.1f\nopen_busy_cpu_ms %.1f\n", watchdog.MaxWallGap(),
+              watchdog.MaxCpuGap());
+  watchdog.ResetMaxima();
   // A first search warms what a user's earlier searches would have (fonts, connections); its
   // longest busy stretch is reported apart.
   int records = 0;

@@ -214,7 +214,8 @@ measure_5() {
   echo
   echo "== Measure 5: responsiveness: the longest stretch the user-interface thread stayed away"
   echo "   from its event loop during measures 3 and 4 (a 1 ms timer's longest gap; the process's
-   first search, which loads fonts and opens connections, shown apart). Processor"
+   first search, which loads fonts and opens connections, shown apart, and apart from it the
+   window's opening, its first paint, which comes before a user can search). Processor"
   echo "   time of the thread in that gap (preemption by other work left out); wall time beside."
   echo "   Goal: at most 16 ms."
   local cpu wall
@@ -225,6 +226,8 @@ measure_5() {
   gui_row "wall time (machine load in)" "$wall" 16 "$(ratio "$wall" 16)" ""
   cpu=$(figure first_busy_cpu_ms "$FLOW")
   gui_row "first search of the process" "$cpu" 16 "$(ratio "$cpu" 16)" ""
+  cpu=$(figure open_busy_cpu_ms "$FLOW")
+  gui_row "the window's opening" "$cpu" 16 "$(ratio "$cpu" 16)" ""
 }
 
 # Wall milliseconds of a command.
