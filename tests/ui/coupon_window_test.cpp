@@ -11,45 +11,38 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/demo_site.h"
 #include "gui_test_support.h"
 #include "results/product_order.h"
 #include "results/result_grid.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
 #include "ui/coupon_window.h"
-#include "ui/picture_loader.h"
 #include "ui/qt_text.h"
 
 namespace corvane {
 namespace {
 
 using testing_support::RecordingDesktop;
+using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
 QString Gbk(StatusTextId id) {
   return ToQString(StatusText(id));
 }
 
-class CouponWindowTest : public testing::Test {
+class CouponWindowTest : public testing::Test, protected SiteDesktop {
  protected:
   // Opens window `id`; with `site` the coupon site is the sample site, without it no coupon
   // site is set.
   void Open(WindowId id, bool site = true) {
     if (site) {
-      site_ = StartDemoSite(desktop_.context.config);
+      StartSite();
       ASSERT_NE(site_, nullptr);
     }
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
-    desktop_.context.pictures = pictures_.get();
-    window_ = qobject_cast<CouponWindow*>(desktop_.Windows().Open(id));
+    window_ = qobject_cast<CouponWindow*>(OpenWithPictures(id));
     ASSERT_NE(window_, nullptr);
     grid_ = window_->grid();
     title_ = window_->windowTitle();
-  }
-  void TearDown() override {
-    desktop_.windows.reset();
-    RecordingDesktop::Settle();
   }
 
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
@@ -89,9 +82,6 @@ class CouponWindowTest : public testing::Test {
     return figures;
   }
 
-  RecordingDesktop desktop_;
-  std::unique_ptr<SampleSite> site_;
-  std::unique_ptr<PictureLoader> pictures_;
   CouponWindow* window_ = nullptr;
   ResultGrid* grid_ = nullptr;
   QString title_;

@@ -1,5 +1,6 @@
 // What the GUI tests share: a program context whose message boxes and browser are recorded
-// instead of shown, and waiting for work on worker threads without blocking the event loop.
+// instead of shown, the search windows' set-up over the sample site, and waiting for work on
+// worker threads without blocking the event loop.
 #pragma once
 
 #include <QCoreApplication>
@@ -12,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_site.h"
 #include "samplesite/sample_site.h"
-
 #include "ui/app_context.h"
+#include "ui/picture_loader.h"
 #include "ui/window_set.h"
 
 namespace corvane::testing_support {
@@ -62,6 +64,33 @@ class RecordingDesktop {
   std::vector<ShownMessage> messages;
   std::vector<QUrl> opened;
   std::unique_ptr<WindowSet> windows;
+};
+
+// A recording desktop for the search windows' fixtures (to derive from): the sample site and a
+// picture loader of the program's own. Going, it closes the windows and runs pending events
+// first, so that no window outlives the loader or the site it uses.
+class SiteDesktop {
+ protected:
+  ~SiteDesktop() {
+    desktop_.windows.reset();
+    RecordingDesktop::Settle();
+  }
+
+  // Starts the sample site with the context's hosts pointed at it; site_ is null when it could
+  // not start.
+  void StartSite() { site_ = StartDemoSite(desktop_.context.config); }
+
+  // Hands the context a new picture loader on its fetch options as they are now, then opens
+  // window `id`. Returns the window, or nullptr when it could not open.
+  UnitWindow* OpenWithPictures(WindowId id) {
+    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
+    desktop_.context.pictures = pictures_.get();
+    return desktop_.Windows().Open(id);
+  }
+
+  RecordingDesktop desktop_;
+  std::unique_ptr<SampleSite> site_;
+  std::unique_ptr<PictureLoader> pictures_;
 };
 
 // The page requests `site` received, pictures aside, oldest first.

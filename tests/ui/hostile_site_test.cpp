@@ -20,7 +20,6 @@
 #include "ui/coupon_window.h"
 #include "ui/pick_cards.h"
 #include "ui/picks_window.h"
-#include "ui/picture_loader.h"
 #include "ui/taobao_window.h"
 #include "ui/welcome_window.h"
 
@@ -28,6 +27,7 @@ namespace corvane {
 namespace {
 
 using testing_support::RecordingDesktop;
+using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
 // The short limits the faults run into.
@@ -67,22 +67,16 @@ const FaultCase kFaults[] = {
 };
 
 // A search window of the given kind over the sample site, with short timeouts and a small cap.
-class HostileSiteFixture {
+class HostileSiteFixture : private SiteDesktop {
  public:
   explicit HostileSiteFixture(WindowId id) {
     FetchOptions& fetch = desktop_.context.config.fetch;
     fetch.connect_timeout_ms = 1'000;
     fetch.total_timeout_ms = kTotalTimeoutMs;
     fetch.max_body_bytes = kBodyCap;
-    site_ = StartDemoSite(desktop_.context.config);
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
-    desktop_.context.pictures = pictures_.get();
-    window_ = desktop_.Windows().Open(id);
+    StartSite();
+    window_ = OpenWithPictures(id);
     title_ = window_ ? window_->windowTitle() : QString();
-  }
-  ~HostileSiteFixture() {
-    desktop_.windows.reset();
-    RecordingDesktop::Settle();
   }
 
   bool ready() const { return site_ != nullptr && window_ != nullptr; }
@@ -123,9 +117,6 @@ class HostileSiteFixture {
   void CloseSite() { site_->Stop(); }
 
  private:
-  RecordingDesktop desktop_;
-  std::unique_ptr<SampleSite> site_;
-  std::unique_ptr<PictureLoader> pictures_;
   QWidget* window_ = nullptr;
   QString title_;
 };

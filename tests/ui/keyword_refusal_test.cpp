@@ -8,11 +8,9 @@
 #include <QPushButton>
 #include <string>
 
-#include "app/demo_site.h"
 #include "gui_test_support.h"
 #include "ui/coupon_window.h"
 #include "ui/picks_window.h"
-#include "ui/picture_loader.h"
 #include "ui/taobao_window.h"
 
 namespace corvane {
@@ -20,6 +18,7 @@ namespace {
 
 using testing_support::PageRequests;
 using testing_support::RecordingDesktop;
+using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
 const QString kRefusal = QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索");
@@ -43,24 +42,15 @@ bool Busy(QWidget* window) {
   return qobject_cast<PicksWindow*>(window)->busy();
 }
 
-class KeywordRefusalTest : public testing::TestWithParam<WindowCase> {
+class KeywordRefusalTest : public testing::TestWithParam<WindowCase>, protected SiteDesktop {
  protected:
   void SetUp() override {
-    site_ = StartDemoSite(desktop_.context.config);
+    StartSite();
     ASSERT_NE(site_, nullptr);
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
-    desktop_.context.pictures = pictures_.get();
-    window_ = desktop_.Windows().Open(GetParam().id);
+    window_ = OpenWithPictures(GetParam().id);
     ASSERT_NE(window_, nullptr);
   }
-  void TearDown() override {
-    desktop_.windows.reset();
-    RecordingDesktop::Settle();
-  }
 
-  RecordingDesktop desktop_;
-  std::unique_ptr<SampleSite> site_;
-  std::unique_ptr<PictureLoader> pictures_;
   QWidget* window_ = nullptr;
 };
 

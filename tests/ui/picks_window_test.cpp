@@ -11,12 +11,10 @@
 #include <QTest>
 #include <chrono>
 
-#include "app/demo_site.h"
 #include "gui_test_support.h"
 #include "sources/status_texts.h"
 #include "ui/pick_cards.h"
 #include "ui/picks_window.h"
-#include "ui/picture_loader.h"
 #include "ui/qt_text.h"
 #include "ui/unit_widgets.h"
 
@@ -25,26 +23,21 @@ namespace {
 
 using testing_support::PageRequests;
 using testing_support::RecordingDesktop;
+using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
-class PicksWindowTest : public testing::Test {
+class PicksWindowTest : public testing::Test, protected SiteDesktop {
  protected:
   void Open(bool site = true) {
     if (site) {
-      site_ = StartDemoSite(desktop_.context.config);
+      StartSite();
       ASSERT_NE(site_, nullptr);
     }
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
-    desktop_.context.pictures = pictures_.get();
-    window_ = qobject_cast<PicksWindow*>(desktop_.Windows().Open(WindowId::kPicks));
+    window_ = qobject_cast<PicksWindow*>(OpenWithPictures(WindowId::kPicks));
     ASSERT_NE(window_, nullptr);
     area_ = window_->Unit<QWidget>("外形框3");
   }
   void SetUp() override { Open(); }
-  void TearDown() override {
-    desktop_.windows.reset();
-    RecordingDesktop::Settle();
-  }
 
   const PickCards& Cards() const { return window_->cards(); }
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
@@ -65,9 +58,6 @@ class PicksWindowTest : public testing::Test {
     return count;
   }
 
-  RecordingDesktop desktop_;
-  std::unique_ptr<SampleSite> site_;
-  std::unique_ptr<PictureLoader> pictures_;
   PicksWindow* window_ = nullptr;
   QWidget* area_ = nullptr;
 };

@@ -10,12 +10,10 @@
 #include <QTest>
 #include <chrono>
 
-#include "app/demo_site.h"
 #include "gui_test_support.h"
 #include "results/result_grid.h"
 #include "sources/status_texts.h"
 #include "ui/link_opener.h"
-#include "ui/picture_loader.h"
 #include "ui/qt_text.h"
 #include "ui/taobao_window.h"
 
@@ -23,25 +21,20 @@ namespace corvane {
 namespace {
 
 using testing_support::RecordingDesktop;
+using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
 const QString kNormalTitle = QStringLiteral(" Corvane--淘宝全站搜索");
 const QString kBusyTitle = kNormalTitle + QStringLiteral("       正在查询，请稍后......");
 
-class TaobaoWindowTest : public testing::Test {
+class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
  protected:
   void SetUp() override {
-    site_ = StartDemoSite(desktop_.context.config);
+    StartSite();
     ASSERT_NE(site_, nullptr);
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
-    desktop_.context.pictures = pictures_.get();
-    window_ = qobject_cast<TaobaoWindow*>(desktop_.Windows().Open(WindowId::kTaobao));
+    window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
     ASSERT_NE(window_, nullptr);
     grid_ = window_->Unit<ResultGrid>("高级表格tb");
-  }
-  void TearDown() override {
-    desktop_.windows.reset();
-    RecordingDesktop::Settle();
   }
 
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
@@ -68,9 +61,6 @@ class TaobaoWindowTest : public testing::Test {
     }
   }
 
-  RecordingDesktop desktop_;
-  std::unique_ptr<SampleSite> site_;
-  std::unique_ptr<PictureLoader> pictures_;
   TaobaoWindow* window_ = nullptr;
   ResultGrid* grid_ = nullptr;
 };
