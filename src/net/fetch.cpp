@@ -116,7 +116,12 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
 
     InitNetwork();
     const EasyHandle handle(Curl().easy_init());
-    if (!handle) return Failure(FetchError::kOther, "the HTTP library could not start a request");
+    if (!handle) {
+      // A library that could not be loaded says why; that is what the user can act on.
+      const std::string& why = Curl().unavailable;
+      return Failure(FetchError::kOther,
+                     why.empty() ? "the HTTP library could not start a request" : why);
+    }
 
     BodySink sink;
     char error_buffer[CURL_ERROR_SIZE] = {};
