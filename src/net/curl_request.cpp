@@ -84,6 +84,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   if (!options.user_agent.empty()) set(CURLOPT_USERAGENT, options.user_agent.c_str());
   if (!options.proxy.empty()) set(CURLOPT_PROXY, options.proxy.c_str());
   if (!options.no_proxy.empty()) set(CURLOPT_NOPROXY, options.no_proxy.c_str());
+  if (!options.ca_file.empty()) set(CURLOPT_CAINFO, options.ca_file.c_str());
   return rc;
 }
 

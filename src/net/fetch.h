@@ -29,6 +29,9 @@ struct FetchOptions {
   // Hosts reached without any proxy, comma-separated ("127.0.0.1"); when set, it takes the place
   // of the environment's no_proxy list.
   std::string no_proxy;
+  // A file of certificates (PEM) trusted in place of the system's; empty: the system's. Peers
+  // are always verified.
+  std::string ca_file;
 };
 
 enum class FetchError {
