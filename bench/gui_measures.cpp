@@ -24,6 +24,7 @@
 #include <string>
 
 #include "net/fetch.h"
+#include "net/transfer_engine.h"
 #include "results/result_grid.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
@@ -129,11 +130,12 @@ struct Program {
     context.config.taobao_base = base;
     context.config.coupon_root = base;
     context.config.fetch.no_proxy = "127.0.0.1";
+    context.transfers = &engine;
     context.show_message = [](QWidget*, const QString& title, const QString& body) {
       std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(body));
     };
     context.open_url = [](const QUrl&) { return true; };
-    pictures = std::make_unique<PictureLoader>(context.config.fetch);
+    pictures = std::make_unique<PictureLoader>(engine, context.config.fetch);
     context.pictures = pictures.get();
     windows = std::make_unique<WindowSet>(context);
   }
@@ -143,6 +145,7 @@ struct Program {
   }
   TaobaoWindow* Taobao() { return qobject_cast<TaobaoWindow*>(windows->Open(WindowId::kTaobao)); }
 
+  TransferEngine engine;
   AppContext context;
   std::unique_ptr<PictureLoader> pictures;
   std::unique_ptr<WindowSet> windows;

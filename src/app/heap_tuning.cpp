@@ -15,18 +15,8 @@ bool KeepLargeBlocksInOwnMappings() {
 #endif
 }
 
-bool BoundThreadHeaps() {
-#if defined(__GLIBC__)
-  return mallopt(M_ARENA_MAX, kThreadHeaps) == 1;
-#else
-  return false;
-#endif
-}
-
 bool TuneHeap() {
-  const bool own_mappings = KeepLargeBlocksInOwnMappings();
-  const bool bounded = BoundThreadHeaps();
-  return own_mappings && bounded;
+  return KeepLargeBlocksInOwnMappings();
 }
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "net/curl_error.h"
-#include "net/curl_library.h"
 
 namespace corvane {
 namespace {
@@ -51,7 +50,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
 
   CURLcode rc = CURLE_OK;
   const auto set = [&](CURLoption option, auto value) {
-    if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, option, value);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(handle, option, value);
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_URL, url.c_str());
@@ -72,6 +71,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   } else {
     set(CURLOPT_TIMEOUT_MS, total_ms);
   }
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));  // HTTP/2 where offered
   set(CURLOPT_ACCEPT_ENCODING, "");  // every encoding the library can decode
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);

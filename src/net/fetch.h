@@ -43,8 +43,8 @@ enum class FetchError {
   kTooLarge,      // body over FetchOptions::max_body_bytes
   kTls,           // the secure connection failed (certificate, handshake)
   kTooManyRedirects,
-  kBroken,          // the transfer broke off
-  kAddressTooLong,  // a search's request address over kMaxRequestAddressBytes; nothing was sent
+  kBroken,           // the transfer broke off
+  kAddressTooLong,   // a search's request address over kMaxRequestAddressBytes; nothing was sent
   kRedirectRefused,  // the site redirected to an address other than http/https (file:, ftp:, ...)
   kOther,
 };

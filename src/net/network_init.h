@@ -3,10 +3,9 @@
 
 namespace corvane {
 
-// Loads and initialises the HTTP library once per process; later calls do nothing. Any thread
-// may call it. Every fetch calls it, so library callers and tests need not; a program calls it
-// early only when it wants the cost paid there. Never fails loudly: should the set-up fail, each
-// fetch reports its own error.
+// Sets the HTTP library up once per process; later calls do nothing. Both programs call it first
+// thing in main, before any thread starts; every fetch calls it too, so library callers and
+// tests need not. Never fails loudly: should the set-up fail, each fetch reports its own error.
 void InitNetwork();
 
 }  // namespace corvane

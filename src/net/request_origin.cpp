@@ -8,13 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "net/curl_library.h"
-
 namespace corvane {
 namespace {
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
 struct Origin {
@@ -31,17 +29,16 @@ std::string Lower(std::string s) {
 // One part of a parsed address; nullopt when it is missing.
 std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) {
   char* value = nullptr;
-  if (Curl().url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr)
-    return std::nullopt;
+  if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return std::nullopt;
   std::string text(value);
-  Curl().free(value);
+  curl_free(value);
   return text;
 }
 
 std::optional<Origin> OriginOf(std::string_view address) {
-  const std::unique_ptr<CURLU, UrlDeleter> url(Curl().url());
+  const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url) return std::nullopt;
-  if (Curl().url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) {
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   auto scheme = Part(url.get(), CURLUPART_SCHEME);

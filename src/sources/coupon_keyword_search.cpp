@@ -99,12 +99,16 @@ SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root) {
   return ParseKeyword(page, root);
 }
 
+SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
+                                           int page) {
+  return {KeywordSearchAddress(config, keyword, page), RequestOptions(config),
+          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+            result = ParseKeywordSearchPage(text, root);
+          }};
+}
+
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {
-  return FetchAndParse<SearchResult>(KeywordSearchAddress(config, keyword, page),
-                                     RequestOptions(config),
-                                     [&config](std::string_view text, SearchResult& result) {
-                                       result = ParseKeywordSearchPage(text, config.coupon_root);
-                                     });
+  return Perform(KeywordRequest(config, keyword, page));
 }
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
+#include "sources/source_fetch.h"
 
 namespace corvane {
 
@@ -22,6 +23,9 @@ const Text& KeywordSearchPagePattern();
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);
 // The same for a page in UTF-8 that reads back exactly through GBK.
 SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root);
+// The request for one page: its address, the options and ParseKeywordSearchPage.
+SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
+                                           int page);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`.
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page);

@@ -138,13 +138,17 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
   return result;
 }
 
+SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
+                                           ListingSort sort, int page) {
+  return {ListingAddress(config, keyword, sort, page), RequestOptions(config),
+          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+            result = ParseListingPage(text, root);
+          }};
+}
+
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                            int page) {
-  return FetchAndParse<SearchResult>(ListingAddress(config, keyword, sort, page),
-                                     RequestOptions(config),
-                                     [&config](std::string_view text, SearchResult& result) {
-                                       result = ParseListingPage(text, config.coupon_root);
-                                     });
+  return Perform(ListingRequest(config, keyword, sort, page));
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
+#include "sources/source_fetch.h"
 
 namespace corvane {
 
@@ -30,6 +31,9 @@ const Text& ListingPagePattern();
 SearchResult ParseListingPage(std::string_view page, std::string_view root);
 // The same for a page in UTF-8 that reads back exactly through GBK.
 SearchResult ParseListingPage(Utf8Page page, std::string_view root);
+// The request for one page: its address, the options and ParseListingPage.
+SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
+                                           ListingSort sort, int page);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`.
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,

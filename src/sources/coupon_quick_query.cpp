@@ -56,12 +56,16 @@ std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view r
   return ParseAnswer(answer, root);
 }
 
+SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
+                                                  std::string_view keyword) {
+  return {QuickQueryAddress(config, keyword), RequestOptions(config),
+          [root = config.coupon_root](std::string_view text, QuickQueryResult& result) {
+            result.matches = ParseQuickQuery(text, root);
+          }};
+}
+
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {
-  return FetchAndParse<QuickQueryResult>(
-      QuickQueryAddress(config, keyword), RequestOptions(config),
-      [&config](std::string_view text, QuickQueryResult& result) {
-        result.matches = ParseQuickQuery(text, config.coupon_root);
-      });
+  return Perform(QuickQueryRequest(config, keyword));
 }
 
 void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches) {

@@ -7,6 +7,7 @@
 #include "results/product_record.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_config.h"
+#include "sources/source_fetch.h"
 
 namespace corvane {
 
@@ -30,6 +31,9 @@ struct QuickQueryResult {
   FetchError error = FetchError::kNone;
   int http_status = 0;  // status of the answer; 0 when no answer came
 };
+// The request for `keyword` (GBK): its address, the options and ParseQuickQuery.
+SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
+                                                  std::string_view keyword);
 // Fetches the answer for `keyword` (GBK) and parses it; a failed fetch gives no matches and its
 // reason in `error`.
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword);

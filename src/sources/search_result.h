@@ -15,4 +15,10 @@ struct SearchResult {
   int http_status = 0;                   // status of the answer; 0 when no answer came
 };
 
+// True when the search failed: the fetch failed, or the site answered with an error status and
+// nothing to show.
+inline bool SearchFailed(const SearchResult& result) {
+  return result.error != FetchError::kNone || (result.records.empty() && result.http_status >= 400);
+}
+
 }  // namespace corvane

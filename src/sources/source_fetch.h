@@ -1,10 +1,15 @@
-// The one fetch step every source shares.
+// The one fetch step every source shares: a source's request is an address, the options to ask
+// it with and how to read the answer, so that it can be performed here (blocking) or on the
+// transfer engine, and read the same way after either.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "net/fetch.h"
+#include "net/page_charset.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -14,28 +19,46 @@ namespace corvane {
 // is a mistake the user should hear about.
 inline constexpr std::size_t kMaxRequestAddressBytes = 8000;
 
-// Fetches `address` as GBK text and lets `parse(page, result)` fill a default `Result`; the body
-// of an error answer is parsed like any other. When the fetch fails, `parse` is not called and
-// the result carries the reason in its `error`. Either way `http_status` is the answer's status,
-// so an error answer can be told from an empty result. An address over kMaxRequestAddressBytes
-// fails with kAddressTooLong before anything is sent.
-template <typename Result, typename Parse>
-Result FetchAndParse(std::string_view address, const FetchOptions& options, Parse parse) {
+template <typename Result>
+struct SourceRequest {
+  Text address;  // GBK
+  FetchOptions options;
+  // Fills a default Result from the answer's page (GBK); the body of an error answer is read
+  // like any other.
+  std::function<void(std::string_view page, Result& result)> parse;
+};
+
+// The result for a request that must not be sent (an address over kMaxRequestAddressBytes:
+// error kAddressTooLong); nullopt when it may go out.
+template <typename Result>
+std::optional<Result> RefuseBeforeSending(const SourceRequest<Result>& request) {
+  if (request.address.size() <= kMaxRequestAddressBytes) return std::nullopt;
   Result result;
-  if (address.size() > kMaxRequestAddressBytes) {
-    result.error = FetchError::kAddressTooLong;
-    return result;
-  }
-  FetchError error = FetchError::kNone;
-  long status = 0;
-  const Text page = FetchPage(address, options, &error, &status);
-  if (error != FetchError::kNone) {
-    result.error = error;
-  } else {
-    parse(std::string_view(page), result);
-  }
-  result.http_status = static_cast<int>(status);
+  result.error = FetchError::kAddressTooLong;
   return result;
+}
+
+// The result of a fetched answer: when the fetch failed, no parse and the reason in `error`;
+// otherwise the page decoded by its declared charset and parsed. Either way `http_status` is the
+// answer's status, so an error answer can be told from an empty result.
+template <typename Result>
+Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetched) {
+  Result result;
+  if (fetched.error != FetchError::kNone) {
+    result.error = fetched.error;
+  } else {
+    const Text page = DecodePage(fetched.content_type, fetched.body);
+    request.parse(std::string_view(page), result);
+  }
+  result.http_status = static_cast<int>(fetched.status);
+  return result;
+}
+
+// Sends the request, blocking, and reads its answer.
+template <typename Result>
+Result Perform(const SourceRequest<Result>& request) {
+  if (std::optional<Result> refused = RefuseBeforeSending(request)) return std::move(*refused);
+  return ReadAnswer(request, FetchRaw(request.address, request.options));
 }
 
 }  // namespace corvane

@@ -143,11 +143,16 @@ std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page) {
   return RecordsOf(FindItemMatches(TaobaoItemPattern(), page, kItemStart));
 }
 
+SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
+                                          TaobaoSort sort, int page) {
+  return {
+      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
+      [](std::string_view text, SearchResult& result) { result.records = ParseTaobaoPage(text); }};
+}
+
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                           int page) {
-  return FetchAndParse<SearchResult>(
-      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
-      [](std::string_view text, SearchResult& result) { result.records = ParseTaobaoPage(text); });
+  return Perform(TaobaoRequest(config, keyword, sort, page));
 }
 
 }  // namespace corvane

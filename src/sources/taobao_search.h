@@ -9,6 +9,7 @@
 #include "sources/pattern_matches.h"
 #include "sources/search_result.h"
 #include "sources/source_config.h"
+#include "sources/source_fetch.h"
 
 namespace corvane {
 
@@ -38,6 +39,9 @@ const Text& DigitPattern();
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
 // The same for a page in UTF-8 that reads back exactly through GBK.
 std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page);
+// The request for one page of the search: its address, the options and ParseTaobaoPage.
+SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
+                                          TaobaoSort sort, int page);
 // Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
 // reason in `error`. The product search has no page links: `pages` stays empty.
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

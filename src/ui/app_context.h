@@ -1,5 +1,6 @@
-// What every window shares: the settings, the program folder, the picture loader, and the two
-// ways out to the desktop (message boxes and the web browser), which tests replace.
+// What every window shares: the settings, the program folder, the transfer engine, the picture
+// loader, and the two ways out to the desktop (message boxes and the web browser), which tests
+// replace.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@ class QWidget;
 namespace corvane {
 
 class PictureLoader;
+class TransferEngine;
 
 // Shows a message box over `parent` (nullptr: over no window). Must not wait for the user.
 using MessageFn = std::function<void(QWidget* parent, const QString& title, const QString& body)>;
@@ -25,15 +27,10 @@ struct AppContext {
   std::string program_folder;  // where downloads are saved; empty: unknown
   std::string settings_path;   // the settings file the program reads; empty: none
   PictureLoader* pictures = nullptr;
+  TransferEngine* transfers = nullptr;  // every request of the windows; outlives them
   MessageFn show_message;
   UrlOpener open_url;
-  // Coupon look-ups running at once: the rows of a page (44 at most) are asked in one wave.
-  int lookup_limit = 44;
 };
-
-// Threads of the global pool that background work (searches, look-ups, downloads) runs on. They
-// wait on the network, not on the processor: a page's look-ups run side by side beside a search.
-inline constexpr int kBackgroundThreads = 48;
 
 // A message box that shows at once and returns: window-modal over `parent`, deleted on close.
 void ShowMessageBox(QWidget* parent, const QString& title, const QString& body);

@@ -1,6 +1,6 @@
 // Running core calls off the user-interface thread: "run on a worker, deliver on the owner's
-// thread if the owner still lives", and the numbering that lets a window drop the answers of
-// searches that a newer one replaced.
+// thread if the owner still lives", the same for a source's request sent on the transfer engine,
+// and the numbering that lets a window drop the answers of searches that a newer one replaced.
 #pragma once
 
 #include <QObject>
@@ -8,8 +8,12 @@
 #include <QThreadPool>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
-#include <vector>
+
+#include "net/transfer_scope.h"
+#include "sources/source_fetch.h"
 
 namespace corvane {
 
@@ -67,25 +71,42 @@ void RunInBackground(QObject* owner, Work work, Deliver deliver) {
   });
 }
 
-// Runs `work(item)` for every item at once (as far as the pool's threads allow) and then
-// `deliver(item, result)` on `owner`'s thread as each finishes; as RunInBackground otherwise.
-// The tasks are handed to the pool from a worker: waking a pool thread is a system call, and
-// a page's 44 look-ups would otherwise cost the owner's thread some 5 ms of waking alone.
-template <typename Item, typename Work, typename Deliver>
-void RunEachInBackground(QObject* owner, std::vector<Item> items, Work work, Deliver deliver) {
+// Fetches `address` through `scope` (the transfer engine), runs `read(answer)` on the global
+// pool's threads (never on the engine's thread) and then `deliver(value)` on `owner`'s thread
+// unless the owner is gone. A transfer cancelled through the scope delivers nothing. Call on
+// `owner`'s thread.
+template <typename Read, typename Deliver>
+void FetchAndRead(QObject* owner, TransferScope& scope, std::string address, FetchOptions options,
+                  Read read, Deliver deliver) {
+  scope.Start(std::move(address), std::move(options),
+              [channel = background::ChannelOf(owner), read = std::move(read),
+               deliver = std::move(deliver)](FetchResult answer) {
+                background::Start([channel, read, deliver, answer = std::move(answer)] {
+                  auto value = read(answer);
+                  background::Post(
+                      *channel, [deliver, value = std::move(value)]() mutable { deliver(value); });
+                });
+              });
+}
+
+// Sends `request` through `scope` (the transfer engine), reads the answer on the global pool's
+// threads (parsing never waits on the network, and never runs on the engine's thread), then
+// runs `deliver(result)` on `owner`'s thread unless the owner is gone. A transfer cancelled
+// through the scope delivers nothing. Call on `owner`'s thread.
+template <typename Result, typename Deliver>
+void FetchInBackground(QObject* owner, TransferScope& scope, SourceRequest<Result> request,
+                       Deliver deliver) {
   auto channel = background::ChannelOf(owner);
-  auto launch = [channel, items = std::move(items), work = std::move(work),
-                 deliver = std::move(deliver)]() mutable {
-    for (Item& item : items) {
-      background::Start([channel, item = std::move(item), work, deliver]() mutable {
-        auto result = work(std::as_const(item));
-        background::Post(*channel,
-                         [item = std::move(item), deliver = std::move(deliver),
-                          result = std::move(result)]() mutable { deliver(item, result); });
-      });
-    }
-  };
-  background::Start(std::move(launch));
+  if (std::optional<Result> refused = RefuseBeforeSending(request)) {
+    background::Post(*channel, [deliver = std::move(deliver),
+                                result = std::move(*refused)]() mutable { deliver(result); });
+    return;
+  }
+  auto shared = std::make_shared<const SourceRequest<Result>>(std::move(request));
+  FetchAndRead(
+      owner, scope, shared->address, shared->options,
+      [shared](const FetchResult& answer) { return ReadAnswer(*shared, answer); },
+      std::move(deliver));
 }
 
 // Numbers the requests of one window: an answer counts only while its number is the newest.
@@ -94,7 +115,6 @@ class RequestSequence {
   // A new request's number; every older number stops being the newest.
   int Begin() { return ++newest_; }
   bool IsNewest(int number) const { return number == newest_; }
-  int newest() const { return newest_; }
 
  private:
   int newest_ = 0;

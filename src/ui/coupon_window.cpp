@@ -47,11 +47,11 @@ std::string_view BuyItem(WindowId id) {
 PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
   if (id == WindowId::kCoupon1) {
     return [](const SourceConfig& config, const Text& keyword, CouponSort, int page) {
-      return SearchKeyword(config, keyword, page);
+      return KeywordRequest(config, keyword, page);
     };
   }
   return [](const SourceConfig& config, const Text& keyword, CouponSort sort, int page) {
-    return SearchListing(config, keyword, sort.value_or(ListingSort::kTime), page);
+    return ListingRequest(config, keyword, sort.value_or(ListingSort::kTime), page);
   };
 }
 
@@ -67,10 +67,15 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
                      return grid;
                    }),
       id_(id),
-      search_(this, windows.context().config, SourceOf(id),
+      search_(this, windows.context().config, *windows.context().transfers, SourceOf(id),
               {.started = [this](RequestKind kind) { Started(kind); },
                .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
-               .refused = [this](const Text& refusal) { Refused(refusal); }},
+               .refused = [this](const Text& refusal) { Refused(refusal); },
+               .step_failed =
+                   [this](const SearchResult& result, int page) {
+                     ShowStepFailure(result, page, search_.state().cursor.page());
+                   },
+               .held = [this] { ShowHeld(); }},
               /*open_ended=*/false) {
   rows_ = std::make_unique<RowActions>(
       this, context(), grid(),
@@ -146,6 +151,8 @@ void CouponWindow::Page(Step step) {
 
 void CouponWindow::Started(RequestKind kind) {
   ShowBusy(kind);
+  // A new search replaces the page: its look-ups are no longer wanted.
+  if (kind == RequestKind::kSearch) rows_->CancelLookUps();
 }
 
 void CouponWindow::Shown(const SearchResult& result, int page) {

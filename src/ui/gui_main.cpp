@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "app/demo_site.h"
 #include "app/settings.h"
+#include "net/transfer_engine.h"
 #include "results/result_grid.h"
 #include "ui/app_context.h"
 #include "ui/gui_process.h"
@@ -34,6 +36,8 @@ struct Options {
   QString screenshot_window;
   QString screenshot_file;
   QString icon_file;
+  QString exercise_window;
+  int close_after_ms = -1;
 };
 
 // Parses the command line; false (after printing why) on a usage error.
@@ -60,10 +64,18 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineOption icon(QStringLiteral("write-icon"),
                           QStringLiteral("Save the program's icon as a PNG file and exit."),
                           QStringLiteral("FILE"));
-  for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon}) {
+  // For tests and measures of the program as a user runs it.
+  QCommandLineOption exercise(QStringLiteral("exercise-window"),
+                              QStringLiteral("Also open window NAME, search, and look up every "
+                                             "row's coupon once the page shows."),
+                              QStringLiteral("NAME"));
+  QCommandLineOption close_after(QStringLiteral("close-after-ms"),
+                                 QStringLiteral("Close every window after MS milliseconds."),
+                                 QStringLiteral("MS"));
+  for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
-  parser.addOptions({demo, config, dump, shot_window, shot_file, icon});
+  parser.addOptions({demo, config, dump, shot_window, shot_file, icon, exercise, close_after});
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
@@ -80,6 +92,15 @@ bool ParseOptions(const QApplication& app, Options* options) {
   options->screenshot_window = parser.value(shot_window);
   options->screenshot_file = parser.value(shot_file);
   options->icon_file = parser.value(icon);
+  options->exercise_window = parser.value(exercise);
+  if (parser.isSet(close_after)) {
+    bool ok = false;
+    options->close_after_ms = parser.value(close_after).toInt(&ok);
+    if (!ok || options->close_after_ms < 0) {
+      std::fprintf(stderr, "corvane: --close-after-ms takes a whole number of milliseconds\n");
+      return false;
+    }
+  }
   if (!options->screenshot_window.isEmpty() && options->screenshot_file.isEmpty()) {
     std::fprintf(stderr, "corvane: --screenshot-window needs --screenshot-file\n");
     return false;
@@ -131,6 +152,27 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
   return app.exec();
 }
 
+// Opens window `id` beside the others, clicks its search button, and once the page shows asks
+// for every row's coupon, as a user would.
+void Exercise(WindowSet& windows, WindowId id) {
+  UnitWindow* window = windows.Open(id);
+  auto* search_window = qobject_cast<SearchWindow*>(window);
+  if (search_window == nullptr) return;
+  QObject::connect(
+      search_window, &SearchWindow::searchShown, window,
+      [window] {
+        if (QMenu* menu = window->Menu("查优惠价")) {
+          for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
+          }
+        }
+      },
+      Qt::SingleShotConnection);
+  QTimer::singleShot(0, window, [window] {
+    if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+  });
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
@@ -166,7 +208,11 @@ int RunGui(int argc, char** argv) {
     return DumpWidgets(windows, id);
   }
 
-  PictureLoader pictures(context.config.fetch);
+  // Every request of the windows; destroyed after them, it drops whatever is still in flight, so
+  // that closing the last window ends the process at once.
+  TransferEngine transfers;
+  context.transfers = &transfers;
+  PictureLoader pictures(transfers, context.config.fetch);
   context.pictures = &pictures;
   WindowSet windows(context);
 
@@ -186,6 +232,14 @@ int RunGui(int argc, char** argv) {
   }
   if (!settings_problem.isEmpty()) {
     context.show_message(welcome, QStringLiteral("设置文件有误"), settings_problem);
+  }
+  if (!options.exercise_window.isEmpty()) {
+    WindowId id;
+    if (!WindowFromName(options.exercise_window, &id)) return 2;
+    Exercise(windows, id);
+  }
+  if (options.close_after_ms >= 0) {
+    QTimer::singleShot(options.close_after_ms, &app, [] { QApplication::closeAllWindows(); });
   }
   if (options.demo && demo_site == nullptr) {
     context.show_message(welcome, QStringLiteral("示例网站"),

@@ -4,13 +4,11 @@
 
 namespace corvane {
 
-// Before the application object and any thread: the heap's tuning. The network library is
-// loaded and set up by the first fetch (net/network_init.h), not here, so that the first window
-// does not wait for it.
+// Before the application object and any thread: the heap's tuning and the HTTP library's
+// one-time set-up.
 void PrepareGuiProcess();
 
-// After the application object exists: the interface font and the bound of the background
-// threads, which wait on the network rather than on the processor.
+// After the application object exists: the interface font.
 void PrepareGuiApplication();
 
 }  // namespace corvane

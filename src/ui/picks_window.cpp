@@ -18,13 +18,16 @@ namespace corvane {
 PicksWindow::PicksWindow(WindowSet& windows)
     : SearchWindow(WindowId::kPicks, windows),
       search_(
-          this, windows.context().config,
+          this, windows.context().config, *windows.context().transfers,
           [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
-            return SearchKeyword(config, keyword, page);
+            return KeywordRequest(config, keyword, page);
           },
           {.started = [this](RequestKind kind) { Started(kind); },
            .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
-           .refused = [this](const Text& refusal) { Refused(refusal); }},
+           .refused = [this](const Text& refusal) { Refused(refusal); },
+           .step_failed = [this](const SearchResult& result,
+                                 int page) { StepFailed(result, page); },
+           .held = [] {}},  // the busy title and pointer already say to wait
           /*open_ended=*/false) {
   cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->plan,
                          *units().Find("标签搜索")->plan, context().pictures,
@@ -70,6 +73,7 @@ void PicksWindow::Started(RequestKind kind) {
 
 void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
   ShowIdle();
+  shown_count_ = count_;
   const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
   cards_->Show(std::vector<ProductRecord>(result.records.begin(),
                                           result.records.begin() + static_cast<long>(shown)));
@@ -79,6 +83,14 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
   emit searchShown();
+}
+
+// The cards shown stay; the count label keeps its place among the pages.
+void PicksWindow::StepFailed(const SearchResult& result, int page) {
+  ShowIdle();
+  count_ = shown_count_;
+  Message(QStringLiteral("查询失败"),
+          QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(SearchFailureWords(result)));
 }
 
 void PicksWindow::Refused(const Text& refusal) {

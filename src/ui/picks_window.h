@@ -37,12 +37,14 @@ class PicksWindow : public SearchWindow {
   void Page(Step step);
   void Started(RequestKind kind);
   void Shown(const SearchResult& result, int page);
+  void StepFailed(const SearchResult& result, int page);
   void Refused(const Text& refusal);
 
   PagedSearch<NoSort> search_;
   PickCards* cards_;
   int asked_count_ = kDisplayLimit;  // the count of the click that makes the next request
   int count_ = kDisplayLimit;        // the count of the newest request
+  int shown_count_ = kDisplayLimit;  // the count of the cards shown
 };
 
 }  // namespace corvane

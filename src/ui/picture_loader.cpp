@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "net/request_address.h"
-#include "ui/picture_transfers.h"
+#include "ui/background_task.h"
 #include "ui/qt_text.h"
 
 namespace corvane {
@@ -31,33 +31,22 @@ bool IsSuccess(const FetchResult& result) {
 
 }  // namespace
 
-PictureLoader::PictureLoader(const FetchOptions& options, QObject* parent)
-    : PictureLoader(options, PictureLoaderSettings{}, parent) {}
+PictureLoader::PictureLoader(TransferEngine& engine, const FetchOptions& options, QObject* parent)
+    : PictureLoader(engine, options, PictureLoaderSettings{}, parent) {}
 
-PictureLoader::PictureLoader(const FetchOptions& options, const PictureLoaderSettings& settings,
-                             QObject* parent)
-    : QObject(parent), settings_(settings), cache_(settings.cache_bytes) {
+PictureLoader::PictureLoader(TransferEngine& engine, const FetchOptions& options,
+                             const PictureLoaderSettings& settings, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      cache_(settings.cache_bytes),
+      engine_(engine),
+      options_(PictureFetchOptions(options, settings)) {
   // Decoding is short work; two threads keep up with the transfers on a small machine.
   decoders_.setMaxThreadCount(2);
-  transfers_ = std::make_unique<PictureTransfers>(
-      PictureFetchOptions(options, settings),
-      TransferLimits{settings.max_host_connections, settings.max_total_connections},
-      [this](const std::string& url, FetchResult result) {
-        // Worker thread: hand the body to the user-interface thread. The destructor stops the
-        // worker before this object goes, so `this` is alive here.
-        const bool ok = IsSuccess(result);
-        QByteArray bytes = ok ? QByteArray::fromStdString(result.body) : QByteArray();
-        QMetaObject::invokeMethod(
-            this,
-            [this, url = QString::fromStdString(url), ok, bytes = std::move(bytes)] {
-              OnFetched(url, ok, bytes);
-            },
-            Qt::QueuedConnection);
-      });
 }
 
 PictureLoader::~PictureLoader() {
-  transfers_.reset();
+  for (const Fetching& fetching : std::as_const(fetching_)) engine_.Cancel(fetching.transfer);
   decoders_.waitForDone();
 }
 
@@ -93,10 +82,22 @@ void PictureLoader::Request(const QString& address, QSize box, const QObject* re
     return;
   }
   wanted.url = QString::fromStdString(*url);
-  QSet<RequestKey>& waiting = fetching_[wanted.url];
+  Fetching& fetching = fetching_[wanted.url];
   // One transfer per address however many boxes and requesters wait for it.
-  if (waiting.isEmpty()) transfers_->Add(*url);
-  waiting.insert(key);
+  if (fetching.keys.isEmpty()) {
+    // The engine's thread hands the body to this thread; the channel is closed once this
+    // object is being destroyed, so nothing arrives after it.
+    fetching.transfer = engine_.Start(
+        *url, options_,
+        [channel = background::ChannelOf(this), this, url = wanted.url](FetchResult result) {
+          const bool ok = IsSuccess(result);
+          QByteArray bytes = ok ? QByteArray::fromStdString(result.body) : QByteArray();
+          background::Post(
+              *channel, [this, url, ok, bytes = std::move(bytes)] { OnFetched(url, ok, bytes); });
+        },
+        TransferPriority::kPicture);
+  }
+  fetching.keys.insert(key);
 }
 
 void PictureLoader::Release(const QObject* requester) {
@@ -107,9 +108,9 @@ void PictureLoader::Release(const QObject* requester) {
       const QString url = it->url;
       it = wanted_.erase(it);
       if (auto fetching = fetching_.find(url); fetching != fetching_.end()) {
-        fetching->remove(key);
-        if (fetching->isEmpty()) {
-          transfers_->Cancel(url.toStdString());
+        fetching->keys.remove(key);
+        if (fetching->keys.isEmpty()) {
+          engine_.Cancel(fetching->transfer);
           fetching_.erase(fetching);
         }
       }
@@ -120,7 +121,7 @@ void PictureLoader::Release(const QObject* requester) {
 }
 
 void PictureLoader::OnFetched(const QString& url, bool ok, const QByteArray& bytes) {
-  const QSet<RequestKey> keys = fetching_.take(url);
+  const QSet<RequestKey> keys = fetching_.take(url).keys;
   QSet<QString> cached;
   for (const RequestKey& key : keys) {
     const auto& [address, box] = key;

@@ -1,5 +1,6 @@
-// The process's picture loader: fetches pictures by address on one worker thread (many
-// transfers at once over reused connections, with the fetch settings of the text pages), decodes
+// The process's picture loader: fetches pictures by address on the transfer engine (queued behind
+// the pages, a bounded number at once, over reused connections, with the fetch settings of the
+// text pages), decodes
 // them off the user-interface thread with a guard against decompression bombs, keeps them in a
 // cache bounded in bytes, and reports each one by a queued signal.
 #pragma once
@@ -17,30 +18,26 @@
 #include <string>
 
 #include "net/fetch.h"
+#include "net/transfer_engine.h"
 #include "ui/picture_cache.h"
 #include "ui/picture_decoder.h"
 
 namespace corvane {
 
-class PictureTransfers;
-
 struct PictureLoaderSettings {
   std::size_t cache_bytes = 64u << 20;       // encoded bytes and decoded images together
   std::size_t max_picture_bytes = 8u << 20;  // a larger body fails (the fetch cap applies too)
   PictureLimits limits;                      // declared-size guard and own-size reduction
-  // Parallel transfers to one host: over HTTP/1.1 a page's pictures (44 at most) go out in one
-  // wave rather than two.
-  long max_host_connections = 48;
-  long max_total_connections = 64;
 };
 
 class PictureLoader : public QObject {
   Q_OBJECT
  public:
-  explicit PictureLoader(const FetchOptions& options, QObject* parent = nullptr);
-  PictureLoader(const FetchOptions& options, const PictureLoaderSettings& settings,
-                QObject* parent = nullptr);
-  // Stops every transfer and waits for running decodes; no signal follows.
+  // `engine` outlives the loader.
+  PictureLoader(TransferEngine& engine, const FetchOptions& options, QObject* parent = nullptr);
+  PictureLoader(TransferEngine& engine, const FetchOptions& options,
+                const PictureLoaderSettings& settings, QObject* parent = nullptr);
+  // Cancels every transfer and waits for running decodes; no signal follows.
   ~PictureLoader() override;
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;
@@ -72,6 +69,10 @@ class PictureLoader : public QObject {
     QSet<const QObject*> requesters;
     QString url;  // the prepared address while its transfer runs
   };
+  struct Fetching {
+    QSet<RequestKey> keys;  // the requests that wait on the body
+    TransferId transfer = 0;
+  };
 
   void StartDecode(const QString& address, QSize box, const QByteArray& bytes);
   void OnFetched(const QString& url, bool ok, const QByteArray& bytes);
@@ -83,9 +84,10 @@ class PictureLoader : public QObject {
   // Requests waiting for their picture, and for each running transfer (by prepared address) the
   // requests that wait on its body.
   QHash<RequestKey, Wanted> wanted_;
-  QHash<QString, QSet<RequestKey>> fetching_;
+  QHash<QString, Fetching> fetching_;
   QThreadPool decoders_;
-  std::unique_ptr<PictureTransfers> transfers_;
+  TransferEngine& engine_;
+  FetchOptions options_;  // the fetch settings with the picture body cap
 };
 
 }  // namespace corvane

@@ -13,13 +13,22 @@ namespace corvane {
 
 RowActions::RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
                        std::function<void(const QString&, bool failed)> progress)
-    : window_(window), context_(context), grid_(grid), progress_(std::move(progress)) {}
+    : window_(window),
+      context_(context),
+      grid_(grid),
+      progress_(std::move(progress)),
+      one_(*context.transfers),
+      every_(*context.transfers) {}
 
 void RowActions::SetPage(std::vector<ProductRecord> records) {
+  CancelLookUps();
   page_ = std::move(records);
   ++page_number_;
-  queue_.clear();
-  running_ = 0;
+}
+
+void RowActions::CancelLookUps() {
+  one_.CancelAll();
+  every_.CancelAll();
 }
 
 void RowActions::Message(const QString& title, const QString& body) {
@@ -69,74 +78,51 @@ void RowActions::LookUpSelected() {
   if (row == 0 || !CouponSiteOrTell()) return;
   if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
   const int page = page_number_;
-  RunInBackground(
-      window_,
-      [config = context_.config, name = page_[row - 1][Field::kName]] {
-        return QuickQuery(config, name);
-      },
-      [this, page, row](const QuickQueryResult& answer) {
-        if (page != page_number_) return;
-        const QString failure = QuickQueryFailureWords(answer);
-        if (!failure.isEmpty()) {
-          if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
-          Message(QStringLiteral("优惠券查询失败"), failure);
-          return;
-        }
-        ApplyQuickQuery(page_[row - 1], answer.matches);
-        grid_->RewriteRow(row, page_[row - 1]);
-        if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
-      });
+  FetchInBackground(window_, one_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+                    [this, page, row](const QuickQueryResult& answer) {
+                      if (page != page_number_) return;
+                      const QString failure = QuickQueryFailureWords(answer);
+                      if (!failure.isEmpty()) {
+                        if (progress_)
+                          progress_(QStringLiteral("优惠券查询失败：") + failure, true);
+                        Message(QStringLiteral("优惠券查询失败"), failure);
+                        return;
+                      }
+                      ApplyQuickQuery(page_[row - 1], answer.matches);
+                      grid_->RewriteRow(row, page_[row - 1]);
+                      if (progress_)
+                        progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
+                    });
 }
 
 void RowActions::LookUpAll() {
   if (!HasPageOrTell() || !CouponSiteOrTell()) return;
-  // A new look-up of every row replaces one that is still running.
-  ++page_number_;
-  queue_.clear();
-  running_ = 0;
-  for (int row = 1; row <= static_cast<int>(page_.size()); ++row) queue_.push_back(row);
+  // A new look-up of every row replaces one that is still under way.
+  every_.CancelAll();
+  const int batch = ++batch_number_;
+  const int page = page_number_;
   total_ = static_cast<int>(page_.size());
   done_ = 0;
   failed_ = 0;
   failure_.clear();
   Report();
-  StartLookUps();
-}
-
-void RowActions::StartLookUps() {
-  struct LookUp {
-    int row;
-    Text name;
-  };
-  std::vector<LookUp> batch;
-  while (running_ < context_.lookup_limit && !queue_.empty()) {
-    const int row = queue_.front();
-    queue_.pop_front();
-    ++running_;
-    batch.push_back({row, page_[row - 1][Field::kName]});
+  for (int row = 1; row <= total_; ++row) {
+    FetchInBackground(window_, every_,
+                      QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+                      [this, page, batch, row](const QuickQueryResult& answer) {
+                        if (page != page_number_ || batch != batch_number_) return;
+                        ++done_;
+                        const QString failure = QuickQueryFailureWords(answer);
+                        if (!failure.isEmpty()) {
+                          ++failed_;
+                          failure_ = failure;
+                        } else {
+                          ApplyQuickQuery(page_[row - 1], answer.matches);
+                          grid_->RewriteRow(row, page_[row - 1]);
+                        }
+                        Report();
+                      });
   }
-  if (batch.empty()) return;
-  const int page = page_number_;
-  RunEachInBackground(
-      window_, std::move(batch),
-      [config = context_.config](const LookUp& look_up) {
-        return QuickQuery(config, look_up.name);
-      },
-      [this, page](const LookUp& look_up, const QuickQueryResult& answer) {
-        if (page != page_number_) return;
-        --running_;
-        ++done_;
-        const QString failure = QuickQueryFailureWords(answer);
-        if (!failure.isEmpty()) {
-          ++failed_;
-          failure_ = failure;
-        } else {
-          ApplyQuickQuery(page_[look_up.row - 1], answer.matches);
-          grid_->RewriteRow(look_up.row, page_[look_up.row - 1]);
-        }
-        Report();
-        StartLookUps();
-      });
 }
 
 void RowActions::Report() {

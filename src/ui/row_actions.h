@@ -1,14 +1,15 @@
 // The row commands of the result grids, shared by the windows that have one: buying, viewing the
-// product, and the coupon look-ups for the current row or for every row (a bounded number at once,
-// rows rewritten as answers arrive).
+// product, and the coupon look-ups for the current row or for every row (all sent at once on the
+// transfer engine, which bounds how many run; rows rewritten as answers arrive).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <deque>
 #include <functional>
 #include <vector>
+
+#include "net/transfer_scope.h"
 
 #include "results/product_record.h"
 #include "ui/app_context.h"
@@ -24,9 +25,11 @@ class RowActions {
   RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
              std::function<void(const QString&, bool failed)> progress);
 
-  // The records the grid now shows, in row order from row 1. Answers of look-ups started for an
-  // earlier page are dropped from now on.
+  // The records the grid now shows, in row order from row 1. Look-ups started for an earlier page
+  // are cancelled.
   void SetPage(std::vector<ProductRecord> records);
+  // Cancels every look-up under way (the page is about to be replaced).
+  void CancelLookUps();
 
   // Opens the current row's coupon address (the product's own page when the row has no coupon
   // address yet); without a current row shows "未选中商品，请点击鼠标左键选中你需要购买的商品".
@@ -35,18 +38,15 @@ class RowActions {
   void ViewProduct();
   // Looks up the current row's coupon and rewrites the row with the answer.
   void LookUpSelected();
-  // Looks up the coupons of every row, rewriting each row as its answer arrives.
+  // Looks up the coupons of every row, rewriting each row as its answer arrives; cancels the
+  // look-up of every row that was still under way.
   void LookUpAll();
-
-  // Look-ups of the shown page still waiting for an answer.
-  int PendingLookUps() const { return running_ + static_cast<int>(queue_.size()); }
 
  private:
   // The current record row (>= 1), or 0 after telling the user with `title` / `body`.
   int CurrentRowOrTell(const Text& title, const Text& body);
   bool HasPageOrTell();
   bool CouponSiteOrTell();
-  void StartLookUps();
   void Report();
   void Message(const QString& title, const QString& body);
 
@@ -55,10 +55,11 @@ class RowActions {
   ResultGrid* grid_;
   std::function<void(const QString&, bool)> progress_;
   std::vector<ProductRecord> page_;
-  int page_number_ = 0;  // counts the pages shown
-  // The look-up of every row: rows still to ask, answers awaited, and the tally.
-  std::deque<int> queue_;
-  int running_ = 0;
+  int page_number_ = 0;   // counts the pages shown
+  TransferScope one_;     // the look-up of the current row
+  TransferScope every_;   // the look-up of every row
+  int batch_number_ = 0;  // counts the look-ups of every row
+  // The look-up of every row: its tally.
   int total_ = 0;
   int done_ = 0;
   int failed_ = 0;

@@ -73,6 +73,19 @@ void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
   ShowStatus(status, !failure.isEmpty());
 }
 
+void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int shown_page) {
+  ShowIdle();
+  ShowStatus(QStringLiteral("翻到第 %1 页失败：%2（仍显示第 %3 页）")
+                 .arg(page)
+                 .arg(SearchFailureWords(result))
+                 .arg(shown_page),
+             true);
+}
+
+void SearchWindow::ShowHeld() {
+  ShowStatus(QStringLiteral("正在查询，请等这一页出来后再翻页"), false);
+}
+
 QString SearchWindow::PageWords(const PageCursor& cursor) {
   if (!cursor.has_results()) return {};
   return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());

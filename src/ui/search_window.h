@@ -51,6 +51,10 @@ class SearchWindow : public UnitWindow {
   // The status line after a search answered: the count line and the page shown, or what failed
   // (a network failure, or an error status that came with no records).
   void ShowSearchStatus(const SearchResult& result, int page);
+  // The status line after a page step failed: which page, why, and that the page shown stays.
+  void ShowStepFailure(const SearchResult& result, int page, int shown_page);
+  // The status line after a page step was held back while a request was under way.
+  void ShowHeld();
   // Where the user is among the pages of the last search, "第 2 / 9 页"; empty when that search
   // found nothing.
   static QString PageWords(const PageCursor& cursor);

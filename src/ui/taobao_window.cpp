@@ -40,10 +40,15 @@ TaobaoWindow::TaobaoWindow(WindowSet& windows)
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),
-      search_(this, windows.context().config, &SearchTaobao,
+      search_(this, windows.context().config, *windows.context().transfers, &TaobaoRequest,
               {.started = [this](RequestKind kind) { Started(kind); },
                .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
-               .refused = [this](const Text& refusal) { Refused(refusal); }},
+               .refused = [this](const Text& refusal) { Refused(refusal); },
+               .step_failed =
+                   [this](const SearchResult& result, int page) {
+                     ShowStepFailure(result, page, search_.state().cursor.page());
+                   },
+               .held = [this] { ShowHeld(); }},
               /*open_ended=*/true) {
   rows_ = std::make_unique<RowActions>(
       this, context(), grid(),
@@ -81,6 +86,8 @@ void TaobaoWindow::Search() {
 
 void TaobaoWindow::Started(RequestKind kind) {
   ShowBusy(kind);
+  // A new search replaces the page: its look-ups are no longer wanted.
+  if (kind == RequestKind::kSearch) rows_->CancelLookUps();
 }
 
 void TaobaoWindow::Shown(const SearchResult& result, int page) {

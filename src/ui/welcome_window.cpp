@@ -1,6 +1,5 @@
 #include "ui/welcome_window.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -40,57 +39,69 @@ void WelcomeWindow::DownloadEnded() {
 // this window is gone; the busy label is touched only while the window lives.
 void WelcomeWindow::OnCreated() {
   const AppContext& context = windows_.context();
-  if (context.config.update_base.empty()) return;
+  if (context.config.update_base.empty() || windows_.downloads() == nullptr) return;
   checking_ = true;
   QPointer<WelcomeWindow> self(this);
   WindowSet* windows = &windows_;
-  QPointer<WindowSet> guard(windows);
-  // The notice arrives on the worker, before the download starts; the application object outlives
-  // every worker, so the notice is handed to it and checked on the user-interface thread.
-  auto on_notice = [self, guard](const UserMessage& notice) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, guard, notice] {
-          if (!guard) return;
-          Show(guard->context(), self, notice);
-          if (self) self->DownloadStarted();
-        },
-        Qt::QueuedConnection);
-  };
-  RunInBackground(
-      windows,
-      [config = context.config, folder = context.program_folder, on_notice] {
-        return CheckForUpdate(config, folder, on_notice);
+  const UpdateRequest request = VersionRequest(context.config);
+  FetchAndRead(
+      windows, *windows->downloads(), request.address, request.options,
+      [](const FetchResult& answer) { return JudgeVersionAnswer(answer); },
+      [self, windows](const VersionCheck& check) {
+        // A check that failed stays quiet: the user asked for nothing.
+        if (check.verdict != VersionCheck::Verdict::kNewer) {
+          if (self) self->checking_ = false;
+          return;
+        }
+        Show(windows->context(), self, *check.message);
+        DownloadUpdate(windows, self);
+      });
+}
+
+// Once the notice has been shown, the download's outcome is told either way; the check ends
+// with it.
+void WelcomeWindow::DownloadUpdate(WindowSet* windows, QPointer<WelcomeWindow> self) {
+  const AppContext& context = windows->context();
+  if (std::optional<DownloadResult> refused =
+          RefuseDownload(context.config, ArchiveKind::kUpdate, context.program_folder)) {
+    if (self) self->checking_ = false;
+    Show(context, self, refused->message);
+    return;
+  }
+  if (self) self->DownloadStarted();
+  const UpdateRequest request = ArchiveRequest(context.config, ArchiveKind::kUpdate);
+  FetchAndRead(
+      windows, *windows->downloads(), request.address, request.options,
+      [folder = context.program_folder](const FetchResult& answer) {
+        return SaveArchiveAnswer(ArchiveKind::kUpdate, folder, answer);
       },
-      [self, windows](const UpdateReport& report) {
+      [self, windows](const DownloadResult& result) {
         if (self) {
           self->checking_ = false;
-          if (report.download) self->DownloadEnded();
+          self->DownloadEnded();
         }
-        // A check that failed stays quiet: the user asked for nothing. Once the notice has been
-        // shown, the download's outcome is told either way.
-        if (report.outcome == UpdateOutcome::kUpdated ||
-            report.outcome == UpdateOutcome::kDownloadFailed) {
-          Show(windows->context(), self, report.download->message);
-        }
+        Show(windows->context(), self, result.message);
       });
 }
 
 void WelcomeWindow::DownloadTutorial() {
   if (tutorial_running_) return;
   const AppContext& context = windows_.context();
-  if (context.config.update_base.empty()) {
-    Show(context, this, TutorialFailureMessage(UpdateFailure::kNotConfigured));
+  if (std::optional<DownloadResult> refused =
+          RefuseDownload(context.config, ArchiveKind::kTutorial, context.program_folder)) {
+    Show(context, this, refused->message);
     return;
   }
+  if (windows_.downloads() == nullptr) return;
   tutorial_running_ = true;
   DownloadStarted();
   QPointer<WelcomeWindow> self(this);
   WindowSet* windows = &windows_;
-  RunInBackground(
-      windows,
-      [config = context.config, folder = context.program_folder] {
-        return corvane::DownloadTutorial(config, folder);
+  const UpdateRequest request = ArchiveRequest(context.config, ArchiveKind::kTutorial);
+  FetchAndRead(
+      windows, *windows->downloads(), request.address, request.options,
+      [folder = context.program_folder](const FetchResult& answer) {
+        return SaveArchiveAnswer(ArchiveKind::kTutorial, folder, answer);
       },
       [self, windows](const DownloadResult& result) {
         if (self) {

@@ -2,6 +2,8 @@
 // created, downloads the video tutorial on request, and enters the program.
 #pragma once
 
+#include <QPointer>
+
 #include "ui/unit_window.h"
 #include "ui/window_set.h"
 
@@ -22,6 +24,7 @@ class WelcomeWindow : public UnitWindow {
 
  private:
   void DownloadTutorial();
+  static void DownloadUpdate(WindowSet* windows, QPointer<WelcomeWindow> self);
   void Enter();
   void DownloadStarted();
   void DownloadEnded();

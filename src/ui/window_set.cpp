@@ -9,7 +9,10 @@
 
 namespace corvane {
 
-WindowSet::WindowSet(AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
+WindowSet::WindowSet(AppContext& context, QObject* parent) : QObject(parent), context_(context) {
+  if (context.transfers != nullptr)
+    downloads_ = std::make_unique<TransferScope>(*context.transfers);
+}
 
 WindowSet::~WindowSet() {
   for (UnitWindow*& window : open_) {

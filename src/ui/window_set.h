@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "net/transfer_scope.h"
 #include "ui/app_context.h"
 #include "ui/unit_plan.h"
 
@@ -27,6 +28,9 @@ class WindowSet : public QObject {
   // The open window `id`, or nullptr.
   UnitWindow* Find(WindowId id) const;
   int OpenCount() const;
+  // The transfers that outlive the window that started them (the update check and downloads):
+  // cancelled when the program's windows are gone. Null without a transfer engine.
+  TransferScope* downloads() const { return downloads_.get(); }
 
   // Makes the window without showing it or counting it as open, after its created and size
   // changed handlers have run. Throws std::logic_error when it cannot be made.
@@ -42,6 +46,7 @@ class WindowSet : public QObject {
 
   AppContext& context_;
   std::array<UnitWindow*, kWindowCount> open_{};
+  std::unique_ptr<TransferScope> downloads_;
 };
 
 }  // namespace corvane

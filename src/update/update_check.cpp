@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "net/fetch.h"
 #include "update/archive_file.h"
@@ -59,13 +60,24 @@ std::string_view ArchiveFileName(ArchiveKind kind) {
   return ArchiveServerPath(kind).substr(std::string_view("/tmp/").size());
 }
 
-VersionCheck CheckVersion(const SourceConfig& config) {
-  if (config.update_base.empty()) {
-    return FailedCheck(UpdateFailure::kNotConfigured, "no update server is configured");
-  }
+std::optional<VersionCheck> RefuseVersionCheck(const SourceConfig& config) {
+  if (!config.update_base.empty()) return std::nullopt;
+  return FailedCheck(UpdateFailure::kNotConfigured, "no update server is configured");
+}
+
+UpdateRequest VersionRequest(const SourceConfig& config) {
   FetchOptions options = RequestOptions(config);
   options.max_body_bytes = std::min(options.max_body_bytes, kMaxVersionAnswerBytes);
-  const FetchResult answer = FetchRaw(ServerAddress(config.update_base, kVersionPath), options);
+  return {ServerAddress(config.update_base, kVersionPath), std::move(options)};
+}
+
+VersionCheck CheckVersion(const SourceConfig& config) {
+  if (std::optional<VersionCheck> refused = RefuseVersionCheck(config)) return *refused;
+  const UpdateRequest request = VersionRequest(config);
+  return JudgeVersionAnswer(FetchRaw(request.address, request.options));
+}
+
+VersionCheck JudgeVersionAnswer(const FetchResult& answer) {
   if (answer.error == FetchError::kTooLarge) {
     return FailedCheck(UpdateFailure::kBadVersionText, "the version text is too long");
   }
@@ -94,8 +106,8 @@ VersionCheck CheckVersion(const SourceConfig& config) {
   return check;
 }
 
-DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
-                               std::string_view program_folder) {
+std::optional<DownloadResult> RefuseDownload(const SourceConfig& config, ArchiveKind kind,
+                                             std::string_view program_folder) {
   std::string path = PathInFolder(program_folder, ArchiveFileName(kind));
   if (config.update_base.empty()) {
     return FailedDownload(kind, std::move(path), UpdateFailure::kNotConfigured,
@@ -107,8 +119,25 @@ DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
         kind, std::move(path), UpdateFailure::kWriteFailed,
         "the program folder \"" + std::string(program_folder) + "\" is not a folder");
   }
-  const FetchResult answer =
-      FetchRaw(ServerAddress(config.update_base, ArchiveServerPath(kind)), DownloadOptions(config));
+  return std::nullopt;
+}
+
+UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind) {
+  return {ServerAddress(config.update_base, ArchiveServerPath(kind)), DownloadOptions(config)};
+}
+
+DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
+                               std::string_view program_folder) {
+  if (std::optional<DownloadResult> refused = RefuseDownload(config, kind, program_folder)) {
+    return std::move(*refused);
+  }
+  const UpdateRequest request = ArchiveRequest(config, kind);
+  return SaveArchiveAnswer(kind, program_folder, FetchRaw(request.address, request.options));
+}
+
+DownloadResult SaveArchiveAnswer(ArchiveKind kind, std::string_view program_folder,
+                                 const FetchResult& answer) {
+  std::string path = PathInFolder(program_folder, ArchiveFileName(kind));
   if (answer.error != FetchError::kNone) {
     return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
                           std::string(DescribeFetchError(answer.error)));

@@ -44,6 +44,19 @@ struct VersionCheck {
 // not a version number give kFailed.
 VersionCheck CheckVersion(const SourceConfig& config);
 
+// The pieces of CheckVersion and DownloadArchive, for callers that fetch on their own (the
+// windows, on the transfer engine).
+struct UpdateRequest {
+  std::string address;
+  FetchOptions options;
+};
+// The failed check when no update server is configured; nullopt when the check may go out.
+std::optional<VersionCheck> RefuseVersionCheck(const SourceConfig& config);
+// The request for the version text (its size capped to a version text's).
+UpdateRequest VersionRequest(const SourceConfig& config);
+// The verdict on the version text's answer.
+VersionCheck JudgeVersionAnswer(const FetchResult& answer);
+
 struct DownloadResult {
   bool ok = false;
   std::string path;                                        // "<program folder>/<archive file name>"
@@ -60,6 +73,16 @@ struct DownloadResult {
 // ever replaces an existing file.
 DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
                                std::string_view program_folder);
+
+// The failed download when nothing should be fetched (no update server, no program folder);
+// nullopt when the download may go out.
+std::optional<DownloadResult> RefuseDownload(const SourceConfig& config, ArchiveKind kind,
+                                             std::string_view program_folder);
+// The request for the archive, under the download limits.
+UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind);
+// Saves the archive's answer beside the program, or says why not (see DownloadArchive).
+DownloadResult SaveArchiveAnswer(ArchiveKind kind, std::string_view program_folder,
+                                 const FetchResult& answer);
 
 enum class UpdateOutcome { kUpToDate, kUpdated, kNotConfigured, kCheckFailed, kDownloadFailed };
 

@@ -1,6 +1,5 @@
 // Large blocks keep their own mappings after one of their size has been freed, so that a
-// long-running program gives the memory of its page bodies and pictures back to the system; and
-// its many threads share a few heaps.
+// long-running program gives the memory of its page bodies and pictures back to the system.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -62,61 +61,11 @@ bool LargeBlocksGetOwnMappings() {
   return ok;
 }
 
-// The heaps the C library keeps, by its own report.
-int HeapCount() {
-  char* text = nullptr;
-  std::size_t size = 0;
-  FILE* report = open_memstream(&text, &size);
-  if (report == nullptr) return -1;
-  malloc_info(0, report);
-  std::fclose(report);
-  int count = 0;
-  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++count;
-  std::free(text);
-  return count;
-}
-
-// True when threads that allocate at the same time end up in no more than kThreadHeaps heaps;
-// says on standard error how many there were otherwise.
-bool ThreadsShareBoundedHeaps() {
-  if (!BoundThreadHeaps()) return false;
-  // Each thread holds a block while the others take theirs, so that none can borrow the heap
-  // of a thread that has finished.
-  constexpr int kThreads = 8;
-  std::mutex mutex;
-  std::condition_variable all_in;
-  int holding = 0;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i) {
-    threads.emplace_back([&] {
-      void* volatile block = std::malloc(64);
-      std::unique_lock lock(mutex);
-      if (++holding == kThreads) all_in.notify_all();
-      all_in.wait(lock, [&] { return holding == kThreads; });
-      std::free(block);
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  const int heaps = HeapCount();
-  if (heaps < 1 || heaps > kThreadHeaps) {
-    std::fprintf(stderr, "%d threads left %d heaps\n", kThreads, heaps);
-    return false;
-  }
-  return true;
-}
-
 TEST(HeapTuningTest, ALargeBlockAfterAFreedOneOfItsSizeGetsItsOwnMapping) {
   if (kSanitizerHeap) GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
   // A fresh process, whose heap holds no free blocks that earlier tests left behind.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(LargeBlocksGetOwnMappings() ? 0 : 1), testing::ExitedWithCode(0), "");
-}
-
-TEST(HeapTuningTest, ThreadsAllocatingAtOnceShareTheBoundedHeaps) {
-  if (kSanitizerHeap) GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
-  // A fresh process, in which no thread has made a heap yet.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(ThreadsShareBoundedHeaps() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

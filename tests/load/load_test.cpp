@@ -108,7 +108,8 @@ class Load {
     // A small cache: it is full after the first rounds and its bound then holds memory flat.
     PictureLoaderSettings settings;
     settings.cache_bytes = 4u << 20;
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch, settings);
+    pictures_ =
+        std::make_unique<PictureLoader>(desktop_.engine, desktop_.context.config.fetch, settings);
     desktop_.context.pictures = pictures_.get();
   }
   ~Load() {

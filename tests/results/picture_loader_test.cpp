@@ -17,6 +17,7 @@
 #include "../net/loopback_server.h"
 #include "grid_test_support.h"
 #include "net/fetch.h"
+#include "net/transfer_engine.h"
 #include "results/result_grid.h"
 #include "samplesite/sample_site.h"
 #include "ui/picture_cache.h"
@@ -188,11 +189,12 @@ class PictureLoaderTest : public ::testing::Test {
   }
 
   SampleSite site_;
+  TransferEngine engine_;
   ResultGrid grid_{GridSettings{}};
 };
 
 TEST_F(PictureLoaderTest, FillsPicturesInAsTheyArriveAndLeavesFailedCellsEmpty) {
-  PictureLoader loader(FetchOptions{});
+  PictureLoader loader(engine_, FetchOptions{});
   grid_.SetPictureLoader(&loader);
   QSignalSpy failed(&loader, &PictureLoader::pictureFailed);
   const QString closed =
@@ -229,7 +231,7 @@ TEST_F(PictureLoaderTest, FillsPicturesInAsTheyArriveAndLeavesFailedCellsEmpty) 
 }
 
 TEST_F(PictureLoaderTest, MergesRequestsForOneAddress) {
-  PictureLoader loader(FetchOptions{});
+  PictureLoader loader(engine_, FetchOptions{});
   site_.SetLatency(std::chrono::milliseconds(100));
   ResultGrid other{GridSettings{}};
   grid_.SetPictureLoader(&loader);
@@ -249,7 +251,7 @@ TEST_F(PictureLoaderTest, MergesRequestsForOneAddress) {
 }
 
 TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
-  PictureLoader loader(FetchOptions{});
+  PictureLoader loader(engine_, FetchOptions{});
   site_.SetLatency(std::chrono::milliseconds(150));
   grid_.SetPictureLoader(&loader);
   ResultGrid witness{GridSettings{}};
@@ -280,7 +282,7 @@ TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
 TEST_F(PictureLoaderTest, CacheStaysWithinItsBound) {
   PictureLoaderSettings settings;
   settings.cache_bytes = 40'000;  // room for a handful of 80 x 80 pictures
-  PictureLoader loader(FetchOptions{}, settings);
+  PictureLoader loader(engine_, FetchOptions{}, settings);
   std::size_t most = 0;
   QObject::connect(&loader, &PictureLoader::pictureReady,
                    [&] { most = std::max(most, loader.CacheBytes()); });
@@ -309,7 +311,7 @@ TEST_F(PictureLoaderTest, RefusesADecompressionBombAndHonoursTheBodyCap) {
   });
   PictureLoaderSettings settings;
   settings.max_picture_bytes = 16 * 1024;
-  PictureLoader loader(FetchOptions{}, settings);
+  PictureLoader loader(engine_, FetchOptions{}, settings);
   QSignalSpy failed(&loader, &PictureLoader::pictureFailed);
   grid_.SetPictureLoader(&loader);
   grid_.ShowRecords({MakeRecord(1, QString::fromStdString(server.Url("/bomb.png"))),
@@ -344,7 +346,7 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
       response.set_content(jpeg, "image/jpeg");
     });
   });
-  PictureLoader loader(FetchOptions{});
+  PictureLoader loader(engine_, FetchOptions{});
   grid_.SetPictureLoader(&loader);
   const auto page = [&](int first) {
     std::vector<ProductRecord> records;
@@ -370,7 +372,7 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
 
 TEST_F(PictureLoaderTest, GoesAwaySafelyWhileTransfersRun) {
   site_.SetLatency(std::chrono::milliseconds(300));
-  auto loader = std::make_unique<PictureLoader>(FetchOptions{});
+  auto loader = std::make_unique<PictureLoader>(engine_, FetchOptions{});
   auto grid = std::make_unique<ResultGrid>(GridSettings{});
   grid->SetPictureLoader(loader.get());
   grid_.SetPictureLoader(loader.get());

@@ -21,7 +21,6 @@ namespace {
 struct OwnerCase {
   const char* name;
   bool owner_outlives_work;
-  bool as_one_batch;  // RunEachInBackground; else RunInBackground for each work
 };
 
 class BackgroundTaskTest : public ::testing::TestWithParam<OwnerCase> {};
@@ -43,16 +42,10 @@ TEST_P(BackgroundTaskTest, DeliversOnTheOwnersThreadOnlyWhileTheOwnerLives) {
     delivered.push_back(result);
     off_thread = off_thread || QThread::currentThread() != qApp->thread();
   };
-  if (GetParam().as_one_batch) {
-    std::vector<int> items(kWorks);
-    std::iota(items.begin(), items.end(), 0);
-    RunEachInBackground(owner.get(), items, work, deliver);
-  } else {
-    for (int i = 0; i < kWorks; ++i) {
-      RunInBackground(
-          owner.get(), [i, work] { return work(i); },
-          [i, deliver](int result) { deliver(i, result); });
-    }
+  for (int i = 0; i < kWorks; ++i) {
+    RunInBackground(
+        owner.get(), [i, work] { return work(i); },
+        [i, deliver](int result) { deliver(i, result); });
   }
   if (!GetParam().owner_outlives_work) owner.reset();
   release = true;
@@ -79,10 +72,8 @@ TEST_P(BackgroundTaskTest, DeliversOnTheOwnersThreadOnlyWhileTheOwnerLives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, BackgroundTaskTest,
-                         ::testing::Values(OwnerCase{"OwnerLives", true, false},
-                                           OwnerCase{"OwnerGoneFirst", false, false},
-                                           OwnerCase{"BatchOwnerLives", true, true},
-                                           OwnerCase{"BatchOwnerGoneFirst", false, true}),
+                         ::testing::Values(OwnerCase{"OwnerLives", true},
+                                           OwnerCase{"OwnerGoneFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/demo_site.h"
+#include "net/transfer_engine.h"
 #include "samplesite/sample_site.h"
 #include "ui/app_context.h"
 #include "ui/picture_loader.h"
@@ -30,6 +31,7 @@ struct ShownMessage {
 class RecordingDesktop {
  public:
   RecordingDesktop() {
+    context.transfers = &engine;
     context.show_message = [this](QWidget*, const QString& title, const QString& body) {
       messages.push_back({title, body});
     };
@@ -60,6 +62,7 @@ class RecordingDesktop {
     QCoreApplication::processEvents();
   }
 
+  TransferEngine engine;  // made first, gone last: the windows' requests run on it
   AppContext context;
   std::vector<ShownMessage> messages;
   std::vector<QUrl> opened;
@@ -83,7 +86,7 @@ class SiteDesktop {
   // Hands the context a new picture loader on its fetch options as they are now, then opens
   // window `id`. Returns the window, or nullptr when it could not open.
   UnitWindow* OpenWithPictures(WindowId id) {
-    pictures_ = std::make_unique<PictureLoader>(desktop_.context.config.fetch);
+    pictures_ = std::make_unique<PictureLoader>(desktop_.engine, desktop_.context.config.fetch);
     desktop_.context.pictures = pictures_.get();
     return desktop_.Windows().Open(id);
   }

@@ -1,0 +1,61 @@
+// One GET with the fetch settings, request by request through its redirects, so that each new
+// address is checked (http or https only, the cookie only to its origin) before it is asked.
+// The blocking fetch performs it on its own; the transfer engine runs many at once.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/curl_request.h"
+#include "net/fetch.h"
+
+namespace corvane {
+
+class Transfer {
+ public:
+  // `address` as FetchRaw takes it (GBK; PrepareAddress makes it the library's).
+  Transfer(std::string_view address, FetchOptions options);
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Makes the library's handle and points it at the first request; `share`, when given, lends
+  // it the name and TLS session caches. nullopt when the handle is ready to perform; otherwise
+  // the failure (a bad address, an unsafe setting, a handle the library refused).
+  std::optional<FetchResult> Begin(CURLSH* share = nullptr);
+
+  // The handle to perform (or to add to a multi handle) after Begin.
+  CURL* handle() const { return handle_; }
+  // The address of the request in progress, as the library takes it.
+  const std::string& url() const { return url_; }
+
+  // The request just performed ended with `code`. Returns the fetch's result, or nullopt when
+  // the answer was a redirect to follow: the handle then points at its target and is to be
+  // performed again.
+  std::optional<FetchResult> Continue(CURLcode code);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::optional<FetchResult> Aim(const std::string& url);
+  FetchResult Answer(CURLcode code);
+
+  std::string address_;
+  FetchOptions options_;
+  CURL* handle_ = nullptr;
+  BodySink sink_;
+  char error_buffer_[CURL_ERROR_SIZE] = {};
+  std::string url_;  // the address of the request in progress
+  Clock::time_point deadline_;
+  long redirects_ = 0;
+  bool cookie_allowed_ = false;  // once a request has left the cookie's origin, none carries it
+};
+
+// A fetch failure with the usual words and, when given, a detail after them.
+FetchResult FailedFetch(FetchError error, std::string_view detail = {});
+
+}  // namespace corvane

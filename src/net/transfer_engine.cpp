@@ -1,0 +1,271 @@
+#include "net/transfer_engine.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "net/network_init.h"
+#include "net/transfer.h"
+
+namespace corvane {
+
+// What callers and the engine's thread share. Callers only queue calls and wake the thread;
+// everything else belongs to the thread.
+struct TransferEngine::Shared {
+  struct Call {
+    TransferId id = 0;
+    bool cancel = false;
+    std::string address;
+    FetchOptions options;
+    Done done;
+    TransferPriority priority = TransferPriority::kPage;
+  };
+
+  EngineLimits limits;
+  std::mutex mutex;
+  std::condition_variable called;  // wakes the thread while it has no multi handle
+  std::vector<Call> calls;
+  bool stopping = false;
+  CURLM* multi = nullptr;  // set once by the thread; curl_multi_wakeup is safe from any thread
+  TransferId last_id = 0;
+  std::atomic<std::size_t> pending{0};
+
+  void Queue(Call call, bool stop = false) {
+    CURLM* handle = nullptr;
+    {
+      const std::lock_guard lock(mutex);
+      if (stop) {
+        stopping = true;
+      } else {
+        calls.push_back(std::move(call));
+      }
+      handle = multi;
+    }
+    called.notify_one();
+    if (handle != nullptr) curl_multi_wakeup(handle);
+  }
+};
+
+namespace {
+
+// A transfer that waits for a free place: no handle of the library yet.
+struct Waiting {
+  std::string address;
+  FetchOptions options;
+  TransferEngine::Done done;
+  TransferPriority priority;
+};
+
+// A transfer on the multi handle; the easy handle points back at it (CURLOPT_PRIVATE).
+struct Running {
+  Running(TransferId id, Waiting&& waiting)
+      : id(id),
+        transfer(waiting.address, std::move(waiting.options)),
+        done(std::move(waiting.done)),
+        priority(waiting.priority) {}
+  TransferId id;
+  Transfer transfer;
+  TransferEngine::Done done;
+  TransferPriority priority;
+};
+
+// Runs a transfer's Done; a callback that throws must not take the engine down with it.
+void Deliver(TransferEngine::Done& done, FetchResult result) {
+  try {
+    if (done) done(std::move(result));
+  } catch (...) {
+  }
+}
+
+struct ShareDeleter {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+
+}  // namespace
+
+TransferEngine::TransferEngine(EngineLimits limits) : shared_(std::make_shared<Shared>()) {
+  InitNetwork();
+  shared_->limits = limits;
+  worker_ = std::thread([this] { Run(); });
+}
+
+TransferEngine::~TransferEngine() {
+  shared_->Queue({}, /*stop=*/true);
+  worker_.join();
+}
+
+TransferId TransferEngine::Start(std::string address, FetchOptions options, Done done,
+                                 TransferPriority priority) {
+  TransferId id = 0;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    id = ++shared_->last_id;
+  }
+  ++shared_->pending;
+  shared_->Queue({id, false, std::move(address), std::move(options), std::move(done), priority});
+  return id;
+}
+
+void TransferEngine::Cancel(TransferId id) {
+  Shared::Call cancel;
+  cancel.id = id;
+  cancel.cancel = true;
+  shared_->Queue(std::move(cancel));
+}
+
+std::size_t TransferEngine::Pending() const {
+  return shared_->pending.load();
+}
+
+void TransferEngine::Run() {
+  Shared& shared = *shared_;
+  const EngineLimits& limits = shared.limits;
+  // Connections stay in the multi handle's cache from one transfer to the next; names and TLS
+  // sessions in the share handle, so a new connection to a known host skips those steps too.
+  const std::unique_ptr<CURLSH, ShareDeleter> share(curl_share_init());
+  if (share) {
+    curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  CURLM* const multi = curl_multi_init();
+  if (multi != nullptr) {
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, limits.max_host_connections);
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, limits.max_total_connections);
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, limits.max_total_connections);
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    const std::lock_guard lock(shared.mutex);
+    shared.multi = multi;
+  }
+
+  std::map<TransferId, Waiting> waiting;
+  std::deque<TransferId> queues[2];  // by priority; ids no longer in `waiting` are skipped
+  std::unordered_map<TransferId, std::unique_ptr<Running>> running;
+  std::size_t running_pictures = 0;
+
+  const auto finish = [&](TransferId id, FetchResult result) {
+    auto it = running.find(id);
+    if (it == running.end()) return;
+    std::unique_ptr<Running> ended = std::move(it->second);
+    running.erase(it);
+    curl_multi_remove_handle(multi, ended->transfer.handle());
+    if (ended->priority == TransferPriority::kPicture) --running_pictures;
+    --shared.pending;
+    Deliver(ended->done, std::move(result));
+  };
+  const auto launch = [&] {
+    for (int p = 0; p < 2 && running.size() < limits.max_running; ++p) {
+      const auto priority = static_cast<TransferPriority>(p);
+      std::deque<TransferId>& queue = queues[p];
+      while (!queue.empty() && running.size() < limits.max_running &&
+             (priority != TransferPriority::kPicture ||
+              running_pictures < limits.max_running_pictures)) {
+        const TransferId id = queue.front();
+        queue.pop_front();
+        auto found = waiting.find(id);
+        if (found == waiting.end()) continue;  // cancelled while it waited
+        Waiting w = std::move(found->second);
+        waiting.erase(found);
+        if (multi == nullptr) {
+          --shared.pending;
+          Deliver(w.done, FailedFetch(FetchError::kOther, "the HTTP library could not start"));
+          continue;
+        }
+        auto started = std::make_unique<Running>(id, std::move(w));
+        Transfer& transfer = started->transfer;
+        if (std::optional<FetchResult> failed = transfer.Begin(share.get())) {
+          --shared.pending;
+          Deliver(started->done, std::move(*failed));
+          continue;
+        }
+        curl_easy_setopt(transfer.handle(), CURLOPT_PRIVATE, started.get());
+        // Over HTTP/2 (https) transfers to one host share a connection rather than each
+        // opening its own; plain http has no such choice, and waiting would cost a round trip.
+        curl_easy_setopt(transfer.handle(), CURLOPT_PIPEWAIT,
+                         transfer.url().starts_with("https:") ? 1L : 0L);
+        if (curl_multi_add_handle(multi, transfer.handle()) != CURLM_OK) {
+          --shared.pending;
+          Deliver(started->done, FailedFetch(FetchError::kOther, "the transfer could not start"));
+          continue;
+        }
+        if (priority == TransferPriority::kPicture) ++running_pictures;
+        running.emplace(id, std::move(started));
+      }
+    }
+  };
+
+  for (;;) {
+    std::vector<Shared::Call> calls;
+    {
+      std::unique_lock lock(shared.mutex);
+      if (multi == nullptr) {
+        shared.called.wait(lock, [&shared] { return shared.stopping || !shared.calls.empty(); });
+      }
+      if (shared.stopping) break;
+      calls.swap(shared.calls);
+    }
+    for (Shared::Call& call : calls) {
+      if (!call.cancel) {
+        queues[static_cast<int>(call.priority)].push_back(call.id);
+        waiting.emplace(call.id, Waiting{std::move(call.address), std::move(call.options),
+                                         std::move(call.done), call.priority});
+        continue;
+      }
+      if (waiting.erase(call.id) > 0) {
+        --shared.pending;
+      } else if (auto it = running.find(call.id); it != running.end()) {
+        curl_multi_remove_handle(multi, it->second->transfer.handle());
+        if (it->second->priority == TransferPriority::kPicture) --running_pictures;
+        running.erase(it);
+        --shared.pending;
+      }
+    }
+    launch();
+    if (multi == nullptr) continue;
+
+    int still_running = 0;
+    curl_multi_perform(multi, &still_running);
+    bool ended = false;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Running* done = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+      if (done == nullptr) continue;
+      const CURLcode code = message->data.result;
+      std::optional<FetchResult> result = done->transfer.Continue(code);
+      if (!result) {
+        // A redirect: the same handle asks the next address.
+        curl_multi_remove_handle(multi, done->transfer.handle());
+        if (curl_multi_add_handle(multi, done->transfer.handle()) == CURLM_OK) continue;
+        result = FailedFetch(FetchError::kOther, "the transfer could not go on");
+      }
+      finish(done->id, std::move(*result));
+      ended = true;
+    }
+    if (ended) {
+      launch();
+      continue;  // performs what was just started before waiting
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+
+  // Stopping: every transfer is dropped without its Done.
+  for (auto& [id, transfer] : running) curl_multi_remove_handle(multi, transfer->transfer.handle());
+  running.clear();
+  shared.pending = 0;
+  {
+    const std::lock_guard lock(shared.mutex);
+    shared.multi = nullptr;
+  }
+  if (multi != nullptr) curl_multi_cleanup(multi);
+}
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+// The transfer engine: every request of the windows (searches, coupon look-ups, pictures, the
+// update check and downloads) runs here, many at once on one thread of its own, over connections
+// kept and reused per host. Any transfer can be cancelled, cheaply: a queued one has no handle of
+// the library yet, and a running one is dropped with its connection at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "net/fetch.h"
+
+namespace corvane {
+
+using TransferId = std::uint64_t;
+
+// Which waiting transfer goes first: pages (searches, look-ups, files) before pictures, so that
+// a page's pictures never hold up the next search.
+enum class TransferPriority { kPage, kPicture };
+
+struct EngineLimits {
+  // Transfers running at once; the rest wait in order. A page's 44 look-ups and its pictures
+  // each fit in one wave.
+  std::size_t max_running = 96;
+  // Of those, pictures: a page's pictures (44) go out in one wave, and a page of thousands
+  // queues the rest rather than opening thousands of connections.
+  std::size_t max_running_pictures = 48;
+  // Connections to one host and in all (over HTTP/2 many transfers share one).
+  long max_host_connections = 96;
+  long max_total_connections = 128;
+};
+
+class TransferEngine {
+ public:
+  // Runs on the engine's thread when a transfer ends, with its result. Never runs for a
+  // cancelled transfer that had not ended, nor after the engine is destroyed. It may start
+  // other transfers; it must not wait for anything.
+  using Done = std::function<void(FetchResult result)>;
+
+  explicit TransferEngine(EngineLimits limits = {});
+  // Drops every transfer, queued or running, and joins the thread; no Done runs afterwards.
+  ~TransferEngine();
+  TransferEngine(const TransferEngine&) = delete;
+  TransferEngine& operator=(const TransferEngine&) = delete;
+
+  // Queues a GET of `address` (as FetchRaw takes it, redirects followed the same way) and
+  // returns its id. Any thread may call it. A transfer that cannot start (a bad address, say)
+  // ends at once with its failure.
+  TransferId Start(std::string address, FetchOptions options, Done done,
+                   TransferPriority priority = TransferPriority::kPage);
+
+  // Drops the transfer: its Done does not run unless it had already ended. Any thread may call
+  // it; an unknown or ended id is ignored.
+  void Cancel(TransferId id);
+
+  // Transfers queued or running now (for tests and measures).
+  std::size_t Pending() const;
+
+ private:
+  struct Shared;
+  void Run();
+
+  std::shared_ptr<Shared> shared_;
+  std::thread worker_;
+};
+
+}  // namespace corvane

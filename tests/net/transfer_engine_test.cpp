@@ -1,0 +1,245 @@
+// The transfer engine: many transfers at once over kept connections, pages ahead of pictures,
+// and cancellation that is immediate and final.
+#include "net/transfer_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loopback_server.h"
+#include "net/transfer_scope.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackServer;
+
+// Results handed in by the engine's thread, waited for by the test.
+class Inbox {
+ public:
+  TransferEngine::Done Slot(std::string name) {
+    return [this, name](FetchResult result) {
+      const std::lock_guard lock(mutex_);
+      order_.push_back(name);
+      results_.push_back(std::move(result));
+      arrived_.notify_all();
+    };
+  }
+  // True when `count` results have arrived within ten seconds.
+  bool WaitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, 10s, [&] { return results_.size() >= count; });
+  }
+  std::vector<std::string> Order() {
+    const std::lock_guard lock(mutex_);
+    return order_;
+  }
+  std::vector<FetchResult> Results() {
+    const std::lock_guard lock(mutex_);
+    return results_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> order_;
+  std::vector<FetchResult> results_;
+};
+
+// A server whose /hold requests wait until the test lets them go (or it goes), whose /slow
+// requests take 100 ms, and that notes the client port of every request (one per connection).
+class Site {
+ public:
+  Site()
+      : server_([this](httplib::Server& s) {
+          s.Get("/hold", [this](const httplib::Request& request, httplib::Response& response) {
+            Note(request);
+            std::unique_lock lock(mutex_);
+            ++held_;
+            released_.wait(lock, [this] { return released_flag_; });
+            response.set_content("late", "text/plain");
+          });
+          s.Get(R"(/slow/(\d+))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  Note(request);
+                  std::this_thread::sleep_for(100ms);
+                  response.set_content("slow " + std::string(request.matches[1]), "text/plain");
+                });
+          s.Get(R"(/page/(\d+))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  Note(request);
+                  response.set_content("page " + std::string(request.matches[1]), "text/plain");
+                });
+          s.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/page/7");
+          });
+        }) {}
+  ~Site() { Release(); }
+
+  std::string Url(const std::string& path) const { return server_.Url(path); }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_flag_ = true;
+    released_.notify_all();
+  }
+  int Held() {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
+  std::set<int> Ports() {
+    const std::lock_guard lock(mutex_);
+    return ports_;
+  }
+  int Requests() {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void Note(const httplib::Request& request) {
+    const std::lock_guard lock(mutex_);
+    ports_.insert(request.remote_port);
+    ++requests_;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool released_flag_ = false;
+  int held_ = 0;
+  int requests_ = 0;
+  std::set<int> ports_;
+  LoopbackServer server_;
+};
+
+template <typename Predicate>
+bool Eventually(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(TransferEngineTest, RunsManyAtOnceAndKeepsTheirConnectionsForTheNextWave) {
+  Site site;
+  TransferEngine engine;
+  Inbox inbox;
+  constexpr int kWave = 4;  // the server serves 8 connections at once
+  for (int i = 0; i < kWave; ++i) {
+    engine.Start(site.Url("/slow/" + std::to_string(i)), {}, inbox.Slot("first"));
+  }
+  ASSERT_TRUE(inbox.WaitFor(kWave));
+  const std::set<int> first_ports = site.Ports();
+  EXPECT_GT(first_ports.size(), 1u) << "a wave goes out side by side, not one after another";
+  for (int i = 0; i < kWave; ++i) {
+    engine.Start(site.Url("/slow/" + std::to_string(i)), {}, inbox.Slot("second"));
+  }
+  ASSERT_TRUE(inbox.WaitFor(2 * kWave));
+  EXPECT_EQ(site.Ports(), first_ports) << "the second wave reuses the first one's connections";
+  for (const FetchResult& result : inbox.Results()) {
+    EXPECT_EQ(result.error, FetchError::kNone) << result.message;
+    EXPECT_EQ(result.status, 200);
+    EXPECT_TRUE(result.body.starts_with("slow "));
+  }
+  EXPECT_EQ(engine.Pending(), 0u);
+}
+
+TEST(TransferEngineTest, FollowsRedirectsAndReportsFailuresLikeTheBlockingFetch) {
+  Site site;
+  TransferEngine engine;
+  Inbox inbox;
+  engine.Start(site.Url("/moved"), {}, inbox.Slot("moved"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  engine.Start("ftp://127.0.0.1/file", {}, inbox.Slot("bad"));
+  ASSERT_TRUE(inbox.WaitFor(2));
+  engine.Start("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/", {},
+               inbox.Slot("closed"));
+  ASSERT_TRUE(inbox.WaitFor(3));
+  const std::vector<FetchResult> results = inbox.Results();
+  EXPECT_EQ(results[0].body, "page 7");
+  EXPECT_EQ(results[1].error, FetchError::kBadAddress);
+  EXPECT_EQ(results[2].error, FetchError::kRefused);
+}
+
+TEST(TransferEngineTest, ACancelledTransferNeverReportsAndFreesItsPlace) {
+  Site site;
+  EngineLimits limits;
+  limits.max_running = 2;
+  TransferEngine engine(limits);
+  Inbox inbox;
+  const TransferId running = engine.Start(site.Url("/hold"), {}, inbox.Slot("running"));
+  const TransferId other = engine.Start(site.Url("/hold"), {}, inbox.Slot("other"));
+  const TransferId queued = engine.Start(site.Url("/page/1"), {}, inbox.Slot("queued"));
+  ASSERT_TRUE(Eventually([&] { return site.Held() == 2; }));
+  engine.Cancel(queued);
+  engine.Cancel(running);
+  engine.Cancel(other);
+  ASSERT_TRUE(Eventually([&] { return engine.Pending() == 0; }));
+  // The places are free again: a new transfer runs at once although the old requests still hang.
+  engine.Start(site.Url("/page/2"), {}, inbox.Slot("after"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  site.Release();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"after"});
+}
+
+TEST(TransferEngineTest, PagesGoAheadOfWaitingPictures) {
+  Site site;
+  EngineLimits limits;
+  limits.max_running = 4;
+  limits.max_running_pictures = 1;
+  TransferEngine engine(limits);
+  Inbox inbox;
+  for (int i = 0; i < 5; ++i) {
+    engine.Start(site.Url("/slow/" + std::to_string(i)), {}, inbox.Slot("picture"),
+                 TransferPriority::kPicture);
+  }
+  engine.Start(site.Url("/page/1"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(6));
+  const std::vector<std::string> order = inbox.Order();
+  EXPECT_LT(std::find(order.begin(), order.end(), "page") - order.begin(), 2)
+      << "the page waits for no more than the picture already running";
+}
+
+TEST(TransferEngineTest, GoesAwayAtOnceWithTransfersThatNeverEnd) {
+  Site site;
+  Inbox inbox;
+  {
+    TransferEngine engine;
+    for (int i = 0; i < 6; ++i) engine.Start(site.Url("/hold"), {}, inbox.Slot("held"));
+    ASSERT_TRUE(Eventually([&] { return site.Held() == 6; }));
+  }  // returns without waiting for the server, which holds every request still
+  site.Release();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(inbox.Order().empty()) << "nothing is reported after the engine is gone";
+}
+
+TEST(TransferScopeTest, CancelsWhatItStartedAndNothingElse) {
+  Site site;
+  TransferEngine engine;
+  Inbox inbox;
+  engine.Start(site.Url("/hold"), {}, inbox.Slot("outside"));
+  {
+    TransferScope scope(engine);
+    scope.Start(site.Url("/hold"), {}, inbox.Slot("inside"));
+    scope.Start(site.Url("/hold"), {}, inbox.Slot("inside"));
+    ASSERT_TRUE(Eventually([&] { return site.Held() == 3; }));
+  }
+  ASSERT_TRUE(Eventually([&] { return engine.Pending() == 1; }));
+  site.Release();
+  ASSERT_TRUE(inbox.WaitFor(1));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"outside"});
+}
+
+}  // namespace
+}  // namespace corvane
