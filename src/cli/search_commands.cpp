@@ -50,6 +50,13 @@ bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bo
   return true;
 }
 
+// Says on standard error that the page held more records than are kept, when it did.
+void NoteTruncated(const CliContext& ctx, const SearchResult& result) {
+  if (!result.truncated) return;
+  ctx.err << "corvane-cli: note: the page held more than " << kMaxRecordsPerPage
+          << " products; the first " << kMaxRecordsPerPage << " are shown\n";
+}
+
 }  // namespace
 
 int RunSearch(CliContext& ctx) {
@@ -95,6 +102,7 @@ int RunSearch(CliContext& ctx) {
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
   if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
   WriteRecords(ctx.out, result, *format);
+  NoteTruncated(ctx, result);
   return kExitOk;
 }
 
@@ -127,13 +135,14 @@ int WriteParsed(CliContext& ctx, std::string_view source, Page page, std::string
   }
   SearchResult result;
   if (source == "taobao") {
-    result.records = ParseTaobaoPage(page);
+    result = ParseTaobaoPageResult(page);
   } else if (source == "listing") {
     result = ParseListingPage(page, root);
   } else {
     result = ParseKeywordSearchPage(page, root);
   }
   WriteRecords(ctx.out, result, format);
+  NoteTruncated(ctx, result);
   return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/picture_decoder.h"
 #include "ui/picture_loader.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace corvane {
 namespace {
@@ -297,7 +298,8 @@ void ResultGrid::SetAllRowHeights() {
 void ResultGrid::WriteRecordTexts(int row) {
   const ProductRecord& record = records_[static_cast<std::size_t>(row - 1)];
   for (int column = 1; column < kFieldCount; ++column) {
-    cells_->SetText(row, column, ToQString(record.fields[static_cast<std::size_t>(column)]));
+    // Only the shown text is cut; the record, whose addresses the row commands open, keeps all.
+    cells_->SetText(row, column, ShownFieldText(record.fields[static_cast<std::size_t>(column)]));
   }
 }
 

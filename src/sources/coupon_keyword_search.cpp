@@ -75,6 +75,7 @@ template <typename Page>
 SearchResult ParseKeyword(Page page, std::string_view root) {
   SearchResult result;
   ForEachItemMatch(KeywordSearchItemPattern(), page, kCardStart, [&](const MatchView& match) {
+    if (!RoomForRecord(result)) return false;
     ProductRecord& record = result.records.emplace_back();
     record[Field::kImageUrl] = CompleteAddress(match.GroupText(1), root);
     record[Field::kOriginalUrl] = CompleteAddress(match.GroupText(2), root);
@@ -84,6 +85,7 @@ SearchResult ParseKeyword(Page page, std::string_view root) {
     record[Field::kOriginalPrice] = match.GroupText(6);
     record[Field::kCoupon] = match.GroupText(9);
     record[Field::kCouponUrl] = CompleteAddress(CouponPath(match.Whole()), root);
+    return true;
   });
   result.pages = CollectPageNumbers(KeywordSearchPagePattern(), page);
   return result;

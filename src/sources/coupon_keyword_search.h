@@ -19,7 +19,8 @@ const Text& KeywordSearchPagePattern();
 // completed with `root` (CompleteAddress: anything but http(s) is left empty), are the picture
 // and the original URL; the "price-current" figure is the price after coupon; the card's
 // "/quan/jump/id/N.html" link, completed with `root`, is the coupon URL. A page without cards
-// gives no records and no pages.
+// gives no records and no pages. At most kMaxRecordsPerPage records are kept (`truncated` tells
+// when the page held more); the page links are all read.
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);
 // The same for a page in UTF-8 that reads back exactly through GBK.
 SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root);

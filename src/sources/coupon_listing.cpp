@@ -125,6 +125,7 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
   SearchResult result;
   const std::string_view utf8 = page.text;
   PatternRunner(ListingItemPattern()).ForEachMatchInUtf8(utf8, [&](const MatchView& match) {
+    if (!RoomForRecord(result)) return false;
     ProductRecord& record = result.records.emplace_back();
     record[Field::kImageUrl] = CompleteAddress(match.GroupText(1), root);
     record[Field::kPriceAfterCoupon] = match.GroupText(2);
@@ -133,6 +134,7 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
     record[Field::kName] = match.GroupText(5);
     record[Field::kPaymentCount] = match.GroupText(6);
     record[Field::kOriginalPrice] = OldPrice(match.Whole());
+    return true;
   });
   result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAllInUtf8(utf8));
   return result;

@@ -27,7 +27,8 @@ const Text& ListingPagePattern();
 // Records (one per card match, in page order) and page numbers of a listing page (GBK). Picture
 // and title-link addresses are completed ("//" gets "https:", "/" gets `root`); the title link is
 // the original URL, and the original price is read from the card's old-price line. The coupon URL
-// stays empty. A page without cards gives no records and no pages.
+// stays empty. A page without cards gives no records and no pages. At most kMaxRecordsPerPage
+// records are kept (`truncated` tells when the page held more); the page links are all read.
 SearchResult ParseListingPage(std::string_view page, std::string_view root);
 // The same for a page in UTF-8 that reads back exactly through GBK.
 SearchResult ParseListingPage(Utf8Page page, std::string_view root);

@@ -6,6 +6,7 @@
 #include "sources/decimal_difference.h"
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
+#include "sources/search_result.h"
 #include "sources/source_fetch.h"
 #include "sources/status_texts.h"
 #include "text/codepage.h"
@@ -39,9 +40,10 @@ std::vector<QuickQueryMatch> ParseAnswer(Page answer, std::string_view root) {
   ForEachItemMatch(QuickQueryPattern(), answer, kResultStart, [&](const MatchView& match) {
     // The figure stands right after the six spaces; a seventh space would be taken into the lazy
     // group, and such an answer is not of the form the pattern is written for.
-    if (match.Group(3).starts_with(' ')) return;
+    if (match.Group(3).starts_with(' ')) return true;
     matches.push_back(
         {CompleteAddress(match.GroupText(1), root), match.GroupText(2), match.GroupText(3)});
+    return matches.size() < kMaxRecordsPerPage;
   });
   return matches;
 }

@@ -11,14 +11,15 @@
 namespace corvane {
 namespace {
 
-// Appends the match with its texts in GBK again, as RegexObject hands them out.
-void AppendMatch(const MatchView& view, std::vector<PatternMatch>& matches) {
+// Appends the match with its texts in GBK again, as RegexObject hands them out; asks for more.
+bool AppendMatch(const MatchView& view, std::vector<PatternMatch>& matches) {
   PatternMatch& match = matches.emplace_back();
   AppendUtf8AsGbk(view.Whole(), match.text);
   match.groups.resize(view.Groups());
   for (std::size_t g = 1; g <= match.groups.size(); ++g) {
     AppendUtf8AsGbk(view.Group(static_cast<int>(g)), match.groups[g - 1]);
   }
+  return true;
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
 }
 
 void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch>& matches) {
-  ForEachMatch(subject, [&matches](const MatchView& view) { AppendMatch(view, matches); });
+  ForEachMatch(subject, [&matches](const MatchView& view) { return AppendMatch(view, matches); });
 }
 
 std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_subject) {
@@ -121,22 +122,25 @@ std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_sub
 void PatternRunner::AppendAllInUtf8(std::string_view utf8_subject,
                                     std::vector<PatternMatch>& matches) {
   ForEachMatchInUtf8(utf8_subject,
-                     [&matches](const MatchView& view) { AppendMatch(view, matches); });
+                     [&matches](const MatchView& view) { return AppendMatch(view, matches); });
 }
 
-void PatternRunner::ForEachMatch(std::string_view subject, const MatchHandler& on_match) {
-  if (!engine_) return;
+bool PatternRunner::ForEachMatch(std::string_view subject, const MatchHandler& on_match) {
+  if (!engine_) return true;
   utf8_.clear();
   AppendGbkAsUtf8(subject, utf8_);
-  ForEachMatchInUtf8(utf8_, on_match);
+  return ForEachMatchInUtf8(utf8_, on_match);
 }
 
-void PatternRunner::ForEachMatchInUtf8(std::string_view utf8_subject,
+bool PatternRunner::ForEachMatchInUtf8(std::string_view utf8_subject,
                                        const MatchHandler& on_match) {
-  if (!engine_) return;
-  search_->ForEachMatch(utf8_subject, [&](const std::vector<Span>& spans) {
-    on_match(MatchView(utf8_subject, spans));
+  if (!engine_) return true;
+  bool wants_more = true;
+  search_->ForEachMatchWhile(utf8_subject, [&](const std::vector<Span>& spans) {
+    wants_more = on_match(MatchView(utf8_subject, spans));
+    return wants_more;
   });
+  return wants_more;
 }
 
 namespace {
@@ -150,12 +154,13 @@ bool AtCharacterBoundary(std::string_view page, std::size_t pos) {
   return (pos - run_start) % 2 == 0;
 }
 
-// The page cut before every occurrence of `item_start` that at_boundary(page, pos) accepts.
-template <typename AtBoundary>
-std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view item_start,
-                                       AtBoundary at_boundary) {
-  std::vector<std::string_view> slices;
-  if (item_start.empty()) return slices;
+// Hands on_slice the page cut before every occurrence of `item_start` that at_boundary(page, pos)
+// accepts, in order, until on_slice returns false: the page after the slice it stopped at is not
+// read.
+template <typename AtBoundary, typename OnSlice>
+void ForEachSlice(std::string_view page, std::string_view item_start, AtBoundary at_boundary,
+                  OnSlice on_slice) {
+  if (item_start.empty()) return;
   // Occurrences are found with a fast search; each is kept only when it stands at a character
   // boundary (in GBK the second byte of a two-byte character may look like ASCII). The runs
   // looked back over lie between occurrences, so the whole page is read about once. Each slice
@@ -164,15 +169,29 @@ std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view i
   std::size_t start = std::string_view::npos;
   for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
     if (at_boundary(page, found)) {
-      if (start != std::string_view::npos) slices.push_back(page.substr(start, found - start));
+      if (start != std::string_view::npos && !on_slice(page.substr(start, found - start))) return;
       start = found;
       found = finder.Find(page, found + item_start.size());
     } else {
       found = finder.Find(page, found + 1);
     }
   }
-  if (start != std::string_view::npos) slices.push_back(page.substr(start));
+  if (start != std::string_view::npos) on_slice(page.substr(start));
+}
+
+template <typename AtBoundary>
+std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view item_start,
+                                       AtBoundary at_boundary) {
+  std::vector<std::string_view> slices;
+  ForEachSlice(page, item_start, at_boundary, [&slices](std::string_view slice) {
+    slices.push_back(slice);
+    return true;
+  });
   return slices;
+}
+
+bool AnyBoundary(std::string_view, std::size_t) {
+  return true;
 }
 
 }  // namespace
@@ -182,14 +201,14 @@ std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view
 }
 
 std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_start) {
-  return SlicesAt(page.text, item_start, [](std::string_view, std::size_t) { return true; });
+  return SlicesAt(page.text, item_start, AnyBoundary);
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
                                           std::string_view item_start) {
   std::vector<PatternMatch> matches;
   ForEachItemMatch(pattern, page, item_start,
-                   [&matches](const MatchView& view) { AppendMatch(view, matches); });
+                   [&matches](const MatchView& view) { return AppendMatch(view, matches); });
   return matches;
 }
 
@@ -197,22 +216,22 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page pag
                                           std::string_view item_start) {
   std::vector<PatternMatch> matches;
   ForEachItemMatch(pattern, page, item_start,
-                   [&matches](const MatchView& view) { AppendMatch(view, matches); });
+                   [&matches](const MatchView& view) { return AppendMatch(view, matches); });
   return matches;
 }
 
 void ForEachItemMatch(std::string_view pattern, std::string_view page, std::string_view item_start,
                       const MatchHandler& on_match) {
   PatternRunner runner(pattern);
-  for (std::string_view slice : ItemSlices(page, item_start)) runner.ForEachMatch(slice, on_match);
+  ForEachSlice(page, item_start, AtCharacterBoundary,
+               [&](std::string_view slice) { return runner.ForEachMatch(slice, on_match); });
 }
 
 void ForEachItemMatch(std::string_view pattern, Utf8Page page, std::string_view item_start,
                       const MatchHandler& on_match) {
   PatternRunner runner(pattern);
-  for (std::string_view slice : ItemSlices(page, item_start)) {
-    runner.ForEachMatchInUtf8(slice, on_match);
-  }
+  ForEachSlice(page.text, item_start, AnyBoundary,
+               [&](std::string_view slice) { return runner.ForEachMatchInUtf8(slice, on_match); });
 }
 
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page) {

@@ -54,7 +54,8 @@ class MatchView {
   std::string_view subject_;
   const std::vector<Span>& spans_;
 };
-using MatchHandler = std::function<void(const MatchView&)>;
+// Handed each match in turn; returns false when it wants no more, and the search ends there.
+using MatchHandler = std::function<bool(const MatchView&)>;
 
 // Runs one pattern over many subjects, keeping its compiled form between them. The matches are
 // those RegexObject finds with a global search.
@@ -72,9 +73,10 @@ class PatternRunner {
   std::vector<PatternMatch> FindAllInUtf8(std::string_view utf8_subject);
   // The same, appended to `matches`.
   void AppendAllInUtf8(std::string_view utf8_subject, std::vector<PatternMatch>& matches);
-  // Calls on_match with each match of the GBK `subject` or of the UTF-8 `utf8_subject`, in order.
-  void ForEachMatch(std::string_view subject, const MatchHandler& on_match);
-  void ForEachMatchInUtf8(std::string_view utf8_subject, const MatchHandler& on_match);
+  // Calls on_match with each match of the GBK `subject` or of the UTF-8 `utf8_subject`, in order,
+  // until it returns false. Returns false when on_match ended the search, else true.
+  bool ForEachMatch(std::string_view subject, const MatchHandler& on_match);
+  bool ForEachMatchInUtf8(std::string_view utf8_subject, const MatchHandler& on_match);
 
  private:
   std::shared_ptr<const RegexObject::Engine> engine_;  // null when the pattern is invalid
@@ -102,7 +104,8 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
 // The same over a UTF-8 page.
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
                                           std::string_view item_start);
-// The same matches handed to on_match one by one, in page order.
+// The same matches handed to on_match one by one, in page order, until it returns false: the
+// rest of the page is then neither cut nor searched.
 void ForEachItemMatch(std::string_view pattern, std::string_view page, std::string_view item_start,
                       const MatchHandler& on_match);
 void ForEachItemMatch(std::string_view pattern, Utf8Page page, std::string_view item_start,

@@ -1,6 +1,7 @@
 // What one search of a source gives back.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "net/fetch.h"
@@ -8,17 +9,32 @@
 
 namespace corvane {
 
+// The most records kept from one page. Real pages hold 44 to 100; one with more is broken or
+// hostile, and keeping all of it would cost memory and time without end.
+inline constexpr std::size_t kMaxRecordsPerPage = 200;
+
 struct SearchResult {
   std::vector<ProductRecord> records;    // one per match, in match order
   std::vector<int> pages;                // page numbers of the page links, in page order
   FetchError error = FetchError::kNone;  // why the fetch failed (records and pages then empty)
   int http_status = 0;                   // status of the answer; 0 when no answer came
+  // The page held more than kMaxRecordsPerPage records: `records` has the first of them and the
+  // rest of the page was not read for records.
+  bool truncated = false;
 };
 
 // True when the search failed: the fetch failed, or the site answered with an error status and
 // nothing to show.
 inline bool SearchFailed(const SearchResult& result) {
   return result.error != FetchError::kNone || (result.records.empty() && result.http_status >= 400);
+}
+
+// Whether `result` may take one more record: true while it holds fewer than kMaxRecordsPerPage.
+// Once it is full, returns false and marks it truncated; the caller stops reading the page.
+inline bool RoomForRecord(SearchResult& result) {
+  if (result.records.size() < kMaxRecordsPerPage) return true;
+  result.truncated = true;
+  return false;
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_fetch.h"
+#include "text/gbk_tables.h"
 
 namespace corvane {
 namespace {
@@ -70,20 +71,26 @@ bool MembersAdjacent(std::string_view match) {
   return quotes == kAdjacentMemberQuotes;
 }
 
-// The records of the item pattern's matches whose members stand next to each other, in order.
-std::vector<ProductRecord> RecordsOf(std::vector<PatternMatch> matches) {
-  std::vector<ProductRecord> records;
-  records.reserve(matches.size());
-  for (const PatternMatch& match : matches) {
-    if (!MembersAdjacent(match.text)) continue;
-    ProductRecord& record = records.emplace_back();
+// The records of the item pattern's matches whose members stand next to each other, in order, up
+// to kMaxRecordsPerPage of them. `Page` is a GBK page (std::string_view) or a Utf8Page.
+template <typename Page>
+SearchResult RecordsOf(Page page) {
+  SearchResult result;
+  Text whole;
+  ForEachItemMatch(TaobaoItemPattern(), page, kItemStart, [&](const MatchView& match) {
+    whole.clear();
+    AppendUtf8AsGbk(match.Whole(), whole);
+    if (!MembersAdjacent(whole)) return true;
+    if (!RoomForRecord(result)) return false;
+    ProductRecord& record = result.records.emplace_back();
     for (const auto& [field, group] : kGroupFields) {
-      record[field] = DecodeJsonCapture(match.group(group));
+      record[field] = DecodeJsonCapture(match.GroupText(group));
     }
     record[Field::kImageUrl] = CompleteAddress(record[Field::kImageUrl], {});
     record[Field::kOriginalUrl] = CompleteAddress(record[Field::kOriginalUrl], {});
-  }
-  return records;
+    return true;
+  });
+  return result;
 }
 
 }  // namespace
@@ -135,12 +142,20 @@ const Text& DigitPattern() {
 // The item JSON stands on one line, where a lazy group of an item with a member missing or out of
 // place would run on into the next item and swallow it. Searching item by item and keeping only
 // adjacent members gives every well-formed item its record and the others none.
+SearchResult ParseTaobaoPageResult(std::string_view page) {
+  return RecordsOf(page);
+}
+
+SearchResult ParseTaobaoPageResult(Utf8Page page) {
+  return RecordsOf(page);
+}
+
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
-  return RecordsOf(FindItemMatches(TaobaoItemPattern(), page, kItemStart));
+  return RecordsOf(page).records;
 }
 
 std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page) {
-  return RecordsOf(FindItemMatches(TaobaoItemPattern(), page, kItemStart));
+  return RecordsOf(page).records;
 }
 
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,

@@ -181,6 +181,14 @@ MatchSearch::MatchSearch(const RegexObject::Engine& engine, GroupEngine groups)
 
 SearchCounts MatchSearch::ForEachMatch(
     std::string_view subject, const std::function<void(const std::vector<Span>&)>& on_match) {
+  return ForEachMatchWhile(subject, [&on_match](const std::vector<Span>& spans) {
+    on_match(spans);
+    return true;
+  });
+}
+
+SearchCounts MatchSearch::ForEachMatchWhile(
+    std::string_view subject, const std::function<bool(const std::vector<Span>&)>& on_match) {
   // A subject with a null data pointer would make an empty group look like one that took no
   // part, so an empty subject is given a real address.
   static constexpr char kEmpty[] = "";
@@ -235,8 +243,7 @@ SearchCounts MatchSearch::ForEachMatch(
     }
     const Span match = spans[0];
     ++counts.matches;
-    on_match(spans);
-    if (!engine_.global) break;
+    if (!on_match(spans) || !engine_.global) break;
     if (match.second > match.first) {
       start = match.second;
     } else if (match.second < text.size()) {

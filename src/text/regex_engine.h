@@ -101,6 +101,10 @@ class MatchSearch {
   // As RegexObject::Engine::ForEachMatch.
   SearchCounts ForEachMatch(std::string_view subject,
                             const std::function<void(const std::vector<Span>&)>& on_match);
+  // The same, but the search ends after the match for which on_match returns false: a caller
+  // that has taken all it wants reads no further.
+  SearchCounts ForEachMatchWhile(std::string_view subject,
+                                 const std::function<bool(const std::vector<Span>&)>& on_match);
 
  private:
   const RegexObject::Engine& engine_;

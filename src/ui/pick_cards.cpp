@@ -11,6 +11,7 @@
 #include "sources/status_texts.h"
 #include "ui/picture_loader.h"
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 #include "ui/unit_builder.h"
 #include "ui/unit_widgets.h"
 
@@ -54,22 +55,22 @@ PickCards::~PickCards() {
 }
 
 QString PickCards::CardText(const ProductRecord& record) {
-  QStringList lines{ToQString(record[Field::kName])};
+  QStringList lines{ShownFieldText(record[Field::kName])};
   const QString bar = QStringLiteral(" ") + ToQString(StatusText(StatusTextId::kSeparatorBar)) +
                       QStringLiteral(" ");
   if (!record[Field::kPriceAfterCoupon].empty()) {
-    lines.append(QStringLiteral("券后价 ￥") + ToQString(record[Field::kPriceAfterCoupon]));
+    lines.append(QStringLiteral("券后价 ￥") + ShownFieldText(record[Field::kPriceAfterCoupon]));
   }
   QStringList prices;
   if (!record[Field::kOriginalPrice].empty()) {
-    prices.append(QStringLiteral("原价 ￥") + ToQString(record[Field::kOriginalPrice]));
+    prices.append(QStringLiteral("原价 ￥") + ShownFieldText(record[Field::kOriginalPrice]));
   }
   prices.append(record[Field::kCoupon].empty()
                     ? ToQString(StatusText(StatusTextId::kNoCoupon))
-                    : QStringLiteral("券 %1 元").arg(ToQString(record[Field::kCoupon])));
+                    : QStringLiteral("券 %1 元").arg(ShownFieldText(record[Field::kCoupon])));
   lines.append(prices.join(bar));
   if (!record[Field::kPaymentCount].empty()) {
-    lines.append(QStringLiteral("已售 ") + ToQString(record[Field::kPaymentCount]));
+    lines.append(QStringLiteral("已售 ") + ShownFieldText(record[Field::kPaymentCount]));
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -79,7 +79,8 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
                                           result.records.begin() + static_cast<long>(shown)));
   // The count line, then where the user is among the pages (this window has no page label).
   Unit<QLabel>("标签数量")
-      ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor));
+      ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor) +
+                CutPageWords(result));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
   emit searchShown();

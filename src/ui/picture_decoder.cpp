@@ -7,22 +7,25 @@
 namespace corvane {
 namespace {
 
-// The image format that the first bytes announce, for the formats product pictures come in;
-// empty when they announce none of them.
+struct Signature {
+  const char* format;
+  qsizetype at;
+  QByteArrayView magic;
+};
+
+// The formats decoded, told by their first bytes: those product pictures come in. The other image
+// plugins (TIFF, SVG, ICO and the like) have more ways to be led astray and never see a body.
+const Signature kPictureSignatures[] = {
+    {"jpeg", 0, QByteArrayView("\xff\xd8\xff", 3)},
+    {"png", 0, QByteArrayView("\x89PNG\r\n\x1a\n", 8)},
+    {"gif", 0, QByteArrayView("GIF8", 4)},
+    {"webp", 8, QByteArrayView("WEBP", 4)},
+};
+
+// The format of kPictureSignatures that the first bytes announce; empty when they announce none.
 QByteArray FormatFromSignature(const QByteArray& bytes) {
-  struct Signature {
-    const char* format;
-    qsizetype at;
-    QByteArrayView magic;
-  };
-  static const Signature kSignatures[] = {
-      {"jpeg", 0, QByteArrayView("\xff\xd8\xff", 3)},
-      {"png", 0, QByteArrayView("\x89PNG\r\n\x1a\n", 8)},
-      {"gif", 0, QByteArrayView("GIF8", 4)},
-      {"webp", 8, QByteArrayView("WEBP", 4)},
-  };
   const QByteArrayView view(bytes);
-  for (const Signature& signature : kSignatures) {
+  for (const Signature& signature : kPictureSignatures) {
     if (view.size() >= signature.at + signature.magic.size() &&
         view.sliced(signature.at, signature.magic.size()) == signature.magic) {
       return signature.format;
@@ -55,21 +58,15 @@ QImage Decode(QImageReader& reader, QSize box, const PictureLimits& limits) {
 
 QImage DecodePicture(const QByteArray& bytes, QSize box, const PictureLimits& limits) {
   if (bytes.isEmpty()) return {};
+  // Only the decoder that the first bytes name sees the body.
+  const QByteArray format = FormatFromSignature(bytes);
+  if (format.isEmpty()) return {};
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return {};
-  // A known signature names the one decoder to load. Asking every image plugin whether it can
-  // read loads them all for good, with the libraries they need; that is left for the rest.
-  const QByteArray format = FormatFromSignature(bytes);
-  if (!format.isEmpty()) {
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    if (reader.canRead()) return Decode(reader, box, limits);
-    buffer.seek(0);
-  }
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   return Decode(reader, box, limits);
 }
 

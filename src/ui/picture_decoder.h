@@ -14,10 +14,11 @@ struct PictureLimits {
   int max_side = 1024;                // own-size pictures larger than this are reduced to it
 };
 
-// The picture in `bytes` (any format the image plugins read), reduced with its proportions kept
-// to fit `box` when the box is not empty (never enlarged), else to fit max_side squared; in a
-// format that turns into a pixmap cheaply. A null image when the bytes are no picture, the
-// declared size is unknown or over the limit, or decoding fails.
+// The picture in `bytes` (JPEG, PNG, GIF or WebP, told by its first bytes; no other format is
+// handed to an image plugin), reduced with its proportions kept to fit `box` when the box is not
+// empty (never enlarged), else to fit max_side squared; in a format that turns into a pixmap
+// cheaply. A null image when the bytes are no picture of those formats, the declared size is
+// unknown or over the limit, or decoding fails.
 QImage DecodePicture(const QByteArray& bytes, QSize box, const PictureLimits& limits);
 
 }  // namespace corvane

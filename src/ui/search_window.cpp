@@ -70,7 +70,12 @@ void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
   } else {
     status += QStringLiteral("  查询失败：") + failure;
   }
-  ShowStatus(status, !failure.isEmpty());
+  ShowStatus(status + CutPageWords(result), !failure.isEmpty());
+}
+
+QString SearchWindow::CutPageWords(const SearchResult& result) {
+  if (!result.truncated) return {};
+  return QStringLiteral("（本页商品过多，只显示前 %1 件）").arg(kMaxRecordsPerPage);
 }
 
 void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int shown_page) {

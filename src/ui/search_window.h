@@ -49,12 +49,15 @@ class SearchWindow : public UnitWindow {
   // Writes the status line 标签状态 (blue, or red for a failure); nothing when there is none.
   void ShowStatus(const QString& text, bool failed);
   // The status line after a search answered: the count line and the page shown, or what failed
-  // (a network failure, or an error status that came with no records).
+  // (a network failure, or an error status that came with no records); then CutPageWords.
   void ShowSearchStatus(const SearchResult& result, int page);
   // The status line after a page step failed: which page, why, and that the page shown stays.
   void ShowStepFailure(const SearchResult& result, int page, int shown_page);
   // The status line after a page step was held back while a request was under way.
   void ShowHeld();
+  // "（本页商品过多，只显示前 200 件）" when the page held more records than are kept; empty
+  // otherwise.
+  static QString CutPageWords(const SearchResult& result);
   // Where the user is among the pages of the last search, "第 2 / 9 页"; empty when that search
   // found nothing.
   static QString PageWords(const PageCursor& cursor);

@@ -296,6 +296,30 @@ TEST_F(SavedPageTest, PageWithCharactersGbkLacksGetsANote) {
   }
 }
 
+// A page with more products than are kept gives the first of them and one line that says so.
+TEST_F(SavedPageTest, ACrowdedPageGivesTheFirstProductsAndANote) {
+  const std::string page = ReadFile(page_);
+  const std::size_t open = page.find('[') + 1;
+  const std::string items = page.substr(open, page.rfind(']') - open);  // three items
+  struct Case {
+    int copies;  // of the three items
+    std::size_t rows;
+    bool note;
+  };
+  const Case cases[] = {{66, 198, false}, {67, 200, true}, {400, 200, true}};
+  for (const Case& c : cases) {
+    std::string crowded = page.substr(0, open);
+    for (int i = 0; i < c.copies; ++i) crowded += (i == 0 ? "" : ",") + items;
+    WriteFile(page_, crowded + page.substr(page.rfind(']')));
+    CliRun run = RunWithSettings({"parse", "taobao", page_, "--format", "tsv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Lines(run.out, "\n").size(), c.rows + 1) << c.copies;
+    const std::string note =
+        "corvane-cli: note: the page held more than 200 products; the first 200 are shown\n";
+    EXPECT_EQ(run.err, c.note ? note : "") << c.copies;
+  }
+}
+
 TEST_F(SavedPageTest, TableAlignsWideCharactersAndCutsLongFields) {
   CliRun run = RunWithSettings({"parse", "taobao", page_});
   ASSERT_EQ(run.code, 0) << run.err;

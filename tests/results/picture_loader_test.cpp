@@ -90,6 +90,16 @@ QByteArray JpegDeclaring(quint16 width, quint16 height) {
   return jpeg;
 }
 
+// A GIF of one pixel, written by hand: Qt has no GIF writer. Header, a 1 x 1 screen with a
+// two-colour table, black and white, one image of one pixel, its LZW data, the end.
+QByteArray TinyGif() {
+  static const unsigned char kBytes[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01,
+                                         0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff,
+                                         0xff, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+                                         0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+  return QByteArray(reinterpret_cast<const char*>(kBytes), sizeof kBytes);
+}
+
 TEST(PictureDecoderTest, RefusesWhatIsNoPictureOrDeclaresTooManyPixels) {
   OffMainThread([] {
     const PictureLimits limits;  // 4096 x 4096 pixels at most
@@ -125,11 +135,20 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureOrDeclaresTooManyPixels) {
         << "never enlarged";
     EXPECT_EQ(DecodePicture(Encode(wide, "PNG"), {}, PictureLimits{4096 * 4096, 150}).size(),
               QSize(150, 50));
-    // Every format the plugins read, whether its first bytes name it or not.
-    for (const char* format : {"PNG", "JPEG", "WEBP", "BMP", "PPM", "TIFF"}) {
+    // The formats product pictures come in decode; a body in any other is refused unread.
+    for (const char* format : {"PNG", "JPEG", "WEBP"}) {
       EXPECT_EQ(DecodePicture(Encode(wide, format), {60, 24}, limits).size(), QSize(60, 20))
           << format;
     }
+    EXPECT_EQ(DecodePicture(TinyGif(), {}, limits).size(), QSize(1, 1)) << "GIF";
+    for (const char* format : {"BMP", "PPM", "TIFF", "ICO", "XPM"}) {
+      const QByteArray body = Encode(wide, format);
+      EXPECT_FALSE(body.isEmpty()) << format << " could not be written";
+      EXPECT_TRUE(DecodePicture(body, {60, 24}, limits).isNull()) << format;
+    }
+    EXPECT_TRUE(DecodePicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\"/>", {}, limits)
+                    .isNull())
+        << "SVG";
     return 0;
   });
 }
