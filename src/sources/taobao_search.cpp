@@ -162,7 +162,7 @@ SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::strin
                                           TaobaoSort sort, int page) {
   return {
       TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
-      [](std::string_view text, SearchResult& result) { result.records = ParseTaobaoPage(text); }};
+      [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
 }
 
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
