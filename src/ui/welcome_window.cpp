@@ -82,7 +82,10 @@ void WelcomeWindow::Download(WindowSet* windows, QPointer<WelcomeWindow> self, A
     Show(context, self, refused->message);
     return;
   }
-  if (windows->downloads() == nullptr) return;  // no transfer engine: nothing goes out
+  if (windows->downloads() == nullptr) {  // no transfer engine: nothing goes out
+    if (self) ended(*self);
+    return;
+  }
   if (self) self->DownloadStarted();
   const UpdateRequest request = ArchiveRequest(context.config, kind);
   FetchAndRead(
