@@ -3,16 +3,45 @@
 #include <httplib.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 
+#include "samplesite/loopback_certificate.h"
 #include "samplesite/misbehaviour.h"
 #include "samplesite/site_content.h"
 
 namespace corvane {
+namespace {
+
+// Writes `bytes` to a new file in the temporary folder. Returns its path, or an empty string when
+// it cannot be written (nothing is left behind then).
+std::string WriteTemporaryFile(const std::string& bytes) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::string path = (folder / "corvane-site-XXXXXX.pem").string();
+  const int fd = ::mkstemps(path.data(), 4);
+  if (fd < 0) return {};
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = wrote > 0;
+    if (ok) done += static_cast<std::size_t>(wrote);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok ? path : std::string();
+}
+
+}  // namespace
 
 struct SampleSite::Impl {
   explicit Impl(SampleSiteOptions o) : options(std::move(o)), content(options.pages_per_keyword) {}
@@ -51,13 +80,19 @@ struct SampleSite::Impl {
         [this](std::chrono::milliseconds t) { return Pause(t); }, request.target, response);
   }
 
+  void RemoveCertificateFile() {
+    if (!certificate_file.empty()) ::unlink(certificate_file.c_str());
+    certificate_file.clear();
+  }
+
   SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`
   const SiteContent content;
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;  // an SSLServer with tls
   std::thread thread;
   bool started = false;
   int port = 0;
   std::string base_url;
+  std::string certificate_file;  // with tls, while running
   socket_t listener = INVALID_SOCKET;  // the listening socket, once bound
 
   mutable std::mutex mutex;
@@ -82,45 +117,64 @@ bool SampleSite::Start() {
   Impl& impl = *impl_;
   if (impl.started) return false;  // the server runs once
   impl.started = true;
+  if (impl.options.tls) {
+    // The key stays in memory: the server takes the key and certificate themselves, and only the
+    // certificate, which clients need, goes to a file.
+    std::optional<LoopbackCertificate> made = MakeLoopbackCertificate();
+    if (!made) return false;
+    auto server =
+        std::make_unique<httplib::SSLServer>(made->certificate.get(), made->key.get(), nullptr);
+    if (!server->is_valid()) return false;
+    impl.certificate_file = WriteTemporaryFile(made->pem);
+    if (impl.certificate_file.empty()) return false;
+    impl.server = std::move(server);
+  } else {
+    impl.server = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *impl.server;
   // A thread serves one connection for as long as it is kept alive: enough threads for a page of
   // pictures fetched at once (the picture loader keeps up to 48 connections to a host) and the
   // coupon look-ups of that page (44 at once) right after them.
-  impl.server.new_task_queue = [] { return new httplib::ThreadPool(128); };
+  server.new_task_queue = [] { return new httplib::ThreadPool(128); };
   // Short idle limits, so that stopping never waits long for a quiet connection.
-  impl.server.set_keep_alive_timeout(1);
-  impl.server.set_keep_alive_max_count(100);
+  server.set_keep_alive_timeout(1);
+  server.set_keep_alive_max_count(100);
   // Headers and body go out at once, not 40 ms apart (small writes and delayed acknowledgements).
-  impl.server.set_tcp_nodelay(true);
-  impl.server.set_read_timeout(2, 0);
+  server.set_tcp_nodelay(true);
+  server.set_read_timeout(2, 0);
   // SO_REUSEADDR only: the library's default also shares the port with another listener, which
   // would let a second site start silently on a port that is taken.
-  impl.server.set_socket_options([&impl](socket_t sock) {
+  server.set_socket_options([&impl](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     impl.listener = sock;
   });
-  impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+  server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Handle(request, response);
   });
   int port = impl.options.port;
   if (port == 0) {
-    port = impl.server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
-  } else if (!impl.server.bind_to_port("127.0.0.1", port)) {
+    port = server.bind_to_any_port("127.0.0.1");
+  } else if (!server.bind_to_port("127.0.0.1", port)) {
+    port = 0;
+  }
+  if (port <= 0) {
+    impl.RemoveCertificateFile();
     return false;
   }
   // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
   // see its connection requests dropped and retried a second later. Listening again sets it.
   if (impl.listener != INVALID_SOCKET) ::listen(impl.listener, 128);
   impl.port = port;
-  impl.base_url = "http://127.0.0.1:" + std::to_string(port);
+  impl.base_url =
+      (impl.options.tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = false;
   }
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  impl.thread = std::thread([&server] { server.listen_after_bind(); });
   // The socket listens already; wait for the loop so that an early Stop() reaches it.
-  for (int i = 0; i < 5000 && !impl.server.is_running(); ++i) {
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
@@ -134,8 +188,9 @@ void SampleSite::Stop() {
     impl.stopping = true;
   }
   impl.stopped.notify_all();
-  impl.server.stop();
+  impl.server->stop();
   impl.thread.join();
+  impl.RemoveCertificateFile();
 }
 
 int SampleSite::port() const {
@@ -144,6 +199,10 @@ int SampleSite::port() const {
 
 std::string SampleSite::BaseUrl() const {
   return impl_->base_url;
+}
+
+std::string SampleSite::CertificateFile() const {
+  return impl_->certificate_file;
 }
 
 std::vector<std::string> SampleSite::RequestLog() const {
