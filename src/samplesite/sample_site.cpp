@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "samplesite/connections.h"
 #include "samplesite/loopback_certificate.h"
 #include "samplesite/misbehaviour.h"
 #include "samplesite/site_content.h"
@@ -54,6 +56,12 @@ struct SampleSite::Impl {
   }
 
   void Handle(const httplib::Request& request, httplib::Response& response) {
+    // Round trips before the answer: the request's own, and for a new connection its TCP
+    // handshake and, over https, its TLS handshake.
+    int round_trips = 1;
+    if (connections.FirstRequest(request)) round_trips += options.tls ? 2 : 1;
+    round_trips_modelled.fetch_add(static_cast<std::uint64_t>(round_trips),
+                                   std::memory_order_relaxed);
     std::chrono::milliseconds latency{0};
     Misbehaviour misbehaviour = Misbehaviour::kNone;
     std::string version;
@@ -68,7 +76,7 @@ struct SampleSite::Impl {
       misbehaviour = it != path_misbehaviours.end() ? it->second : options.misbehaviour;
       version = options.announced_version;
     }
-    if (!Pause(latency)) {
+    if (!Pause(latency * round_trips)) {
       response.status = 503;
       return;
     }
@@ -87,12 +95,14 @@ struct SampleSite::Impl {
 
   SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`
   const SiteContent content;
+  Connections connections;  // declared first: it outlives `server`, whose pool refers to it
   std::unique_ptr<httplib::Server> server;  // an SSLServer with tls
   std::thread thread;
   bool started = false;
   int port = 0;
   std::string base_url;
   std::string certificate_file;  // with tls, while running
+  std::atomic<std::uint64_t> round_trips_modelled{0};
   socket_t listener = INVALID_SOCKET;  // the listening socket, once bound
 
   mutable std::mutex mutex;
@@ -135,10 +145,11 @@ bool SampleSite::Start() {
   // A thread serves one connection for as long as it is kept alive: enough threads for a page of
   // pictures fetched at once (the picture loader keeps up to 48 connections to a host) and the
   // coupon look-ups of that page (44 at once) right after them.
-  server.new_task_queue = [] { return new httplib::ThreadPool(128); };
-  // Short idle limits, so that stopping never waits long for a quiet connection.
-  server.set_keep_alive_timeout(1);
-  server.set_keep_alive_max_count(100);
+  server.new_task_queue = impl.connections.TaskQueueFactory(128);
+  // A connection stays open across a page's look-ups and pictures and the next page a few seconds
+  // later, as a real site's would (Stop cuts quiet connections rather than wait this long).
+  server.set_keep_alive_timeout(5);
+  server.set_keep_alive_max_count(1000);
   // Headers and body go out at once, not 40 ms apart (small writes and delayed acknowledgements).
   server.set_tcp_nodelay(true);
   server.set_read_timeout(2, 0);
@@ -189,6 +200,8 @@ void SampleSite::Stop() {
   }
   impl.stopped.notify_all();
   impl.server->stop();
+  // Idle kept-alive connections would hold the stop for their whole keep-alive time.
+  impl.connections.CutAll();
   impl.thread.join();
   impl.RemoveCertificateFile();
 }
@@ -203,6 +216,14 @@ std::string SampleSite::BaseUrl() const {
 
 std::string SampleSite::CertificateFile() const {
   return impl_->certificate_file;
+}
+
+std::uint64_t SampleSite::ConnectionsAccepted() const {
+  return impl_->connections.Accepted();
+}
+
+std::uint64_t SampleSite::RoundTripsModelled() const {
+  return impl_->round_trips_modelled.load(std::memory_order_relaxed);
 }
 
 std::vector<std::string> SampleSite::RequestLog() const {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ struct SampleSiteOptions {
   int port = 0;  // 0: a free port
   // https with a certificate made at start (see SampleSite::CertificateFile) instead of http.
   bool tls = false;
+  // One round trip of a modelled network: every request waits it once before it is answered, and
+  // the first request of a connection waits one more for the TCP handshake and, with tls, one more
+  // for the TLS handshake (a cold https request costs 3, a request on a kept-alive connection 1).
   std::chrono::milliseconds latency{0};
   std::string announced_version = "2.0";  // body of /tmp/tmp.txt
   Misbehaviour misbehaviour = Misbehaviour::kNone;
@@ -75,6 +79,11 @@ class SampleSite {
   // With tls, while the site runs: the path of a file holding its certificate (PEM), for a client
   // to trust (FetchOptions::ca_file). Empty without tls or before Start.
   std::string CertificateFile() const;
+  // Connections accepted since Start (each serves any number of requests while kept alive).
+  std::uint64_t ConnectionsAccepted() const;
+  // Round trips of the latency model charged to the requests answered so far (counted with no
+  // latency set as well): 1 a request, plus 1 or, with tls, 2 for a connection's first request.
+  std::uint64_t RoundTripsModelled() const;
 
   // Request targets received so far (path and query exactly as sent), oldest first; the newest
   // request_log_limit of them.
