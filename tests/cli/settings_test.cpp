@@ -158,14 +158,16 @@ TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
   ASSERT_EQ(run.code, 0) << run.err;
   auto doc = nlohmann::json::parse(run.out);
   ASSERT_GT(doc["count"], 0);
-  EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("http://127.0.0.1:"));
+  EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("https://127.0.0.1:"));
 
   SourceConfig config;
   auto demo = StartDemoSite(config);
   ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(demo->BaseUrl().starts_with("https://"));
   EXPECT_EQ(config.taobao_base, demo->BaseUrl());
   EXPECT_EQ(config.coupon_root, demo->BaseUrl());
   EXPECT_EQ(config.update_base, demo->BaseUrl());
+  EXPECT_EQ(config.fetch.ca_file, demo->CertificateFile());
 }
 
 // A site with a certificate of its own is reached by trusting that certificate in the settings;
