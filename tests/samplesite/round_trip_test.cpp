@@ -70,6 +70,29 @@ TEST(RoundTripTest, ANewConnectionCostsItsHandshakesAndAKeptAliveOneOnlyTheReque
   }
 }
 
+// A page's 44 pictures and 44 coupon look-ups arrive at once, each on a connection of its own
+// that then stays open: the site serves them all at once rather than one connection's requests
+// after another's (which would keep a client waiting out an idle connection's keep-alive time).
+TEST(RoundTripTest, ServesAPageWorthOfKeptAliveConnectionsAtOnce) {
+  constexpr int kConnections = 88;
+  SampleSite site;
+  ASSERT_TRUE(site.Start());
+  std::vector<std::unique_ptr<httplib::Client>> clients;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kConnections; ++i) {
+      if (round == 0) {
+        clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", site.port()));
+        clients.back()->set_keep_alive(true);
+        clients.back()->set_read_timeout(3, 0);  // shorter than the site's keep-alive time
+      }
+      const auto answer = clients[i]->Get("/tmp/tmp.txt");
+      ASSERT_TRUE(answer) << "connection " << i << ": " << httplib::to_string(answer.error());
+    }
+  }
+  EXPECT_EQ(site.ConnectionsAccepted(), std::uint64_t{kConnections});
+  EXPECT_EQ(site.RoundTripsModelled(), std::uint64_t{3 * kConnections});
+}
+
 // The blocking fetch opens a connection for every call, and each pays the handshakes.
 TEST(RoundTripTest, EveryBlockingFetchOpensAConnection) {
   SampleSiteOptions options;
