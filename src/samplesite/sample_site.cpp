@@ -46,6 +46,14 @@ std::string WriteTemporaryFile(const std::string& bytes) {
 }  // namespace
 
 struct SampleSite::Impl {
+  // One listening server of the site.
+  struct Endpoint {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    socket_t listener = INVALID_SOCKET;  // once bound
+    int port = 0;
+  };
+
   explicit Impl(SampleSiteOptions o) : options(std::move(o)), content(options.pages_per_keyword) {}
 
   // Waits `time` unless the server stops first; false when it is stopping.
@@ -55,11 +63,11 @@ struct SampleSite::Impl {
     return !stopping;
   }
 
-  void Handle(const httplib::Request& request, httplib::Response& response) {
+  void Handle(const httplib::Request& request, httplib::Response& response, bool secure) {
     // Round trips before the answer: the request's own, and for a new connection its TCP
     // handshake and, over https, its TLS handshake.
     int round_trips = 1;
-    if (connections.FirstRequest(request)) round_trips += options.tls ? 2 : 1;
+    if (connections.FirstRequest(request)) round_trips += secure ? 2 : 1;
     round_trips_modelled.fetch_add(static_cast<std::uint64_t>(round_trips),
                                    std::memory_order_relaxed);
     std::chrono::milliseconds latency{0};
@@ -82,10 +90,59 @@ struct SampleSite::Impl {
     }
     std::map<std::string, std::string> params;
     for (const auto& [key, value] : request.params) params.emplace(key, value);  // first wins
-    SiteAnswer answer = content.Answer(request.path, params, base_url, version);
+    SiteAnswer answer = content.Answer(request.path, params, base_url, http_base_url, version);
     FillResponse(
         std::move(answer), misbehaviour, options.oversized_bytes,
         [this](std::chrono::milliseconds t) { return Pause(t); }, request.target, response);
+  }
+
+  // Configures `endpoint.server` and binds it to 127.0.0.1:`wanted_port` (0: a free port), with
+  // `threads` threads for its connections. Returns false when the port cannot be bound.
+  bool Bind(Endpoint& endpoint, int wanted_port, bool secure, std::size_t threads) {
+    httplib::Server& server = *endpoint.server;
+    // A thread serves one connection for as long as it is kept alive.
+    server.new_task_queue = connections.TaskQueueFactory(threads);
+    // A connection stays open across a page's look-ups and pictures and the next page a few
+    // seconds later, as a real site's would (Stop cuts quiet connections rather than wait this
+    // long).
+    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(1000);
+    // Headers and body go out at once, not 40 ms apart (small writes and delayed
+    // acknowledgements).
+    server.set_tcp_nodelay(true);
+    server.set_read_timeout(2, 0);
+    // SO_REUSEADDR only: the library's default also shares the port with another listener, which
+    // would let a second site start silently on a port that is taken.
+    server.set_socket_options([&endpoint](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      endpoint.listener = sock;
+    });
+    server.Get(".*", [this, secure](const httplib::Request& request, httplib::Response& response) {
+      Handle(request, response, secure);
+    });
+    int port = wanted_port;
+    if (port == 0) {
+      port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+      port = 0;
+    }
+    if (port <= 0) return false;
+    // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
+    // see its connection requests dropped and retried a second later. Listening again sets it.
+    if (endpoint.listener != INVALID_SOCKET) ::listen(endpoint.listener, 128);
+    endpoint.port = port;
+    return true;
+  }
+
+  // Serves a bound endpoint on a thread of its own.
+  static void Run(Endpoint& endpoint) {
+    httplib::Server& server = *endpoint.server;
+    endpoint.thread = std::thread([&server] { server.listen_after_bind(); });
+    // The socket listens already; wait for the loop so that an early Stop() reaches it.
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   void RemoveCertificateFile() {
@@ -95,15 +152,16 @@ struct SampleSite::Impl {
 
   SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`
   const SiteContent content;
-  Connections connections;  // declared first: it outlives `server`, whose pool refers to it
-  std::unique_ptr<httplib::Server> server;  // an SSLServer with tls
-  std::thread thread;
+  Connections connections;  // declared first: it outlives the servers, whose pools refer to it
+  // The site itself (an SSLServer with tls) and, with tls, the same site over http on a port of
+  // its own, for the pictures that must have http addresses.
+  Endpoint site;
+  Endpoint http_twin;
   bool started = false;
-  int port = 0;
   std::string base_url;
+  std::string http_base_url;     // base_url without tls
   std::string certificate_file;  // with tls, while running
   std::atomic<std::uint64_t> round_trips_modelled{0};
-  socket_t listener = INVALID_SOCKET;  // the listening socket, once bound
 
   mutable std::mutex mutex;
   std::condition_variable stopped;
@@ -127,7 +185,8 @@ bool SampleSite::Start() {
   Impl& impl = *impl_;
   if (impl.started) return false;  // the server runs once
   impl.started = true;
-  if (impl.options.tls) {
+  const bool tls = impl.options.tls;
+  if (tls) {
     // The key stays in memory: the server takes the key and certificate themselves, and only the
     // certificate, which clients need, goes to a file.
     std::optional<LoopbackCertificate> made = MakeLoopbackCertificate();
@@ -137,77 +196,53 @@ bool SampleSite::Start() {
     if (!server->is_valid()) return false;
     impl.certificate_file = WriteTemporaryFile(made->pem);
     if (impl.certificate_file.empty()) return false;
-    impl.server = std::move(server);
+    impl.site.server = std::move(server);
+    impl.http_twin.server = std::make_unique<httplib::Server>();
   } else {
-    impl.server = std::make_unique<httplib::Server>();
+    impl.site.server = std::make_unique<httplib::Server>();
   }
-  httplib::Server& server = *impl.server;
-  // A thread serves one connection for as long as it is kept alive: enough threads for a page of
-  // pictures fetched at once (the picture loader keeps up to 48 connections to a host) and the
-  // coupon look-ups of that page (44 at once) right after them.
-  server.new_task_queue = impl.connections.TaskQueueFactory(128);
-  // A connection stays open across a page's look-ups and pictures and the next page a few seconds
-  // later, as a real site's would (Stop cuts quiet connections rather than wait this long).
-  server.set_keep_alive_timeout(5);
-  server.set_keep_alive_max_count(1000);
-  // Headers and body go out at once, not 40 ms apart (small writes and delayed acknowledgements).
-  server.set_tcp_nodelay(true);
-  server.set_read_timeout(2, 0);
-  // SO_REUSEADDR only: the library's default also shares the port with another listener, which
-  // would let a second site start silently on a port that is taken.
-  server.set_socket_options([&impl](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    impl.listener = sock;
-  });
-  server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
-    impl.Handle(request, response);
-  });
-  int port = impl.options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port("127.0.0.1");
-  } else if (!server.bind_to_port("127.0.0.1", port)) {
-    port = 0;
-  }
-  if (port <= 0) {
+  // Enough threads for a page of pictures fetched at once (the picture loader keeps up to 48
+  // connections to a host) and the coupon look-ups of that page (44 at once) right after them.
+  // The http twin serves only pictures.
+  if (!impl.Bind(impl.site, impl.options.port, tls, 128) ||
+      (tls && !impl.Bind(impl.http_twin, 0, false, 64))) {
     impl.RemoveCertificateFile();
     return false;
   }
-  // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
-  // see its connection requests dropped and retried a second later. Listening again sets it.
-  if (impl.listener != INVALID_SOCKET) ::listen(impl.listener, 128);
-  impl.port = port;
   impl.base_url =
-      (impl.options.tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
+      (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl.site.port);
+  impl.http_base_url =
+      tls ? "http://127.0.0.1:" + std::to_string(impl.http_twin.port) : impl.base_url;
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = false;
   }
-  impl.thread = std::thread([&server] { server.listen_after_bind(); });
-  // The socket listens already; wait for the loop so that an early Stop() reaches it.
-  for (int i = 0; i < 5000 && !server.is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  Impl::Run(impl.site);
+  if (tls) Impl::Run(impl.http_twin);
   return true;
 }
 
 void SampleSite::Stop() {
   Impl& impl = *impl_;
-  if (!impl.thread.joinable()) return;
+  if (!impl.site.thread.joinable()) return;
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = true;
   }
   impl.stopped.notify_all();
-  impl.server->stop();
+  for (Impl::Endpoint* endpoint : {&impl.site, &impl.http_twin}) {
+    if (endpoint->server) endpoint->server->stop();
+  }
   // Idle kept-alive connections would hold the stop for their whole keep-alive time.
   impl.connections.CutAll();
-  impl.thread.join();
+  for (Impl::Endpoint* endpoint : {&impl.site, &impl.http_twin}) {
+    if (endpoint->thread.joinable()) endpoint->thread.join();
+  }
   impl.RemoveCertificateFile();
 }
 
 int SampleSite::port() const {
-  return impl_->port;
+  return impl_->site.port;
 }
 
 std::string SampleSite::BaseUrl() const {

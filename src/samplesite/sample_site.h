@@ -45,6 +45,8 @@ enum class Misbehaviour {
 struct SampleSiteOptions {
   int port = 0;  // 0: a free port
   // https with a certificate made at start (see SampleSite::CertificateFile) instead of http.
+  // The pictures of the coupon keyword search then come from a second port that serves the same
+  // site over http, as that page's pictures must have http addresses.
   bool tls = false;
   // One round trip of a modelled network: every request waits it once before it is answered, and
   // the first request of a connection waits one more for the TCP handshake and, with tls, one more

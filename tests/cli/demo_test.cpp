@@ -33,10 +33,11 @@ TEST_F(DemoTest, IgnoresAProxyInTheEnvironment) {
 }
 
 // The demonstration serves https and trusts its own certificate: every command that reaches one
-// of its hosts works end to end.
+// of its hosts works end to end, the searches with records.
 TEST_F(DemoTest, EveryHostAnswersOverHttps) {
   const std::vector<std::vector<std::string>> commands = {
       {"--demo", "search", "taobao", "连衣裙", "--format", "json"},
+      {"--demo", "search", "listing", "连衣裙", "--format", "json"},
       {"--demo", "search", "keyword", "连衣裙", "--format", "json"},
       {"--demo", "quick", "连衣裙", "--format", "json"},
       {"--demo", "update", "--check-only"},
@@ -45,8 +46,12 @@ TEST_F(DemoTest, EveryHostAnswersOverHttps) {
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[1] + " " + args[2]);
     const CliRun run = RunWithSettings(args);
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_FALSE(run.out.empty());
+    ASSERT_EQ(run.code, 0) << run.err;
+    if (args.back() == "json") {
+      EXPECT_GT(nlohmann::json::parse(run.out)["count"].get<int>(), 0) << run.out;
+    } else {
+      EXPECT_FALSE(run.out.empty());
+    }
   }
 }
 

@@ -10,6 +10,11 @@
 
 #include "net/fetch.h"
 #include "samplesite/sample_site.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/coupon_quick_query.h"
+#include "sources/taobao_search.h"
+#include "text/codepage.h"
 
 namespace corvane {
 namespace {
@@ -75,6 +80,33 @@ TEST_F(SecureSiteTest, AnswersOnlyAClientThatTrustsItsCertificate) {
   }
   // Only the trusted fetches got as far as a request.
   EXPECT_EQ(site_.RequestLog().size(), 2u);
+}
+
+// Every source reads the site's pages over https. The coupon keyword search's pictures have http
+// addresses, as its item pattern requires: they come from the site's http port.
+TEST_F(SecureSiteTest, SourcesReadItsPagesAndPictures) {
+  SourceConfig config;
+  config.taobao_base = site_.BaseUrl();
+  config.coupon_root = site_.BaseUrl();
+  config.fetch.ca_file = site_.CertificateFile();
+  const Text keyword = Utf8ToGbk("茶");
+
+  const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 1);
+  EXPECT_EQ(taobao.records.size(), 42u) << DescribeFetchError(taobao.error);
+  EXPECT_FALSE(SearchListing(config, keyword, ListingSort::kSell, 1).records.empty());
+  const SearchResult search = SearchKeyword(config, keyword, 1);
+  ASSERT_FALSE(search.records.empty()) << DescribeFetchError(search.error);
+  EXPECT_FALSE(QuickQuery(config, keyword).matches.empty());
+
+  const std::string secure_picture(taobao.records.at(0)[Field::kImageUrl]);
+  const std::string plain_picture(search.records[0][Field::kImageUrl]);
+  EXPECT_TRUE(secure_picture.starts_with(site_.BaseUrl() + "/img/")) << secure_picture;
+  EXPECT_TRUE(plain_picture.starts_with("http://127.0.0.1:")) << plain_picture;
+  for (const std::string& picture : {secure_picture, plain_picture}) {
+    const FetchResult r = FetchRaw(picture, config.fetch);
+    EXPECT_EQ(r.status, 200) << picture << ": " << r.message;
+    EXPECT_EQ(r.content_type, "image/jpeg") << picture;
+  }
 }
 
 }  // namespace
