@@ -206,6 +206,8 @@ bool SampleSite::Start() {
   // The http twin serves only pictures.
   if (!impl.Bind(impl.site, impl.options.port, tls, 128) ||
       (tls && !impl.Bind(impl.http_twin, 0, false, 64))) {
+    // A server that never ran does not close its listening socket itself.
+    if (impl.site.port > 0) ::close(impl.site.listener);
     impl.RemoveCertificateFile();
     return false;
   }
