@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,6 +92,12 @@ bool Connections::FirstRequest(const httplib::Request& request) {
     current.descriptor = descriptor;
   }
   return true;
+}
+
+bool Connections::ClientGone() {
+  if (current.descriptor < 0) return false;
+  pollfd watched{current.descriptor, POLLRDHUP, 0};
+  return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void Connections::CutAll() {

@@ -36,6 +36,10 @@ class Connections {
   // wait out the keep-alive time of idle ones. Call after the server stops accepting.
   void CutAll();
 
+  // True when the client of the connection the calling thread serves has closed it (known once
+  // its first request has been seen).
+  static bool ClientGone();
+
  private:
   class CountingQueue;
 

@@ -56,11 +56,21 @@ struct SampleSite::Impl {
 
   explicit Impl(SampleSiteOptions o) : options(std::move(o)), content(options.pages_per_keyword) {}
 
-  // Waits `time` unless the server stops first; false when it is stopping.
+  // Waits `time` unless the server stops or the client of the calling thread's connection goes
+  // away first (as a real server notices a closed connection, so that a request the client
+  // cancelled does not hold a thread for the whole latency); false when it ended early.
   bool Pause(std::chrono::milliseconds time) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kLookEvery{20};
+    const Clock::time_point end = Clock::now() + time;
     std::unique_lock lock(mutex);
-    if (time.count() > 0) stopped.wait_for(lock, time, [this] { return stopping; });
-    return !stopping;
+    while (!stopping) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return true;
+      stopped.wait_for(lock, std::min(left, kLookEvery), [this] { return stopping; });
+      if (connections.ClientGone()) return false;
+    }
+    return false;
   }
 
   void Handle(const httplib::Request& request, httplib::Response& response, bool secure) {
