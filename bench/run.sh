@@ -13,7 +13,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
-  corvane_bench_qt_chinese_label > /dev/null
+  corvane_bench_qt_chinese_label corvane_bench_gui_secure_flow > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -148,26 +148,39 @@ LATENCY_MS=50
 export QT_QPA_PLATFORM=offscreen
 # The offscreen platform's notes about what it cannot do say nothing about the measures.
 quiet_qt() { "$@" 2> >(grep -v -e "does not support raise" -e "XDG_RUNTIME_DIR" >&2); }
-SITE_PID=""
+SERVER_PIDS=()
 SITE_BASE=""
 FLOW=""
-stop_site() { if [ -n "$SITE_PID" ]; then kill "$SITE_PID" 2> /dev/null || true; fi; }
-trap 'rm -f "$CONFIG" "$FLOW"; stop_site' EXIT
+stop_servers() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2> /dev/null || true; done
+}
+trap 'rm -f "$CONFIG" "$FLOW"; stop_servers' EXIT
+
+# Starts a server that prints its base address on its first line (and more on the next ones),
+# ended with the script: sets SERVED_BASE, and SERVED_LINES to all it printed at start.
+start_server() {
+  local out
+  out=$(mktemp)
+  "$@" > "$out" &
+  SERVER_PIDS+=("$!")
+  SERVED_BASE=""
+  for _ in $(seq 300); do
+    SERVED_BASE=$(head -1 "$out")
+    [ -n "$SERVED_BASE" ] && break
+    sleep 0.1
+  done
+  sleep 0.1  # the lines after the first are written with it
+  SERVED_LINES=$(cat "$out")
+  rm -f "$out"
+  [ -n "$SERVED_BASE" ] || { echo "$1 did not start" >&2; exit 1; }
+}
 
 # Starts the sample site once, adding LATENCY_MS to every request; sets SITE_BASE.
 start_site() {
   [ -n "$SITE_BASE" ] && return
-  local out
-  out=$(mktemp)
-  "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS" > "$out" &
-  SITE_PID=$!
-  for _ in $(seq 100); do
-    SITE_BASE=$(head -1 "$out")
-    [ -n "$SITE_BASE" ] && break
-    sleep 0.1
-  done
-  rm -f "$out"
-  [ -n "$SITE_BASE" ] || { echo "the sample site did not start" >&2; exit 1; }
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS"
+  SITE_BASE=$SERVED_BASE
 }
 # One run of the search and look-up flow (measures 3, 4 and 5 read its figures).
 run_flow() {
@@ -311,5 +324,45 @@ measure_7() {
   rm -f "$out"
 }
 
-SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7)
+# All the values of a "name value" figure, on one line.
+figures() { awk -v k="$1" '$1 == k { printf "%s%s", sep, $2; sep = " " } END { print "" }' "$2"; }
+median_of() { figures "$1" "$2" | tr ' ' '\n' | median; }
+max_of() { figures "$1" "$2" | tr ' ' '\n' | sort -n | tail -1; }
+HTTPS_RUNS=${CORVANE_BENCH_HTTPS_RUNS:-3}
+
+measure_https() {
+  echo
+  echo "== Measures 3 and 4 over https: the sample site over TLS (its certificate the one file"
+  echo "   trusted), ${LATENCY_MS} ms a round trip: a request waits one, a new connection one more"
+  echo "   for TCP and one for TLS. Cold: the first search of a fresh program, search click to"
+  echo "   the last picture (limit 6 round trips: the page, then the pictures, each on new"
+  echo "   connections); warm: the second search in the same program (limit 2) and then the"
+  echo "   look-ups of every row (limit 1). Median of ${HTTPS_RUNS} programs. Goal: each at most"
+  echo "   1.5 x its limit."
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS" --tls
+  local base=$SERVED_BASE ca out run
+  ca=$(awk '$1 == "certificate:" { print $2 }' <<< "$SERVED_LINES")
+  [ -n "$ca" ] || { echo "the sample site gave no certificate file" >&2; exit 1; }
+  out=$(mktemp)
+  for run in $(seq "$HTTPS_RUNS"); do
+    quiet_qt "$BUILD/bench/corvane_bench_gui_secure_flow" "$base" "$ca" >> "$out" ||
+      { echo "the https flow failed" >&2; exit 1; }
+  done
+  local key trips limit ours r
+  gui_row "" ms limit ratio goal
+  for key in cold_search_ms:6 warm_search_ms:2 warm_lookup_ms:1; do
+    trips=${key#*:}
+    key=${key%:*}
+    limit=$((trips * LATENCY_MS))
+    ours=$(median_of "$key" "$out")
+    r=$(ratio "$ours" "$limit")
+    gui_row "${key%_ms}, $(figure records "$out") records" "$ours" "$limit" "$r" "$(at_most "$r" 1.5)"
+  done
+  for key in cold_search_ms warm_search_ms warm_lookup_ms; do
+    printf "   %s of each run: %s\n" "$key" "$(figures "$key" "$out")"
+  done
+  rm -f "$out"
+}
+
+SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done
