@@ -13,7 +13,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
-  corvane_bench_qt_chinese_label corvane_bench_gui_secure_flow > /dev/null
+  corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -364,5 +364,28 @@ measure_https() {
   rm -f "$out"
 }
 
-SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https)
+EXIT_CLOSE_AFTER_MS=${CORVANE_BENCH_EXIT_CLOSE_AFTER_MS:-4000}
+measure_exit() {
+  echo
+  echo "== Exit: the desktop program (offscreen) searches, looks up every row's coupon and starts"
+  echo "   an update download against a site that never answers the look-ups nor the download;"
+  echo "   ${EXIT_CLOSE_AFTER_MS} ms after its start-up it closes every window: the time from that"
+  echo "   close to the end of its process. Three runs. Goal: under 1 000 ms."
+  local out
+  out=$(mktemp)
+  "$BUILD/bench/corvane_bench_program_exit" "$BUILD/src/corvane" "$EXIT_CLOSE_AFTER_MS" 3 \
+    > "$out" 2> >(grep -v -e "does not support" -e "XDG_RUNTIME_DIR" >&2) ||
+    { echo "the exit run failed" >&2; exit 1; }
+  local longest
+  longest=$(max_of exit_ms "$out")
+  gui_row "" ms limit ratio goal
+  gui_row "close to exit, longest run" "$longest" 1000 "$(ratio "$longest" 1000)" \
+    "$(at_most "$longest" 999.9)"
+  printf "   each run: %s ms; look-ups in flight at the close: %s; download in flight: %s\n" \
+    "$(figures exit_ms "$out")" "$(figures lookups "$out")" "$(figures download "$out")"
+  rm -f "$out"
+}
+
+SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
+  measure_exit)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done
