@@ -13,7 +13,8 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
-  corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit > /dev/null
+  corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
+  corvane_bench_gui_five_clicks > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -386,6 +387,25 @@ measure_exit() {
   rm -f "$out"
 }
 
+SLOW_LATENCY_MS=1500
+measure_five_clicks() {
+  echo
+  echo "== Five clicks: a page and its pictures shown, five clicks of 查询全部商品优惠券 (each"
+  echo "   replacing the last one's look-ups) 100 ms apart, then 下一页, the site answering every"
+  echo "   request after ${SLOW_LATENCY_MS} ms: the 下一页 click to the next page shown. Goal: within"
+  echo "   1.2 x the site's latency (the look-ups in flight do not hold the page up)."
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$SLOW_LATENCY_MS"
+  local out ours r
+  out=$(mktemp)
+  quiet_qt "$BUILD/bench/corvane_bench_gui_five_clicks" "$SERVED_BASE" > "$out" ||
+    { echo "the five-click run failed" >&2; exit 1; }
+  ours=$(figure next_page_ms "$out")
+  r=$(ratio "$ours" "$SLOW_LATENCY_MS")
+  gui_row "" ms latency ratio goal
+  gui_row "下一页 to the next page" "$ours" "$SLOW_LATENCY_MS" "$r" "$(at_most "$r" 1.2)"
+  rm -f "$out"
+}
+
 SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
-  measure_exit)
+  measure_exit measure_five_clicks)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done
