@@ -14,7 +14,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
   corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
-  corvane_bench_gui_five_clicks > /dev/null
+  corvane_bench_gui_five_clicks corvane_bench_gui_big_page > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -406,6 +406,45 @@ measure_five_clicks() {
   rm -f "$out"
 }
 
+BIG_PAGE_ITEMS=100000
+measure_big_page() {
+  echo
+  echo "== A page of ${BIG_PAGE_ITEMS} items: a product search page of that many complete items"
+  echo "   (bench/page_server.py, its own process), searched in the window to the last picture."
+  echo "   Goals: peak resident memory under 300 MB; the user-interface thread away from its event"
+  echo "   loop at most 100 ms at a time (processor time, as measure 5; wall time beside); the"
+  echo "   window gone within 1 000 ms of its close, after the page shows and while it arrives."
+  start_server python3 bench/page_server.py "$BIG_PAGE_ITEMS"
+  local bytes out peak
+  bytes=$(sed -n 2p <<< "$SERVED_LINES")
+  out=$(mktemp)
+  quiet_qt "$BUILD/bench/corvane_bench_gui_big_page" "$SERVED_BASE" > "$out" ||
+    { echo "the large page run failed" >&2; exit 1; }
+  printf "   page %s MB; %s records kept; search click to the last picture %s ms\n" \
+    "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')" "$(figure records "$out")" \
+    "$(figure search_ms "$out")"
+  peak=$(figure peak_kb "$out")
+  mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+  gui_row "" value limit ratio goal
+  gui_row "peak memory, MB" "$(mb "$peak")" 300 "$(ratio "$(mb "$peak")" 300)" \
+    "$(at_most "$(mb "$peak")" 299.9)"
+  printf "   (peak before the search: %s MB)\n" "$(mb "$(figure peak_before_kb "$out")")"
+  local cpu wall close busy_close
+  cpu=$(figure busy_cpu_ms "$out")
+  wall=$(figure busy_wall_ms "$out")
+  gui_row "longest busy stretch, ms" "$cpu" 100 "$(ratio "$cpu" 100)" "$(at_most "$cpu" 100)"
+  gui_row "  wall time (machine load in)" "$wall" 100 "$(ratio "$wall" 100)" ""
+  close=$(figure close_ms "$out")
+  busy_close=$(figure close_busy_ms "$out")
+  gui_row "close after the page, ms" "$close" 1000 "$(ratio "$close" 1000)" \
+    "$(at_most "$close" 999.9)"
+  gui_row "close while it arrives, ms" "$busy_close" 1000 "$(ratio "$busy_close" 1000)" \
+    "$(at_most "$busy_close" 999.9)"
+  [ "$(figure busy_at_close "$out")" = 1 ] ||
+    echo "   (the search had already ended at that close)"
+  rm -f "$out"
+}
+
 SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
-  measure_exit measure_five_clicks)
+  measure_exit measure_five_clicks measure_big_page)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done
