@@ -3,12 +3,17 @@
 namespace corvane {
 
 std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
-  auto site = std::make_unique<SampleSite>();
+  // Over https, as the real sites are; the demonstration trusts the site's own certificate, and
+  // only it, rather than checking no certificate at all.
+  SampleSiteOptions options;
+  options.tls = true;
+  auto site = std::make_unique<SampleSite>(options);
   if (!site->Start()) return nullptr;
   const std::string base = site->BaseUrl();
   config.taobao_base = base;
   config.coupon_root = base;
   config.update_base = base;
+  config.fetch.ca_file = site->CertificateFile();
   // The demonstration talks to its own loopback server: no proxy, configured or from the
   // environment, can reach it there.
   config.fetch.no_proxy = "127.0.0.1";

@@ -1,5 +1,5 @@
-// The demonstration set-up: the sample site started in-process on a free loopback port, with
-// every host of a configuration pointed at it.
+// The demonstration set-up: the sample site started in-process on a free loopback port, serving
+// https, with every host of a configuration pointed at it.
 #pragma once
 
 #include <memory>
@@ -10,10 +10,10 @@
 
 namespace corvane {
 
-// Starts the sample site on 127.0.0.1 (a free port), sets config's taobao_base, coupon_root and
-// update_base to its base address and has 127.0.0.1 reached without a proxy. Returns the running
-// site (it stops when destroyed), or nullptr when it could not start; `config` is then left
-// unchanged.
+// Starts the sample site with https on 127.0.0.1 (a free port), sets config's taobao_base,
+// coupon_root and update_base to its base address, trusts its certificate (fetch.ca_file, in place
+// of the system's) and has 127.0.0.1 reached without a proxy. Returns the running site (it stops
+// when destroyed), or nullptr when it could not start; `config` is then left unchanged.
 std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config);
 
 }  // namespace corvane

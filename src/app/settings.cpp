@@ -181,6 +181,11 @@ const std::vector<KeyRule>& KeyRules() {
     s.push_back({"fetch/proxy",
                  [](SourceConfig& c, std::string_view v) { return SetLine(c.fetch.proxy, v); },
                  [](const SourceConfig& c) { return MaskProxy(c.fetch.proxy); }});
+    // Certificates trusted in place of the system's (a private site's own); peers are always
+    // verified, so this is the one way to reach a site with a certificate of its own making.
+    s.push_back({"fetch/ca_file",
+                 [](SourceConfig& c, std::string_view v) { return SetLine(c.fetch.ca_file, v); },
+                 [](const SourceConfig& c) { return c.fetch.ca_file; }});
     return s;
   }();
   return rules;

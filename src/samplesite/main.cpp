@@ -1,5 +1,6 @@
-// corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION]
-// Serves the sample site on 127.0.0.1, prints its base address and runs until SIGINT or SIGTERM.
+// corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION] [--tls]
+// Serves the sample site on 127.0.0.1, prints its base address (and with --tls, on a second line,
+// the path of its certificate file) and runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ bool ParseCount(const char* text, int max, int& out) {
 }
 
 int Usage() {
-  std::fputs("usage: corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION]\n",
+  std::fputs("usage: corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION] [--tls]\n",
              stderr);
   return 2;
 }
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   corvane::SampleSiteOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--tls") {
+      options.tls = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     int number = 0;
     if (arg == "--port") {
@@ -54,10 +59,13 @@ int main(int argc, char** argv) {
 
   corvane::SampleSite site(options);
   if (!site.Start()) {
-    std::fprintf(stderr, "corvane-samplesite: cannot listen on 127.0.0.1 port %d\n", options.port);
+    std::fprintf(stderr, "corvane-samplesite: cannot listen on 127.0.0.1 port %d%s\n", options.port,
+                 options.tls ? " (or cannot make its certificate)" : "");
     return 1;
   }
+  // The address alone on the first line, for scripts that read it.
   std::printf("%s\n", site.BaseUrl().c_str());
+  if (options.tls) std::printf("certificate: %s\n", site.CertificateFile().c_str());
   std::fflush(stdout);
 
   int received = 0;

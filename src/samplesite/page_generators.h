@@ -31,7 +31,8 @@ std::string ListingPage(std::string_view keyword, std::string_view sort_word, in
                         std::string_view base_url, int pages = 5);
 
 // /?m=search&a=index&k=KW&p=N: one card a line, and page links. A card whose sales reach ten
-// thousand writes them as "1.2万", which the item pattern skips.
+// thousand writes them as "1.2万", which the item pattern skips. `base_url` must be an http
+// address: the item pattern reads http pictures only.
 std::string KeywordSearchPage(std::string_view keyword, int page, std::string_view base_url,
                               int pages = 5);
 

@@ -3,18 +3,57 @@
 #include <httplib.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 
+#include "samplesite/connections.h"
+#include "samplesite/loopback_certificate.h"
 #include "samplesite/misbehaviour.h"
 #include "samplesite/site_content.h"
 
 namespace corvane {
+namespace {
+
+// Writes `bytes` to a new file in the temporary folder. Returns its path, or an empty string when
+// it cannot be written (nothing is left behind then).
+std::string WriteTemporaryFile(const std::string& bytes) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::string path = (folder / "corvane-site-XXXXXX.pem").string();
+  const int fd = ::mkstemps(path.data(), 4);
+  if (fd < 0) return {};
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = wrote > 0;
+    if (ok) done += static_cast<std::size_t>(wrote);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok ? path : std::string();
+}
+
+}  // namespace
 
 struct SampleSite::Impl {
+  // One listening server of the site.
+  struct Endpoint {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    socket_t listener = INVALID_SOCKET;  // once bound
+    int port = 0;
+  };
+
   explicit Impl(SampleSiteOptions o) : options(std::move(o)), content(options.pages_per_keyword) {}
 
   // Waits `time` unless the server stops first; false when it is stopping.
@@ -24,7 +63,13 @@ struct SampleSite::Impl {
     return !stopping;
   }
 
-  void Handle(const httplib::Request& request, httplib::Response& response) {
+  void Handle(const httplib::Request& request, httplib::Response& response, bool secure) {
+    // Round trips before the answer: the request's own, and for a new connection its TCP
+    // handshake and, over https, its TLS handshake.
+    int round_trips = 1;
+    if (connections.FirstRequest(request)) round_trips += secure ? 2 : 1;
+    round_trips_modelled.fetch_add(static_cast<std::uint64_t>(round_trips),
+                                   std::memory_order_relaxed);
     std::chrono::milliseconds latency{0};
     Misbehaviour misbehaviour = Misbehaviour::kNone;
     std::string version;
@@ -39,26 +84,84 @@ struct SampleSite::Impl {
       misbehaviour = it != path_misbehaviours.end() ? it->second : options.misbehaviour;
       version = options.announced_version;
     }
-    if (!Pause(latency)) {
+    if (!Pause(latency * round_trips)) {
       response.status = 503;
       return;
     }
     std::map<std::string, std::string> params;
     for (const auto& [key, value] : request.params) params.emplace(key, value);  // first wins
-    SiteAnswer answer = content.Answer(request.path, params, base_url, version);
+    SiteAnswer answer = content.Answer(request.path, params, base_url, http_base_url, version);
     FillResponse(
         std::move(answer), misbehaviour, options.oversized_bytes,
         [this](std::chrono::milliseconds t) { return Pause(t); }, request.target, response);
   }
 
+  // Configures `endpoint.server` and binds it to 127.0.0.1:`wanted_port` (0: a free port), with
+  // `threads` threads for its connections. Returns false when the port cannot be bound.
+  bool Bind(Endpoint& endpoint, int wanted_port, bool secure, std::size_t threads) {
+    httplib::Server& server = *endpoint.server;
+    // A thread serves one connection for as long as it is kept alive.
+    server.new_task_queue = connections.TaskQueueFactory(threads);
+    // A connection stays open across a page's look-ups and pictures and the next page a few
+    // seconds later, as a real site's would (Stop cuts quiet connections rather than wait this
+    // long).
+    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(1000);
+    // Headers and body go out at once, not 40 ms apart (small writes and delayed
+    // acknowledgements).
+    server.set_tcp_nodelay(true);
+    server.set_read_timeout(2, 0);
+    // SO_REUSEADDR only: the library's default also shares the port with another listener, which
+    // would let a second site start silently on a port that is taken.
+    server.set_socket_options([&endpoint](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      endpoint.listener = sock;
+    });
+    server.Get(".*", [this, secure](const httplib::Request& request, httplib::Response& response) {
+      Handle(request, response, secure);
+    });
+    int port = wanted_port;
+    if (port == 0) {
+      port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+      port = 0;
+    }
+    if (port <= 0) return false;
+    // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
+    // see its connection requests dropped and retried a second later. Listening again sets it.
+    if (endpoint.listener != INVALID_SOCKET) ::listen(endpoint.listener, 128);
+    endpoint.port = port;
+    return true;
+  }
+
+  // Serves a bound endpoint on a thread of its own.
+  static void Run(Endpoint& endpoint) {
+    httplib::Server& server = *endpoint.server;
+    endpoint.thread = std::thread([&server] { server.listen_after_bind(); });
+    // The socket listens already; wait for the loop so that an early Stop() reaches it.
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  void RemoveCertificateFile() {
+    if (!certificate_file.empty()) ::unlink(certificate_file.c_str());
+    certificate_file.clear();
+  }
+
   SampleSiteOptions options;  // latency, misbehaviour and version change under `mutex`
   const SiteContent content;
-  httplib::Server server;
-  std::thread thread;
+  Connections connections;  // declared first: it outlives the servers, whose pools refer to it
+  // The site itself (an SSLServer with tls) and, with tls, the same site over http on a port of
+  // its own, for the pictures that must have http addresses.
+  Endpoint site;
+  Endpoint http_twin;
   bool started = false;
-  int port = 0;
   std::string base_url;
-  socket_t listener = INVALID_SOCKET;  // the listening socket, once bound
+  std::string http_base_url;     // base_url without tls
+  std::string certificate_file;  // with tls, while running
+  std::atomic<std::uint64_t> round_trips_modelled{0};
 
   mutable std::mutex mutex;
   std::condition_variable stopped;
@@ -82,68 +185,82 @@ bool SampleSite::Start() {
   Impl& impl = *impl_;
   if (impl.started) return false;  // the server runs once
   impl.started = true;
-  // A thread serves one connection for as long as it is kept alive: enough threads for a page of
-  // pictures fetched at once (the picture loader keeps up to 48 connections to a host) and the
-  // coupon look-ups of that page (44 at once) right after them.
-  impl.server.new_task_queue = [] { return new httplib::ThreadPool(128); };
-  // Short idle limits, so that stopping never waits long for a quiet connection.
-  impl.server.set_keep_alive_timeout(1);
-  impl.server.set_keep_alive_max_count(100);
-  // Headers and body go out at once, not 40 ms apart (small writes and delayed acknowledgements).
-  impl.server.set_tcp_nodelay(true);
-  impl.server.set_read_timeout(2, 0);
-  // SO_REUSEADDR only: the library's default also shares the port with another listener, which
-  // would let a second site start silently on a port that is taken.
-  impl.server.set_socket_options([&impl](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    impl.listener = sock;
-  });
-  impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
-    impl.Handle(request, response);
-  });
-  int port = impl.options.port;
-  if (port == 0) {
-    port = impl.server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
-  } else if (!impl.server.bind_to_port("127.0.0.1", port)) {
+  const bool tls = impl.options.tls;
+  if (tls) {
+    // The key stays in memory: the server takes the key and certificate themselves, and only the
+    // certificate, which clients need, goes to a file.
+    std::optional<LoopbackCertificate> made = MakeLoopbackCertificate();
+    if (!made) return false;
+    auto server =
+        std::make_unique<httplib::SSLServer>(made->certificate.get(), made->key.get(), nullptr);
+    if (!server->is_valid()) return false;
+    impl.certificate_file = WriteTemporaryFile(made->pem);
+    if (impl.certificate_file.empty()) return false;
+    impl.site.server = std::move(server);
+    impl.http_twin.server = std::make_unique<httplib::Server>();
+  } else {
+    impl.site.server = std::make_unique<httplib::Server>();
+  }
+  // Enough threads for a page of pictures fetched at once (the picture loader keeps up to 48
+  // connections to a host) and the coupon look-ups of that page (44 at once) right after them.
+  // The http twin serves only pictures.
+  if (!impl.Bind(impl.site, impl.options.port, tls, 128) ||
+      (tls && !impl.Bind(impl.http_twin, 0, false, 64))) {
+    // A server that never ran does not close its listening socket itself.
+    if (impl.site.port > 0) ::close(impl.site.listener);
+    impl.RemoveCertificateFile();
     return false;
   }
-  // The library listens with a backlog of 5: a burst of connections (a page of pictures) would
-  // see its connection requests dropped and retried a second later. Listening again sets it.
-  if (impl.listener != INVALID_SOCKET) ::listen(impl.listener, 128);
-  impl.port = port;
-  impl.base_url = "http://127.0.0.1:" + std::to_string(port);
+  impl.base_url =
+      (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl.site.port);
+  impl.http_base_url =
+      tls ? "http://127.0.0.1:" + std::to_string(impl.http_twin.port) : impl.base_url;
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = false;
   }
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
-  // The socket listens already; wait for the loop so that an early Stop() reaches it.
-  for (int i = 0; i < 5000 && !impl.server.is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  Impl::Run(impl.site);
+  if (tls) Impl::Run(impl.http_twin);
   return true;
 }
 
 void SampleSite::Stop() {
   Impl& impl = *impl_;
-  if (!impl.thread.joinable()) return;
+  if (!impl.site.thread.joinable()) return;
   {
     std::lock_guard lock(impl.mutex);
     impl.stopping = true;
   }
   impl.stopped.notify_all();
-  impl.server.stop();
-  impl.thread.join();
+  for (Impl::Endpoint* endpoint : {&impl.site, &impl.http_twin}) {
+    if (endpoint->server) endpoint->server->stop();
+  }
+  // Idle kept-alive connections would hold the stop for their whole keep-alive time.
+  impl.connections.CutAll();
+  for (Impl::Endpoint* endpoint : {&impl.site, &impl.http_twin}) {
+    if (endpoint->thread.joinable()) endpoint->thread.join();
+  }
+  impl.RemoveCertificateFile();
 }
 
 int SampleSite::port() const {
-  return impl_->port;
+  return impl_->site.port;
 }
 
 std::string SampleSite::BaseUrl() const {
   return impl_->base_url;
+}
+
+std::string SampleSite::CertificateFile() const {
+  return impl_->certificate_file;
+}
+
+std::uint64_t SampleSite::ConnectionsAccepted() const {
+  return impl_->connections.Accepted();
+}
+
+std::uint64_t SampleSite::RoundTripsModelled() const {
+  return impl_->round_trips_modelled.load(std::memory_order_relaxed);
 }
 
 std::vector<std::string> SampleSite::RequestLog() const {

@@ -1,6 +1,7 @@
 // The sample site: a real HTTP server on 127.0.0.1 that serves, for any keyword, pages of every
 // source (product search, coupon listing, coupon keyword search, quick query), product pictures
-// and the update server's files. Content is deterministic for a keyword, sort and page.
+// and the update server's files. Content is deterministic for a keyword, sort and page. With
+// SampleSiteOptions::tls it serves https, with a self-signed certificate made when it starts.
 //
 // Paths (one server plays every host):
 //   /search?q=KW&sort=S&s=N            product search page (item JSON inside a page script)
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +44,13 @@ enum class Misbehaviour {
 
 struct SampleSiteOptions {
   int port = 0;  // 0: a free port
+  // https with a certificate made at start (see SampleSite::CertificateFile) instead of http.
+  // The pictures of the coupon keyword search then come from a second port that serves the same
+  // site over http, as that page's pictures must have http addresses.
+  bool tls = false;
+  // One round trip of a modelled network: every request waits it once before it is answered, and
+  // the first request of a connection waits one more for the TCP handshake and, with tls, one more
+  // for the TLS handshake (a cold https request costs 3, a request on a kept-alive connection 1).
   std::chrono::milliseconds latency{0};
   std::string announced_version = "2.0";  // body of /tmp/tmp.txt
   Misbehaviour misbehaviour = Misbehaviour::kNone;
@@ -60,13 +69,23 @@ class SampleSite {
   SampleSite& operator=(const SampleSite&) = delete;
 
   // Binds 127.0.0.1 and serves on a thread of its own. Returns false when the port cannot be
-  // bound, or on a second call (a stopped site does not start again).
+  // bound, when the certificate cannot be made or written (tls), or on a second call (a stopped
+  // site does not start again).
   bool Start();
+  // Stops serving and removes the certificate file.
   void Stop();
 
   int port() const;
-  // "http://127.0.0.1:PORT"
+  // "http://127.0.0.1:PORT", or "https://127.0.0.1:PORT" with tls.
   std::string BaseUrl() const;
+  // With tls, while the site runs: the path of a file holding its certificate (PEM), for a client
+  // to trust (FetchOptions::ca_file). Empty without tls or before Start.
+  std::string CertificateFile() const;
+  // Connections accepted since Start (each serves any number of requests while kept alive).
+  std::uint64_t ConnectionsAccepted() const;
+  // Round trips of the latency model charged to the requests answered so far (counted with no
+  // latency set as well): 1 a request, plus 1 or, with tls, 2 for a connection's first request.
+  std::uint64_t RoundTripsModelled() const;
 
   // Request targets received so far (path and query exactly as sent), oldest first; the newest
   // request_log_limit of them.

@@ -60,7 +60,7 @@ SiteContent::SiteContent(int pages_per_keyword) : pages_(std::clamp(pages_per_ke
 
 SiteAnswer SiteContent::Answer(std::string_view path,
                                const std::map<std::string, std::string>& params,
-                               std::string_view base_url,
+                               std::string_view base_url, std::string_view http_base_url,
                                std::string_view announced_version) const {
   if (path == "/search") {
     return Page(
@@ -75,7 +75,7 @@ SiteAnswer SiteContent::Answer(std::string_view path,
     const std::string m = Param(params, "m");
     if (m == "search") {
       return Page(KeywordSearchPage(KeywordAsUtf8(Param(params, "k")),
-                                    PageNumber(Param(params, "p", "1")), base_url, pages_));
+                                    PageNumber(Param(params, "p", "1")), http_base_url, pages_));
     }
     if (m == "q") return Page(QuickQueryPage(KeywordAsUtf8(Param(params, "k")), base_url));
     return Page(CouponHomePage(base_url));

@@ -23,9 +23,12 @@ class SiteContent {
   explicit SiteContent(int pages_per_keyword);
 
   // The answer to a GET of `path` with the decoded query `params` (keywords in UTF-8 or GBK).
-  // An unknown path gives a 404 page.
+  // Links start with `base_url`; the pictures of the coupon keyword search with `http_base_url`,
+  // the same site over http (the item pattern of that page reads http pictures only, as the real
+  // site gives them). An unknown path gives a 404 page.
   SiteAnswer Answer(std::string_view path, const std::map<std::string, std::string>& params,
-                    std::string_view base_url, std::string_view announced_version) const;
+                    std::string_view base_url, std::string_view http_base_url,
+                    std::string_view announced_version) const;
 
  private:
   int pages_;

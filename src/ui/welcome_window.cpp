@@ -61,51 +61,41 @@ void WelcomeWindow::OnCreated() {
 // Once the notice has been shown, the download's outcome is told either way; the check ends
 // with it.
 void WelcomeWindow::DownloadUpdate(WindowSet* windows, QPointer<WelcomeWindow> self) {
-  const AppContext& context = windows->context();
-  if (std::optional<DownloadResult> refused =
-          RefuseDownload(context.config, ArchiveKind::kUpdate, context.program_folder)) {
-    if (self) self->checking_ = false;
-    Show(context, self, refused->message);
-    return;
-  }
-  if (self) self->DownloadStarted();
-  const UpdateRequest request = ArchiveRequest(context.config, ArchiveKind::kUpdate);
-  FetchAndRead(
-      windows, *windows->downloads(), request.address, request.options,
-      [folder = context.program_folder](const FetchResult& answer) {
-        return SaveArchiveAnswer(ArchiveKind::kUpdate, folder, answer);
-      },
-      [self, windows](const DownloadResult& result) {
-        if (self) {
-          self->checking_ = false;
-          self->DownloadEnded();
-        }
-        Show(windows->context(), self, result.message);
-      });
+  Download(windows, self, ArchiveKind::kUpdate,
+           [](WelcomeWindow& window) { window.checking_ = false; });
 }
 
 void WelcomeWindow::DownloadTutorial() {
   if (tutorial_running_) return;
-  const AppContext& context = windows_.context();
-  if (std::optional<DownloadResult> refused =
-          RefuseDownload(context.config, ArchiveKind::kTutorial, context.program_folder)) {
-    Show(context, this, refused->message);
+  tutorial_running_ = true;
+  Download(&windows_, this, ArchiveKind::kTutorial,
+           [](WelcomeWindow& window) { window.tutorial_running_ = false; });
+}
+
+void WelcomeWindow::Download(WindowSet* windows, QPointer<WelcomeWindow> self, ArchiveKind kind,
+                             void (*ended)(WelcomeWindow&)) {
+  const AppContext& context = windows->context();
+  std::optional<DownloadResult> refused =
+      RefuseDownload(context.config, kind, context.program_folder);
+  if (refused) {
+    if (self) ended(*self);
+    Show(context, self, refused->message);
     return;
   }
-  if (windows_.downloads() == nullptr) return;
-  tutorial_running_ = true;
-  DownloadStarted();
-  QPointer<WelcomeWindow> self(this);
-  WindowSet* windows = &windows_;
-  const UpdateRequest request = ArchiveRequest(context.config, ArchiveKind::kTutorial);
+  if (windows->downloads() == nullptr) {  // no transfer engine: nothing goes out
+    if (self) ended(*self);
+    return;
+  }
+  if (self) self->DownloadStarted();
+  const UpdateRequest request = ArchiveRequest(context.config, kind);
   FetchAndRead(
       windows, *windows->downloads(), request.address, request.options,
-      [folder = context.program_folder](const FetchResult& answer) {
-        return SaveArchiveAnswer(ArchiveKind::kTutorial, folder, answer);
+      [kind, folder = context.program_folder](const FetchResult& answer) {
+        return SaveArchiveAnswer(kind, folder, answer);
       },
-      [self, windows](const DownloadResult& result) {
+      [self, windows, ended](const DownloadResult& result) {
         if (self) {
-          self->tutorial_running_ = false;
+          ended(*self);
           self->DownloadEnded();
         }
         Show(windows->context(), self, result.message);

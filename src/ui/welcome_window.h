@@ -6,6 +6,7 @@
 
 #include "ui/unit_window.h"
 #include "ui/window_set.h"
+#include "update/update_check.h"
 
 namespace corvane {
 
@@ -25,6 +26,10 @@ class WelcomeWindow : public UnitWindow {
  private:
   void DownloadTutorial();
   static void DownloadUpdate(WindowSet* windows, QPointer<WelcomeWindow> self);
+  // Fetches the archive `kind` and saves it beside the program, telling the outcome; `ended`
+  // runs on the window (while it lives) when the download is over or refused.
+  static void Download(WindowSet* windows, QPointer<WelcomeWindow> self, ArchiveKind kind,
+                       void (*ended)(WelcomeWindow&));
   void Enter();
   void DownloadStarted();
   void DownloadEnded();

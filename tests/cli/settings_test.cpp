@@ -5,6 +5,7 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "cli_test_support.h"
+#include "net/fetch.h"
 
 namespace corvane::cli_testing {
 namespace {
@@ -37,6 +38,7 @@ TEST_F(CliTest, SettingsFileValuesAreRead) {
             "[charset]\ntaobao=gbk\ncoupon=UTF-8\n"
             "[fetch]\nconnect_timeout_ms=1500\ntotal_timeout_ms=9000\nmax_body_bytes=1024\n"
             "max_redirects=0\nuser_agent=Mozilla/5.0 (X11, Linux)\ncookie=\"a=1; b=2\"\n"
+            "ca_file=/etc/corvane/my site.pem\n"
             "[window]\ngeometry=whatever the other front end keeps\n");
   SettingsResult loaded = LoadSettings(settings_, true);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
@@ -52,11 +54,13 @@ TEST_F(CliTest, SettingsFileValuesAreRead) {
   EXPECT_EQ(c.fetch.max_redirects, 0);
   EXPECT_EQ(c.fetch.user_agent, "Mozilla/5.0 (X11, Linux)");
   EXPECT_EQ(c.fetch.cookie, "a=1; b=2");
+  EXPECT_EQ(c.fetch.ca_file, "/etc/corvane/my site.pem");
 
   SettingsResult defaults = LoadSettings(folder_ + "/absent.ini", false);
   ASSERT_TRUE(defaults.ok());
   EXPECT_EQ(defaults.config.taobao_base, "https://s.taobao.com");
   EXPECT_TRUE(defaults.config.coupon_root.empty());
+  EXPECT_TRUE(defaults.config.fetch.ca_file.empty());  // the system's certificates
   EXPECT_FALSE(LoadSettings(folder_ + "/absent.ini", true).ok());
 }
 
@@ -154,14 +158,41 @@ TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
   ASSERT_EQ(run.code, 0) << run.err;
   auto doc = nlohmann::json::parse(run.out);
   ASSERT_GT(doc["count"], 0);
-  EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("http://127.0.0.1:"));
+  EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("https://127.0.0.1:"));
 
   SourceConfig config;
   auto demo = StartDemoSite(config);
   ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(demo->BaseUrl().starts_with("https://"));
   EXPECT_EQ(config.taobao_base, demo->BaseUrl());
   EXPECT_EQ(config.coupon_root, demo->BaseUrl());
   EXPECT_EQ(config.update_base, demo->BaseUrl());
+  EXPECT_EQ(config.fetch.ca_file, demo->CertificateFile());
+}
+
+// A site with a certificate of its own is reached by trusting that certificate in the settings;
+// without it the fetch fails on the certificate, as certificates are always checked.
+TEST_F(CliTest, TheCertificateFileSettingIsShownAndTrusted) {
+  SampleSiteOptions options;
+  options.tls = true;
+  SampleSite secure(options);
+  ASSERT_TRUE(secure.Start());
+  const std::vector<std::string> quick = {"--coupon-root", secure.BaseUrl(), "quick", "x"};
+
+  CliRun untrusted = RunWithSettings(quick);
+  EXPECT_EQ(untrusted.code, 1);
+  EXPECT_NE(untrusted.err.find(DescribeFetchError(FetchError::kTls)), std::string::npos)
+      << untrusted.err;
+  EXPECT_NE(RunWithSettings({"config", "show"}).out.find("fetch/ca_file = (not set)\n"),
+            std::string::npos);
+
+  ASSERT_EQ(RunWithSettings({"config", "set", "fetch/ca_file", secure.CertificateFile()}).code, 0);
+  EXPECT_NE(RunWithSettings({"config", "show"})
+                .out.find("fetch/ca_file = " + secure.CertificateFile() + "\n"),
+            std::string::npos);
+  CliRun trusted = RunWithSettings(quick);
+  EXPECT_EQ(trusted.code, 0) << trusted.err;
+  EXPECT_EQ(secure.RequestLog().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// What a window starts belongs to it and to what its boxes say: paging counts from the newest
+// search the user started, a failed page step keeps the place, a newer request cancels the older
+// one's work, and closing the window cancels whatever it still has in flight.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <string>
+
+#include "gui_test_support.h"
+#include "results/result_grid.h"
+#include "ui/coupon_window.h"
+#include "ui/picks_window.h"
+#include "ui/taobao_window.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::SiteDesktop;
+using testing_support::WaitFor;
+
+struct WindowCase {
+  const char* name;
+  WindowId id;
+  bool has_status_line;
+};
+
+// The newest search's keyword and whether a request is under way, whatever the window's kind.
+template <typename Function>
+auto Visit(UnitWindow* window, Function visit) {
+  if (auto* w = qobject_cast<TaobaoWindow*>(window)) return visit(*w);
+  if (auto* w = qobject_cast<CouponWindow*>(window)) return visit(*w);
+  return visit(*qobject_cast<PicksWindow*>(window));
+}
+
+class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected SiteDesktop {
+ protected:
+  void SetUp() override {
+    StartSite();
+    ASSERT_NE(site_, nullptr);
+    window_ = OpenWithPictures(GetParam().id);
+    ASSERT_NE(window_, nullptr);
+  }
+
+  bool Busy() {
+    return Visit(window_, [](auto& w) { return w.busy(); });
+  }
+  Text ShownKeyword() {
+    return Visit(window_, [](auto& w) { return w.paging().keyword; });
+  }
+  int ShownPage() {
+    return Visit(window_, [](auto& w) { return w.paging().cursor.page(); });
+  }
+  void Search(const QString& keyword) {
+    window_->Unit<QLineEdit>("编辑框关键字")->setText(keyword);
+    window_->Unit<QPushButton>("按钮搜索")->click();
+  }
+  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
+  bool Answered() {
+    return WaitFor([this] { return !Busy(); });
+  }
+  // Requests for search pages the site received (pictures and look-ups left out).
+  std::vector<std::string> PageRequests() const {
+    std::vector<std::string> pages;
+    for (const std::string& target : site_->RequestLog()) {
+      if (target.starts_with("/img/") || target.find("m=q&") != std::string::npos) continue;
+      pages.push_back(target);
+    }
+    return pages;
+  }
+  QString Status() const {
+    auto* label = window_->Unit<QLabel>("标签状态");
+    return label == nullptr ? QString() : label->text();
+  }
+
+  UnitWindow* window_ = nullptr;
+};
+
+TEST_P(WindowWorkTest, APageClickDuringANewSearchNeverPagesTheOlderKeyword) {
+  Search(QStringLiteral("apple"));
+  ASSERT_TRUE(Answered());
+  site_->SetLatency(300ms);
+  site_->ClearRequestLog();
+  Search(QStringLiteral("banana"));
+  Click("按钮下");  // before banana's answer
+  ASSERT_TRUE(Answered());
+  QTest::qWait(50);
+  EXPECT_EQ(ShownKeyword(), "banana");
+  EXPECT_EQ(ShownPage(), 1);
+  for (const std::string& target : PageRequests()) {
+    EXPECT_EQ(target.find("apple"), std::string::npos) << target;
+  }
+  // Once banana shows, paging pages banana.
+  site_->ClearRequestLog();
+  Click("按钮下");
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownKeyword(), "banana");
+  EXPECT_EQ(ShownPage(), 2);
+  ASSERT_EQ(PageRequests().size(), 1u);
+  EXPECT_NE(PageRequests()[0].find("banana"), std::string::npos);
+}
+
+TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {
+  Search(QStringLiteral("apple"));
+  ASSERT_TRUE(Answered());
+  Click("按钮下");
+  ASSERT_TRUE(Answered());
+  ASSERT_EQ(ShownPage(), 2);
+  const std::size_t messages = desktop_.messages.size();
+
+  site_->SetMisbehaviour(Misbehaviour::kServerError);
+  Click("按钮下");
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownPage(), 2) << "the place stays where it was";
+  if (GetParam().has_status_line) {
+    EXPECT_TRUE(Status().contains(QStringLiteral("翻到第 3 页失败"))) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(QStringLiteral("仍显示第 2 页"))) << Status().toStdString();
+  } else {
+    ASSERT_EQ(desktop_.messages.size(), messages + 1);
+    EXPECT_TRUE(desktop_.messages.back().body.contains(QStringLiteral("翻到第 3 页失败")));
+  }
+
+  site_->SetMisbehaviour(Misbehaviour::kNone);
+  site_->ClearRequestLog();
+  Click("按钮上");  // from page 2, as shown
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownPage(), 1);
+  ASSERT_EQ(PageRequests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchWindows, WindowWorkTest,
+                         testing::Values(WindowCase{"Taobao", WindowId::kTaobao, true},
+                                         WindowCase{"Coupon1", WindowId::kCoupon1, true},
+                                         WindowCase{"Coupon2", WindowId::kCoupon2, true},
+                                         WindowCase{"Picks", WindowId::kPicks, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The coupon look-ups of the product search window, against a site that never answers them.
+class LookUpWorkTest : public testing::Test, protected SiteDesktop {
+ protected:
+  void SetUp() override {
+    StartSite();
+    ASSERT_NE(site_, nullptr);
+    window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
+    ASSERT_NE(window_, nullptr);
+    window_->Unit<QPushButton>("按钮搜索")->click();
+    ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
+    rows_ = window_->grid()->RecordCount();
+    ASSERT_GT(rows_, 0);
+    ASSERT_TRUE(WaitFor([this] { return desktop_.engine.Pending() == 0; }));  // the pictures
+    site_->SetPathMisbehaviour("/", Misbehaviour::kNeverAnswers);
+  }
+  void LookUpAll() {
+    for (QAction* action : window_->Menu("查优惠价")->actions()) {
+      if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
+    }
+  }
+  std::size_t Pending() const { return desktop_.engine.Pending(); }
+
+  TaobaoWindow* window_ = nullptr;
+  std::size_t rows_ = 0;
+};
+
+TEST_F(LookUpWorkTest, ANewLookUpOfEveryRowCancelsTheOneBefore) {
+  LookUpAll();
+  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  LookUpAll();
+  LookUpAll();
+  QTest::qWait(100);
+  EXPECT_EQ(Pending(), rows_) << "only the newest batch is in flight";
+}
+
+TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {
+  LookUpAll();
+  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  window_->Unit<QPushButton>("按钮搜索")->click();
+  EXPECT_TRUE(WaitFor([this] { return Pending() <= 1; }));  // the search alone
+  ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
+}
+
+TEST_F(LookUpWorkTest, ClosingTheWindowCancelsEverythingItStarted) {
+  LookUpAll();
+  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  window_->close();
+  testing_support::RecordingDesktop::Settle();
+  EXPECT_TRUE(WaitFor([this] { return Pending() == 0; }));
+}
+
+}  // namespace
+}  // namespace corvane
