@@ -357,7 +357,7 @@ measure_https() {
     limit=$((trips * LATENCY_MS))
     ours=$(median_of "$key" "$out")
     r=$(ratio "$ours" "$limit")
-    gui_row "${key%_ms}, $(figure records "$out") records" "$ours" "$limit" "$r" "$(at_most "$r" 1.5)"
+    gui_row "${key%_ms}, $(figure records "$out" | head -1) records" "$ours" "$limit" "$r" "$(at_most "$r" 1.5)"
   done
   for key in cold_search_ms warm_search_ms warm_lookup_ms; do
     printf "   %s of each run: %s\n" "$key" "$(figures "$key" "$out")"
@@ -420,9 +420,10 @@ measure_big_page() {
   out=$(mktemp)
   quiet_qt "$BUILD/bench/corvane_bench_gui_big_page" "$SERVED_BASE" > "$out" ||
     { echo "the large page run failed" >&2; exit 1; }
-  printf "   page %s MB; %s records kept; search click to the last picture %s ms\n" \
+  printf "   page %s MB; %s records kept; search click to the page shown %s ms, to the last\n" \
     "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')" "$(figure records "$out")" \
-    "$(figure search_ms "$out")"
+    "$(figure page_ms "$out")"
+  printf "   picture %s ms\n" "$(figure search_ms "$out")"
   peak=$(figure peak_kb "$out")
   mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
   gui_row "" value limit ratio goal
