@@ -1,9 +1,9 @@
 // A product search page of many items (bench/page_server.py serves it), searched in the window:
 //   gui_big_page BASE
 // Prints, as "name value" lines (milliseconds, kilobytes): the records kept, the search click to
-// the last picture, the peak memory before and after, the longest stretch the user-interface
-// thread stayed away from its event loop meanwhile, and the time the window then takes to close;
-// then the same search in a new window closed while the page is still on its way.
+// the page shown and to the last picture, the peak memory before and after, the longest stretch the
+// user-interface thread stayed away from its event loop meanwhile, and the time the window then
+// takes to close; then the same search in a new window closed while the page is still on its way.
 #include <QApplication>
 #include <QPointer>
 #include <cstdio>
@@ -21,14 +21,19 @@ using bench::SearchToFullGrid;
 using bench::StatusKb;
 using bench::Watchdog;
 
-constexpr int kCloseDuringMs = 150;  // after the click: the page is still arriving or being read
+constexpr int kCloseDuringMs = 20;  // after the click: the page is still arriving or being read
 
 // Closes the window and measures until it is gone: it is deleted once closed (the event loop's
 // deferred delete), and the event loop runs again.
+// The close is made from the event loop, as a user's is: a deferred delete asked for outside
+// any event loop waits for the outermost one, which these measures never run.
 bool CloseTime(TaobaoWindow* window, Watchdog& watchdog, double* ms) {
   QPointer<TaobaoWindow> open(window);
-  const double start = watchdog.Elapsed();
-  window->close();
+  double start = -1;
+  QTimer::singleShot(0, window, [window, &watchdog, &start] {
+    start = watchdog.Elapsed();
+    window->close();
+  });
   if (!watchdog.RunUntil([&open] { return open.isNull(); })) return false;
   *ms = watchdog.Elapsed() - start;
   return true;
@@ -47,8 +52,15 @@ int BigPage(const std::string& base) {
 
   int records = 0;
   const double start = watchdog.Elapsed();
-  if (!SearchToFullGrid(window, watchdog, QStringLiteral("big"), &records)) return 1;
-  std::printf("records %d\nsearch_ms %.1f\n", records, watchdog.Elapsed() - start);
+  bool shown = false;
+  double page_ms = 0;
+  QObject::connect(window, &SearchWindow::searchShown, window, [&] {
+    page_ms = watchdog.Elapsed() - start;
+    shown = true;
+  });
+  if (!SearchToFullGrid(window, watchdog, QStringLiteral("big"), &records) || !shown) return 1;
+  std::printf("records %d\npage_ms %.1f\nsearch_ms %.1f\n", records, page_ms,
+              watchdog.Elapsed() - start);
   std::printf("peak_kb %ld\n", StatusKb("VmHWM"));
   std::printf("busy_cpu_ms %.1f\nbusy_wall_ms %.1f\n", watchdog.MaxCpuGap(), watchdog.MaxWallGap());
 

@@ -41,6 +41,12 @@ def page(items, base):
             '<body><script>\n' + script + '\n</script></body></html>\n').encode("utf-8")
 
 
+class Server(http.server.ThreadingHTTPServer):
+    # A page's pictures are asked for at once: a short backlog would drop connections, which
+    # the client then retries a second or more later.
+    request_queue_size = 256
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path.startswith("/search"):
@@ -55,7 +61,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except ConnectionError:
+            pass  # the client went away (a window closed while its page arrived)
 
     def log_message(self, *args):
         pass
@@ -63,7 +72,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     items = int(sys.argv[1])
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), Handler)
     base = "http://127.0.0.1:%d" % server.server_address[1]
     server.page = page(items, base)
     server.picture = png()
