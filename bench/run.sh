@@ -13,7 +13,8 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
-  corvane_bench_qt_chinese_label > /dev/null
+  corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
+  corvane_bench_gui_five_clicks corvane_bench_gui_big_page > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=$BUILD/src/corvane-cli
 PAGES=$BUILD/bench-pages
@@ -148,26 +149,39 @@ LATENCY_MS=50
 export QT_QPA_PLATFORM=offscreen
 # The offscreen platform's notes about what it cannot do say nothing about the measures.
 quiet_qt() { "$@" 2> >(grep -v -e "does not support raise" -e "XDG_RUNTIME_DIR" >&2); }
-SITE_PID=""
+SERVER_PIDS=()
 SITE_BASE=""
 FLOW=""
-stop_site() { if [ -n "$SITE_PID" ]; then kill "$SITE_PID" 2> /dev/null || true; fi; }
-trap 'rm -f "$CONFIG" "$FLOW"; stop_site' EXIT
+stop_servers() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2> /dev/null || true; done
+}
+trap 'rm -f "$CONFIG" "$FLOW"; stop_servers' EXIT
+
+# Starts a server that prints its base address on its first line (and more on the next ones),
+# ended with the script: sets SERVED_BASE, and SERVED_LINES to all it printed at start.
+start_server() {
+  local out
+  out=$(mktemp)
+  "$@" > "$out" &
+  SERVER_PIDS+=("$!")
+  SERVED_BASE=""
+  for _ in $(seq 300); do
+    SERVED_BASE=$(head -1 "$out")
+    [ -n "$SERVED_BASE" ] && break
+    sleep 0.1
+  done
+  sleep 0.1  # the lines after the first are written with it
+  SERVED_LINES=$(cat "$out")
+  rm -f "$out"
+  [ -n "$SERVED_BASE" ] || { echo "$1 did not start" >&2; exit 1; }
+}
 
 # Starts the sample site once, adding LATENCY_MS to every request; sets SITE_BASE.
 start_site() {
   [ -n "$SITE_BASE" ] && return
-  local out
-  out=$(mktemp)
-  "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS" > "$out" &
-  SITE_PID=$!
-  for _ in $(seq 100); do
-    SITE_BASE=$(head -1 "$out")
-    [ -n "$SITE_BASE" ] && break
-    sleep 0.1
-  done
-  rm -f "$out"
-  [ -n "$SITE_BASE" ] || { echo "the sample site did not start" >&2; exit 1; }
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS"
+  SITE_BASE=$SERVED_BASE
 }
 # One run of the search and look-up flow (measures 3, 4 and 5 read its figures).
 run_flow() {
@@ -311,5 +325,127 @@ measure_7() {
   rm -f "$out"
 }
 
-SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7)
+# All the values of a "name value" figure, on one line.
+figures() { awk -v k="$1" '$1 == k { printf "%s%s", sep, $2; sep = " " } END { print "" }' "$2"; }
+median_of() { figures "$1" "$2" | tr ' ' '\n' | median; }
+max_of() { figures "$1" "$2" | tr ' ' '\n' | sort -n | tail -1; }
+HTTPS_RUNS=${CORVANE_BENCH_HTTPS_RUNS:-3}
+
+measure_https() {
+  echo
+  echo "== Measures 3 and 4 over https: the sample site over TLS (its certificate the one file"
+  echo "   trusted), ${LATENCY_MS} ms a round trip: a request waits one, a new connection one more"
+  echo "   for TCP and one for TLS. Cold: the first search of a fresh program, search click to"
+  echo "   the last picture (limit 6 round trips: the page, then the pictures, each on new"
+  echo "   connections); warm: the second search in the same program (limit 2) and then the"
+  echo "   look-ups of every row (limit 1). Median of ${HTTPS_RUNS} programs. Goal: each at most"
+  echo "   1.5 x its limit."
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$LATENCY_MS" --tls
+  local base=$SERVED_BASE ca out run
+  ca=$(awk '$1 == "certificate:" { print $2 }' <<< "$SERVED_LINES")
+  [ -n "$ca" ] || { echo "the sample site gave no certificate file" >&2; exit 1; }
+  out=$(mktemp)
+  for run in $(seq "$HTTPS_RUNS"); do
+    quiet_qt "$BUILD/bench/corvane_bench_gui_secure_flow" "$base" "$ca" >> "$out" ||
+      { echo "the https flow failed" >&2; exit 1; }
+  done
+  local key trips limit ours r
+  gui_row "" ms limit ratio goal
+  for key in cold_search_ms:6 warm_search_ms:2 warm_lookup_ms:1; do
+    trips=${key#*:}
+    key=${key%:*}
+    limit=$((trips * LATENCY_MS))
+    ours=$(median_of "$key" "$out")
+    r=$(ratio "$ours" "$limit")
+    gui_row "${key%_ms}, $(figure records "$out" | head -1) records" "$ours" "$limit" "$r" "$(at_most "$r" 1.5)"
+  done
+  for key in cold_search_ms warm_search_ms warm_lookup_ms; do
+    printf "   %s of each run: %s\n" "$key" "$(figures "$key" "$out")"
+  done
+  rm -f "$out"
+}
+
+EXIT_CLOSE_AFTER_MS=${CORVANE_BENCH_EXIT_CLOSE_AFTER_MS:-4000}
+measure_exit() {
+  echo
+  echo "== Exit: the desktop program (offscreen) searches, looks up every row's coupon and starts"
+  echo "   an update download against a site that never answers the look-ups nor the download;"
+  echo "   ${EXIT_CLOSE_AFTER_MS} ms after its start-up it closes every window: the time from that"
+  echo "   close to the end of its process. Three runs. Goal: under 1 000 ms."
+  local out
+  out=$(mktemp)
+  "$BUILD/bench/corvane_bench_program_exit" "$BUILD/src/corvane" "$EXIT_CLOSE_AFTER_MS" 3 \
+    > "$out" 2> >(grep -v -e "does not support" -e "XDG_RUNTIME_DIR" >&2) ||
+    { echo "the exit run failed" >&2; exit 1; }
+  local longest
+  longest=$(max_of exit_ms "$out")
+  gui_row "" ms limit ratio goal
+  gui_row "close to exit, longest run" "$longest" 1000 "$(ratio "$longest" 1000)" \
+    "$(at_most "$longest" 999.9)"
+  printf "   each run: %s ms; look-ups in flight at the close: %s; download in flight: %s\n" \
+    "$(figures exit_ms "$out")" "$(figures lookups "$out")" "$(figures download "$out")"
+  rm -f "$out"
+}
+
+SLOW_LATENCY_MS=1500
+measure_five_clicks() {
+  echo
+  echo "== Five clicks: a page and its pictures shown, five clicks of 查询全部商品优惠券 (each"
+  echo "   replacing the last one's look-ups) 100 ms apart, then 下一页, the site answering every"
+  echo "   request after ${SLOW_LATENCY_MS} ms: the 下一页 click to the next page shown. Goal: within"
+  echo "   1.2 x the site's latency (the look-ups in flight do not hold the page up)."
+  start_server "$BUILD/src/corvane-samplesite" --port 0 --latency-ms "$SLOW_LATENCY_MS"
+  local out ours r
+  out=$(mktemp)
+  quiet_qt "$BUILD/bench/corvane_bench_gui_five_clicks" "$SERVED_BASE" > "$out" ||
+    { echo "the five-click run failed" >&2; exit 1; }
+  ours=$(figure next_page_ms "$out")
+  r=$(ratio "$ours" "$SLOW_LATENCY_MS")
+  gui_row "" ms latency ratio goal
+  gui_row "下一页 to the next page" "$ours" "$SLOW_LATENCY_MS" "$r" "$(at_most "$r" 1.2)"
+  rm -f "$out"
+}
+
+BIG_PAGE_ITEMS=100000
+measure_big_page() {
+  echo
+  echo "== A page of ${BIG_PAGE_ITEMS} items: a product search page of that many complete items"
+  echo "   (bench/page_server.py, its own process), searched in the window to the last picture."
+  echo "   Goals: peak resident memory under 300 MB; the user-interface thread away from its event"
+  echo "   loop at most 100 ms at a time (processor time, as measure 5; wall time beside); the"
+  echo "   window gone within 1 000 ms of its close, after the page shows and while it arrives."
+  start_server python3 bench/page_server.py "$BIG_PAGE_ITEMS"
+  local bytes out peak
+  bytes=$(sed -n 2p <<< "$SERVED_LINES")
+  out=$(mktemp)
+  quiet_qt "$BUILD/bench/corvane_bench_gui_big_page" "$SERVED_BASE" > "$out" ||
+    { echo "the large page run failed" >&2; exit 1; }
+  printf "   page %s MB; %s records kept; search click to the page shown %s ms, to the last\n" \
+    "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')" "$(figure records "$out")" \
+    "$(figure page_ms "$out")"
+  printf "   picture %s ms\n" "$(figure search_ms "$out")"
+  peak=$(figure peak_kb "$out")
+  mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+  gui_row "" value limit ratio goal
+  gui_row "peak memory, MB" "$(mb "$peak")" 300 "$(ratio "$(mb "$peak")" 300)" \
+    "$(at_most "$(mb "$peak")" 299.9)"
+  printf "   (peak before the search: %s MB)\n" "$(mb "$(figure peak_before_kb "$out")")"
+  local cpu wall close busy_close
+  cpu=$(figure busy_cpu_ms "$out")
+  wall=$(figure busy_wall_ms "$out")
+  gui_row "longest busy stretch, ms" "$cpu" 100 "$(ratio "$cpu" 100)" "$(at_most "$cpu" 100)"
+  gui_row "  wall time (machine load in)" "$wall" 100 "$(ratio "$wall" 100)" ""
+  close=$(figure close_ms "$out")
+  busy_close=$(figure close_busy_ms "$out")
+  gui_row "close after the page, ms" "$close" 1000 "$(ratio "$close" 1000)" \
+    "$(at_most "$close" 999.9)"
+  gui_row "close while it arrives, ms" "$busy_close" 1000 "$(ratio "$busy_close" 1000)" \
+    "$(at_most "$busy_close" 999.9)"
+  [ "$(figure busy_at_close "$out")" = 1 ] ||
+    echo "   (the search had already ended at that close)"
+  rm -f "$out"
+}
+
+SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
+  measure_exit measure_five_clicks measure_big_page)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done

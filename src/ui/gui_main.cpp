@@ -239,7 +239,11 @@ int RunGui(int argc, char** argv) {
     Exercise(windows, id);
   }
   if (options.close_after_ms >= 0) {
-    QTimer::singleShot(options.close_after_ms, &app, [] { QApplication::closeAllWindows(); });
+    QTimer::singleShot(options.close_after_ms, &app, [] {
+      // The moment the program's end is measured from (bench/program_exit.cpp).
+      std::fputs("corvane: closing every window\n", stderr);
+      QApplication::closeAllWindows();
+    });
   }
   if (options.demo && demo_site == nullptr) {
     context.show_message(welcome, QStringLiteral("示例网站"),

@@ -1,0 +1,186 @@
+// What the window measures share: a program's windows set up as the desktop program sets them
+// up (against a sample site that is already running), a watchdog on the user-interface thread
+// that runs its event loop until a condition holds, and the steps a user takes in the product
+// search window.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/transfer_engine.h"
+#include "results/result_grid.h"
+#include "ui/app_context.h"
+#include "ui/picture_loader.h"
+#include "ui/taobao_window.h"
+#include "ui/window_set.h"
+
+namespace corvane::bench {
+
+inline constexpr int kTimeoutMs = 60'000;
+
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A timer on the user-interface thread that fires every millisecond: the longest gap between
+// two ticks is the longest time the thread did not return to its event loop (wall time, and the
+// thread's own processor time in that gap, which a busy machine's preemption does not inflate).
+class Watchdog {
+ public:
+  Watchdog() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    clock_.start();
+    last_wall_ = 0;
+    last_cpu_ = ThreadCpuMs();
+    timer_.start();
+  }
+  // Runs the event loop until `done` holds (checked every tick); false after the time-out.
+  bool RunUntil(std::function<bool()> done, int timeout_ms = kTimeoutMs) {
+    done_ = std::move(done);
+    QEventLoop loop;
+    loop_ = &loop;
+    QTimer::singleShot(timeout_ms, &loop, [&loop] { loop.exit(1); });
+    if (done_()) return true;
+    const bool ok = loop.exec() == 0;
+    loop_ = nullptr;
+    return ok;
+  }
+  double Elapsed() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
+  double MaxWallGap() const { return max_wall_; }
+  double MaxCpuGap() const { return max_cpu_; }
+  void ResetMaxima() { max_wall_ = max_cpu_ = 0; }
+
+ private:
+  void Tick() {
+    const double wall = Elapsed();
+    const double cpu = ThreadCpuMs();
+    max_wall_ = std::max(max_wall_, wall - last_wall_);
+    max_cpu_ = std::max(max_cpu_, cpu - last_cpu_);
+    last_wall_ = wall;
+    last_cpu_ = cpu;
+    if (loop_ != nullptr && done_ && done_()) loop_->exit(0);
+  }
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double last_wall_ = 0;
+  double last_cpu_ = 0;
+  double max_wall_ = 0;
+  double max_cpu_ = 0;
+  std::function<bool()> done_;
+  QEventLoop* loop_ = nullptr;
+};
+
+// Notes the first paint of one window: a user sees the window, and can search in it, only after.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  bool seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint) seen_ = true;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool seen_ = false;
+};
+
+// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS").
+inline long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  }
+  return 0;
+}
+
+// The windows with what the desktop program gives them, every host at `base`; `ca_file`, when
+// not empty, is the one certificate file trusted (the sample site's own over https).
+struct Program {
+  explicit Program(const std::string& base, const std::string& ca_file = {}) {
+    context.config.taobao_base = base;
+    context.config.coupon_root = base;
+    context.config.fetch.no_proxy = "127.0.0.1";
+    context.config.fetch.ca_file = ca_file;
+    context.transfers = &engine;
+    context.show_message = [](QWidget*, const QString& title, const QString& body) {
+      std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(body));
+    };
+    context.open_url = [](const QUrl&) { return true; };
+    pictures = std::make_unique<PictureLoader>(engine, context.config.fetch);
+    context.pictures = pictures.get();
+    windows = std::make_unique<WindowSet>(context);
+  }
+  ~Program() {
+    windows.reset();
+    pictures.reset();
+  }
+  TaobaoWindow* Taobao() { return qobject_cast<TaobaoWindow*>(windows->Open(WindowId::kTaobao)); }
+
+  TransferEngine engine;
+  AppContext context;
+  std::unique_ptr<PictureLoader> pictures;
+  std::unique_ptr<WindowSet> windows;
+};
+
+inline bool FullGrid(ResultGrid* grid) {
+  if (grid->RecordCount() == 0) return false;
+  for (int row = 1; row <= grid->RecordCount(); ++row) {
+    if (!grid->HasCellPicture(row, 0)) return false;
+  }
+  return true;
+}
+
+// Searches `keyword` in the window; true once every row shows its picture.
+inline bool SearchToFullGrid(TaobaoWindow* window, Watchdog& watchdog, const QString& keyword,
+                             int* records) {
+  ResultGrid* grid = window->grid();
+  window->Unit<QLineEdit>("编辑框关键字")->setText(keyword);
+  window->Unit<QPushButton>("按钮搜索")->click();
+  const bool ok = watchdog.RunUntil([window, grid] { return !window->busy() && FullGrid(grid); });
+  *records = grid->RecordCount();
+  return ok;
+}
+
+// The row menu's 查询全部商品优惠券 (the coupons of every row); nullptr when it is missing.
+inline QAction* LookUpAllAction(TaobaoWindow* window) {
+  for (QAction* action : window->Menu("查优惠价")->actions()) {
+    if (action->text() == QStringLiteral("查询全部商品优惠券")) return action;
+  }
+  return nullptr;
+}
+
+// True once the status line says that the look-up of every row has ended.
+inline bool LookUpsEnded(TaobaoWindow* window) {
+  return window->Unit<QLabel>("标签状态")
+      ->text()
+      .startsWith(QStringLiteral("全部商品优惠券查询完成"));
+}
+
+}  // namespace corvane::bench

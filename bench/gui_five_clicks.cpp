@@ -1,0 +1,70 @@
+// The next page while look-ups are in flight, against a slow sample site that is already running
+// (every request answered after the site's latency):
+//   gui_five_clicks BASE
+// With a page and its pictures shown, five clicks of 查询全部商品优惠券 (each replacing the last
+// one's look-ups), then 下一页: the time from that click to the next page shown. Prints "name
+// value" lines (milliseconds).
+#include <QApplication>
+#include <QPushButton>
+#include <cstdio>
+#include <string>
+
+#include "gui_driver.h"
+#include "ui/gui_process.h"
+
+namespace corvane {
+namespace {
+
+using bench::FirstPaint;
+using bench::LookUpAllAction;
+using bench::Program;
+using bench::SearchToFullGrid;
+using bench::Watchdog;
+
+constexpr int kClicks = 5;
+constexpr int kClickGapMs = 100;  // a quick user's pace
+
+int FiveClicks(const std::string& base) {
+  Program program(base);
+  TaobaoWindow* window = program.Taobao();
+  if (window == nullptr) return 1;
+  FirstPaint painted(window);
+  Watchdog watchdog;
+  watchdog.Start();
+  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  int records = 0;
+  if (!SearchToFullGrid(window, watchdog, QStringLiteral("slow"), &records)) return 1;
+  std::printf("records %d\n", records);
+
+  QAction* all = LookUpAllAction(window);
+  if (all == nullptr) return 1;
+  for (int click = 0; click < kClicks; ++click) {
+    all->trigger();
+    const double next_click = watchdog.Elapsed() + kClickGapMs;
+    watchdog.RunUntil([&watchdog, next_click] { return watchdog.Elapsed() >= next_click; });
+  }
+
+  bool shown = false;
+  QObject::connect(window, &SearchWindow::searchShown, window, [&shown] { shown = true; });
+  const double start = watchdog.Elapsed();
+  window->Unit<QPushButton>("按钮下")->click();
+  if (!watchdog.RunUntil([&shown] { return shown; })) return 1;
+  std::printf("next_page_ms %.1f\nnext_page_records %d\n", watchdog.Elapsed() - start,
+              window->grid()->RecordCount());
+  return 0;
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+  corvane::PrepareGuiProcess();
+  QApplication app(argc, argv);
+  corvane::PrepareGuiApplication();
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2) {
+    std::fputs("usage: corvane_bench_gui_five_clicks BASE\n", stderr);
+    return 2;
+  }
+  return corvane::FiveClicks(args[1].toStdString());
+}

@@ -1,0 +1,71 @@
+// Search to full grid and the coupons of every row, cold and warm, against a sample site that is
+// already running (over https, its certificate the one file trusted):
+//   gui_secure_flow BASE [CA_FILE]
+// Cold is the first search of a fresh program (every connection new); warm the second search
+// in the same program, and the look-ups of every row after it. Prints "name value" lines
+// (milliseconds).
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "gui_driver.h"
+#include "ui/gui_process.h"
+
+namespace corvane {
+namespace {
+
+using bench::FirstPaint;
+using bench::LookUpAllAction;
+using bench::LookUpsEnded;
+using bench::Program;
+using bench::SearchToFullGrid;
+using bench::Watchdog;
+
+int SecureFlow(const std::string& base, const std::string& ca_file) {
+  Program program(base, ca_file);
+  TaobaoWindow* window = program.Taobao();
+  if (window == nullptr) return 1;
+  FirstPaint painted(window);
+  Watchdog watchdog;
+  watchdog.Start();
+  // A user searches once the window shows.
+  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+
+  int records = 0;
+  double start = watchdog.Elapsed();
+  if (!SearchToFullGrid(window, watchdog, QStringLiteral("cold"), &records)) return 1;
+  std::printf("cold_search_ms %.1f\nrecords %d\n", watchdog.Elapsed() - start, records);
+
+  start = watchdog.Elapsed();
+  if (!SearchToFullGrid(window, watchdog, QStringLiteral("warm"), &records)) return 1;
+  std::printf("warm_search_ms %.1f\n", watchdog.Elapsed() - start);
+
+  QAction* all = LookUpAllAction(window);
+  if (all == nullptr) return 1;
+  start = watchdog.Elapsed();
+  all->trigger();
+  if (!watchdog.RunUntil([window] { return LookUpsEnded(window); })) return 1;
+  std::printf("warm_lookup_ms %.1f\n", watchdog.Elapsed() - start);
+  const QString status = window->Unit<QLabel>("标签状态")->text();
+  if (status.contains(QStringLiteral("失败"))) {
+    std::fprintf(stderr, "%s\n", qPrintable(status));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main(int argc, char** argv) {
+  corvane::PrepareGuiProcess();
+  QApplication app(argc, argv);
+  corvane::PrepareGuiApplication();
+  const QStringList args = QApplication::arguments();
+  if (args.size() != 2 && args.size() != 3) {
+    std::fputs("usage: corvane_bench_gui_secure_flow BASE [CA_FILE]\n", stderr);
+    return 2;
+  }
+  return corvane::SecureFlow(args[1].toStdString(),
+                             args.size() == 3 ? args[2].toStdString() : std::string());
+}
