@@ -132,6 +132,11 @@ bool CouponWindow::SearchIsOutOfDate() const {
 }
 
 void CouponWindow::Page(Step step) {
+  // While a request is under way the step waits for it, whatever the boxes say by now.
+  if (search_.busy()) {
+    ShowHeld();
+    return;
+  }
   if (SearchIsOutOfDate()) {
     Search();
     return;
