@@ -3,10 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,9 +259,17 @@ std::string FileFault(const IniFile& ini, std::string_view replaced) {
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (folder.isEmpty()) return {};
-  return (folder + QStringLiteral("/Corvane/corvane.ini")).toStdString();
+  // The XDG rule: $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+  std::string folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    folder = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.config";
+  } else {
+    return {};
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/Corvane/corvane.ini";
 }
 
 std::optional<std::string> NormaliseBaseAddress(std::string_view value) {

@@ -12,8 +12,9 @@
 
 namespace corvane {
 
-// The settings file of the current user: "<configuration folder>/Corvane/corvane.ini".
-// Returns an empty string when the platform names no configuration folder.
+// The settings file of the current user: "<configuration folder>/Corvane/corvane.ini", the folder
+// being $XDG_CONFIG_HOME when that is an absolute path, else $HOME/.config. Returns an empty
+// string when neither names a folder.
 std::string DefaultSettingsPath();
 
 // The value every host setting must have: an http or https address with a host and an optional
