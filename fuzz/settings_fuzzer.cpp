@@ -1,11 +1,14 @@
 // The settings file reader over an arbitrary file: the INI reader gives back every byte it read,
-// setting one value keeps every other entry and reads back exactly, and settings it accepts
-// hold only http(s) hosts.
+// reads the same whatever kind of line end the file uses, setting one value keeps every other
+// line and entry and reads back exactly, and settings it accepts hold only http(s) hosts.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/ini_file.h"
 #include "app/settings.h"
@@ -19,16 +22,72 @@ bool WebAddressOrEmpty(std::string_view address) {
   return address.empty() || address.starts_with("http://") || address.starts_with("https://");
 }
 
+// The file with every line end made an LF.
+std::string WithLfLineEnds(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r') {
+      text += bytes[i];
+    } else if (i + 1 == bytes.size() || bytes[i + 1] != '\n') {
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+void CheckLineEnds(const corvane::IniFile& file, std::string_view bytes) {
+  const corvane::IniFile lf = corvane::ParseIni(WithLfLineEnds(bytes));
+  bool same = file.lines.size() == lf.lines.size() && file.entries.size() == lf.entries.size() &&
+              file.headers.size() == lf.headers.size() &&
+              file.malformed.size() == lf.malformed.size();
+  for (std::size_t i = 0; same && i < file.entries.size(); ++i) {
+    same = file.entries[i].key == lf.entries[i].key &&
+           file.entries[i].raw_value == lf.entries[i].raw_value;
+  }
+  Require(same, "every kind of line end reads alike");
+}
+
+bool HasLineEnd(std::string_view line) {
+  return line.ends_with('\n') || line.ends_with('\r');
+}
+
+// Every line but the key's own is still there, in order and with its own line end; only a last
+// line without one may have gained one.
+void CheckOtherLinesKept(const corvane::IniFile& before, const corvane::IniFile& after,
+                         std::string_view key) {
+  std::vector<bool> replaced(before.lines.size());
+  for (const corvane::IniEntry& entry : before.entries) {
+    if (entry.key == key) replaced[entry.line] = true;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < before.lines.size(); ++i) {
+    if (replaced[i]) continue;
+    const std::string& old = before.lines[i];
+    const auto same = [&](const std::string& line) {
+      if (line == old) return true;
+      const std::string_view end = std::string_view(line).substr(std::min(old.size(), line.size()));
+      return !HasLineEnd(old) && line.starts_with(old) &&
+             (end == "\n" || end == "\r\n" || end == "\r");
+    };
+    while (at < after.lines.size() && !same(after.lines[at])) ++at;
+    Require(at < after.lines.size(), "setting one value keeps every other line");
+    ++at;
+  }
+}
+
 void CheckIniFile(std::string_view bytes, std::string_view key, std::string_view value) {
   corvane::IniFile file = corvane::ParseIni(bytes);
   Require(corvane::IniText(file) == bytes, "the INI reader keeps every byte");
+  CheckLineEnds(file, bytes);
   for (const corvane::IniEntry& entry : file.entries) {
     std::string why;
     (void)corvane::ReadIniValue(entry.raw_value, &why);
   }
-  const std::vector<corvane::IniEntry> before = file.entries;
+  const corvane::IniFile unchanged = file;
+  const std::vector<corvane::IniEntry>& before = unchanged.entries;
   corvane::SetIniValue(file, key, value);
   const corvane::IniFile after = corvane::ParseIni(corvane::IniText(file));
+  CheckOtherLinesKept(unchanged, after, key);
   bool found = false;
   for (const corvane::IniEntry& entry : after.entries) {
     if (entry.key != key) continue;

@@ -15,28 +15,39 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// A line ends in LF, CRLF or a lone CR: files written on old Macs, or mended by hand, use the last.
+std::size_t LineEndAt(std::string_view bytes, std::size_t from) {
+  const std::size_t at = bytes.find_first_of("\r\n", from);
+  if (at == std::string_view::npos) return bytes.size();
+  return bytes.substr(at, 2) == "\r\n" ? at + 2 : at + 1;
+}
+
+bool HasLineEnd(std::string_view line) {
+  return line.ends_with('\n') || line.ends_with('\r');
+}
+
 std::string_view WithoutLineEnd(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
 
-// The line end the file already uses, so an added line matches its neighbours.
+// A lone CR and an LF after it read as one CRLF line end, so a line ending in a lone CR must never
+// be followed by one that starts with LF: the two would be read as one.
+bool WouldJoin(std::string_view line, std::string_view next) {
+  return line.ends_with('\r') && next.starts_with('\n');
+}
+
+// The line end the file already uses (its first), so an added line matches its neighbours.
 std::string LineEnd(const IniFile& file) {
   for (const std::string& line : file.lines) {
-    if (line.ends_with("\r\n")) return "\r\n";
-    if (line.ends_with('\n')) return "\n";
+    if (HasLineEnd(line)) return line.substr(WithoutLineEnd(line).size());
   }
   return "\n";
 }
 
-// Ends `line` with `eol` unless it has its line end already. A lone CR at the end of the file
-// reads as a line end (WithoutLineEnd), so it is replaced, not kept in front of `eol` where it
-// would become part of the value.
-void EndLine(std::string& line, const std::string& eol) {
-  if (line.ends_with('\n')) return;
-  if (line.ends_with('\r')) line.pop_back();
-  line += eol;
+bool IsBlankLine(std::string_view line) {
+  return Trim(WithoutLineEnd(line)).empty();
 }
 
 }  // namespace
@@ -48,8 +59,7 @@ IniFile ParseIni(std::string_view bytes) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
   for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\n', start);
-    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::size_t end = LineEndAt(bytes, start);
     file.lines.emplace_back(bytes.substr(start, end - start));
     start = end;
   }
@@ -132,13 +142,19 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
   const std::string group(slash == std::string_view::npos ? "" : key.substr(0, slash));
   const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   const std::string eol = LineEnd(file);
-  const std::string line = std::string(name) + "=" + WriteIniValue(value) + eol;
+  // The entry's line for where it goes: in front of a line that starts with LF a lone CR becomes
+  // CRLF, so that the line after it stays a line of its own.
+  const auto entry_before = [&](std::size_t next) {
+    std::string line = std::string(name) + "=" + WriteIniValue(value) + eol;
+    if (next < file.lines.size() && WouldJoin(line, file.lines[next])) line += '\n';
+    return line;
+  };
 
   bool replaced = false;
   std::optional<std::size_t> after;  // the line the new entry goes after
   for (const IniEntry& entry : file.entries) {
     if (entry.key == key) {
-      file.lines[entry.line] = line;
+      file.lines[entry.line] = entry_before(entry.line + 1);
       replaced = true;
     }
     if (entry.group == group) after = entry.line;
@@ -148,13 +164,19 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
       if (header.group == group && !after) after = header.line;
     }
     if (after) {
-      EndLine(file.lines[*after], eol);
-      file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*after) + 1, line);
+      // Only the last line can lack a line end; it gets the file's.
+      if (!HasLineEnd(file.lines[*after])) file.lines[*after] += eol;
+      file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*after) + 1,
+                        entry_before(*after + 1));
     } else {
-      if (!file.lines.empty()) EndLine(file.lines.back(), eol);
-      if (!file.lines.empty()) file.lines.push_back(eol);
+      if (!file.lines.empty() && !HasLineEnd(file.lines.back())) file.lines.back() += eol;
+      // A blank line sets the new group apart, unless the file ends in one already. After a lone
+      // CR it is a lone CR too: an LF there would read as the end of the line above.
+      if (!file.lines.empty() && !IsBlankLine(file.lines.back())) {
+        file.lines.push_back(WouldJoin(file.lines.back(), eol) ? "\r" : eol);
+      }
       file.lines.push_back("[" + group + "]" + eol);
-      file.lines.push_back(line);
+      file.lines.push_back(entry_before(file.lines.size()));
     }
   }
   file = ParseIni(IniText(file));

@@ -2,10 +2,11 @@
 // does not change exactly as it was (comments, other groups, line ends, a byte-order mark), and
 // reads back every value it writes byte for byte.
 //
-// The format: "[group]" lines, "name = value" lines, comment lines starting with ';' or '#', blank
-// lines. White space around names and values is not part of them. A value in double quotes holds
-// everything between them, with "\\" for a backslash and "\"" for a double quote; an unquoted
-// value is taken as it stands and must not hold a ';' (other readers take it for a comment).
+// The format: lines that end in LF, CRLF or a lone CR (the last line may have none); "[group]"
+// lines, "name = value" lines, comment lines starting with ';' or '#', blank lines. White space
+// around names and values is not part of them. A value in double quotes holds everything between
+// them, with "\\" for a backslash and "\"" for a double quote; an unquoted value is taken as it
+// stands and must not hold a ';' (other readers take it for a comment).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +54,8 @@ std::string WriteIniValue(std::string_view value);
 
 // Sets `key` ("group/name") to `value` (no line break): replaces the line of every entry of the
 // key, or else adds one after the last entry of its group (or after its header), or else adds the
-// group at the end of the file. Every other line stays as it was.
+// group at the end of the file. Every other line stays as it was, its line end included; only a
+// last line without one gets one. New lines end as the file's first line that has a line end.
 void SetIniValue(IniFile& file, std::string_view key, std::string_view value);
 
 }  // namespace corvane

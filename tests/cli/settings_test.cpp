@@ -325,5 +325,80 @@ TEST_F(CliTest, StoringKeepsEveryOtherLineAsItWas) {
   EXPECT_EQ(loaded.config.fetch.cookie, "sid=3");
 }
 
+// LF, CRLF and a lone CR all end a line; a file of lone CRs was once read as one line, its
+// values silently dropped for the defaults.
+TEST_F(CliTest, EveryKindOfLineEndEndsALine) {
+  struct Case {
+    const char* what;
+    std::string file;
+  } const cases[] = {
+      {"LF", "[hosts]\ncoupon_root = http://c.test\n[fetch]\nuser_agent = mine\n"},
+      {"CRLF", "[hosts]\r\ncoupon_root = http://c.test\r\n[fetch]\r\nuser_agent = mine\r\n"},
+      {"lone CR", "[hosts]\rcoupon_root = http://c.test\r[fetch]\ruser_agent = mine\r"},
+      {"mixed", "[hosts]\r\rcoupon_root = http://c.test\r\n\n[fetch]\ruser_agent = mine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(settings_, c.file);
+    const SettingsResult loaded = LoadSettings(settings_, true);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.config.coupon_root, "http://c.test");
+    EXPECT_EQ(loaded.config.fetch.user_agent, "mine");
+    const CliRun show = RunWithSettings({"config", "show"});
+    EXPECT_NE(show.out.find("hosts/coupon_root = http://c.test\n"), std::string::npos) << show.out;
+  }
+}
+
+// Setting one value rewrites no other line, whatever its line end, and the new line ends as the
+// file's first line does. A lone CR followed by an LF would read as one line end, so a new line
+// never makes that pair.
+TEST_F(CliTest, StoringKeepsEveryOtherLineEndAsItWas) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string key;
+    std::string value;
+    std::string after;
+  } const cases[] = {
+      {"LF, replaced", "[fetch]\nuser_agent = mine\ncookie = c\n", "fetch/cookie", "v",
+       "[fetch]\nuser_agent = mine\ncookie=v\n"},
+      {"CRLF, added to its group", "[fetch]\r\nuser_agent = mine\r\n\r\n", "fetch/cookie", "v",
+       "[fetch]\r\nuser_agent = mine\r\ncookie=v\r\n\r\n"},
+      {"CRLF, a new group", "[fetch]\r\nuser_agent = mine\r\n", "charset/taobao", "gbk",
+       "[fetch]\r\nuser_agent = mine\r\n\r\n[charset]\r\ntaobao=gbk\r\n"},
+      {"lone CR, replaced", "[fetch]\rcookie = c\ruser_agent = mine\r", "fetch/cookie", "v",
+       "[fetch]\rcookie=v\ruser_agent = mine\r"},
+      {"lone CR, a new group", "[fetch]\ruser_agent = mine", "charset/taobao", "gbk",
+       "[fetch]\ruser_agent = mine\r\r[charset]\rtaobao=gbk\r"},
+      // Found by fuzzing: the CR ending the value's line and the blank CR line after it were
+      // rewritten as CRLF and LF.
+      {"LF, then a blank CR line", "[hosts]\ntaobao_base = http://a.example\r\r", "charset/taobao",
+       "gbk", "[hosts]\ntaobao_base = http://a.example\r\r[charset]\ntaobao=gbk\n"},
+      {"LF, the last line ending in CR", "[fetch]\nuser_agent = mine\r", "charset/taobao", "gbk",
+       "[fetch]\nuser_agent = mine\r\r[charset]\ntaobao=gbk\n"},
+      {"lone CR, added before an LF blank line", "[fetch]\ruser_agent = mine\n\n[hosts]\r",
+       "fetch/cookie", "v", "[fetch]\ruser_agent = mine\ncookie=v\r\n\n[hosts]\r"},
+      {"lone CR, replaced before an LF blank line", "[fetch]\rcookie = c\n\nuser_agent = mine\r",
+       "fetch/cookie", "v", "[fetch]\rcookie=v\r\n\nuser_agent = mine\r"},
+      {"no line end at the end", "[fetch]\r\nuser_agent = mine", "fetch/cookie", "v",
+       "[fetch]\r\nuser_agent = mine\r\ncookie=v\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(settings_, c.before);
+    SettingsResult expected = LoadSettings(settings_, true);
+    ASSERT_TRUE(expected.ok()) << expected.error;
+    ASSERT_EQ(ApplySetting(expected.config, c.key, c.value), "");
+
+    const CliRun set = RunWithSettings({"config", "set", c.key, c.value});
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(ReadFile(settings_), c.after);
+    const SettingsResult loaded = LoadSettings(settings_, true);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(DescribeSettings(loaded.config), DescribeSettings(expected.config));
+    EXPECT_EQ(loaded.config.fetch.cookie, expected.config.fetch.cookie);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::cli_testing
