@@ -307,15 +307,6 @@ std::optional<std::string> NormaliseBaseAddress(std::string_view value) {
   return out;
 }
 
-const std::vector<std::string>& SettingsKeys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> k;
-    for (const auto& rule : KeyRules()) k.push_back(rule.key);
-    return k;
-  }();
-  return keys;
-}
-
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value) {
   const KeyRule* rule = FindKey(key);
   if (!rule) return UnknownKeyError();

@@ -22,9 +22,6 @@ std::string DefaultSettingsPath();
 // or nullopt when `value` is not such an address.
 std::optional<std::string> NormaliseBaseAddress(std::string_view value);
 
-// The keys of the settings file, in the order `DescribeSettings` lists them.
-const std::vector<std::string>& SettingsKeys();
-
 struct SettingsResult {
   SourceConfig config;
   std::string error;  // empty on success; otherwise names the key and the file

@@ -30,11 +30,6 @@ const Text& PatternMatch::group(int n) const {
   return groups[static_cast<std::size_t>(n - 1)];
 }
 
-Text PatternMatch::TakeGroup(int n) {
-  if (n < 1 || n > static_cast<int>(groups.size())) return {};
-  return std::move(groups[static_cast<std::size_t>(n - 1)]);
-}
-
 std::string_view MatchView::Group(int n) const {
   if (n < 0 || n >= static_cast<int>(spans_.size())) return {};
   const Span& span = spans_[static_cast<std::size_t>(n)];

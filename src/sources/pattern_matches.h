@@ -29,8 +29,6 @@ struct PatternMatch {
 
   // Group `n` (counted from 1); the empty text when the pattern has no such group.
   const Text& group(int n) const;
-  // Group `n` moved out of the match (which keeps an empty text there); as group(n) otherwise.
-  Text TakeGroup(int n);
 };
 
 // A match as the engine found it in a UTF-8 subject. It refers to the subject, so it is valid only

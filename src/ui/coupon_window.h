@@ -28,7 +28,6 @@ class CouponWindow : public SearchWindow {
   // `id`: WindowId::kCoupon1 or WindowId::kCoupon2.
   CouponWindow(WindowId id, WindowSet& windows);
 
-  bool HasSearch() const override { return true; }
   ResultGrid* grid() const;
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword, sort and pages.

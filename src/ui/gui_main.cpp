@@ -139,7 +139,7 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
   };
   constexpr int kSettleMs = 3000;
   auto* search_window = qobject_cast<SearchWindow*>(window);
-  if (search_window != nullptr && search_window->HasSearch()) {
+  if (search_window != nullptr) {
     QObject::connect(search_window, &SearchWindow::searchShown, window,
                      [grab] { QTimer::singleShot(kSettleMs, grab); });
     QTimer::singleShot(500, window, [window] {

@@ -17,7 +17,6 @@ class PicksWindow : public SearchWindow {
  public:
   explicit PicksWindow(WindowSet& windows);
 
-  bool HasSearch() const override { return true; }
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword and pages.
   const PagingState<NoSort>& paging() const { return search_.state(); }

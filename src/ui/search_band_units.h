@@ -8,7 +8,8 @@
 
 namespace corvane {
 
-// 标签1, 编辑框关键字 and 按钮搜索. `keyword_events`: what the keyword box binds on this window.
+// 标签1, 编辑框关键字 and 按钮搜索. `keyword_binds_content_changed`: whether the keyword box
+// binds its content-changed event on this window.
 std::span<const UnitPlan> KeywordBandUnits(bool keyword_binds_content_changed);
 // 按钮搜1, 按钮搜2, 按钮搜精品 and 按钮搜淘宝, top to bottom.
 std::span<const UnitPlan> NavigationStripUnits();

@@ -18,9 +18,6 @@ class SearchWindow : public UnitWindow {
  public:
   SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid = {});
 
-  // True when 按钮搜索 starts a search on this window.
-  virtual bool HasSearch() const { return false; }
-
  signals:
   // A search's answer is on the window (screenshots wait for it).
   void searchShown();

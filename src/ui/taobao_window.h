@@ -18,7 +18,6 @@ class TaobaoWindow : public SearchWindow {
  public:
   explicit TaobaoWindow(WindowSet& windows);
 
-  bool HasSearch() const override { return true; }
   ResultGrid* grid() const;
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword, sort and pages.
