@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/commands.h"
@@ -17,9 +19,9 @@ struct Command {
 };
 
 const std::set<std::string>& ValueOptions() {
-  static const std::set<std::string> options = {"--config",      "--taobao-base", "--coupon-root",
-                                                "--update-base", "--format",      "--sort",
-                                                "--page",        "--charset",     "--dir"};
+  static const std::set<std::string> options = {
+      "--config", "--taobao-base", "--coupon-root", "--update-base", "--format",
+      "--sort",   "--page",        "--charset",     "--dir",         "--pages"};
   return options;
 }
 
@@ -44,6 +46,12 @@ const std::vector<Command>& Commands() {
        {"--sort", "--page", "--format"},
        RunSearch},
       {"quick", "quick KEYWORD [--format table|tsv|csv|json]", 1, 1, {"--format"}, RunQuick},
+      {"deals",
+       "deals KEYWORD [--pages N] [--format table|tsv|csv|json]",
+       1,
+       1,
+       {"--pages", "--format"},
+       RunDeals},
       {"parse",
        "parse taobao|listing|keyword|quick FILE [--charset gbk|utf-8] "
        "[--format table|tsv|csv|json]",
@@ -83,9 +91,15 @@ void WriteHelp(std::ostream& out) {
          "  --help              this text\n"
          "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
          "price-desc; listing sell, price, t (default). Pages count from 1.\n"
+         "deals reads pages 1 to N (default 1, at most 50) of the product search (overall\n"
+         "ranking), the listing (sort t) and the keyword search at once, looks up the coupon of\n"
+         "every product search record by its name (the quick query), merges the records of one\n"
+         "product (the id in its product address) and ranks the products by the price a buyer\n"
+         "pays: the price after coupon, else the original price; lowest first. A source that\n"
+         "fails is named on standard error and the others still rank.\n"
          "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
-         "the site answered with an error status and nothing to show, or the output could not\n"
-         "be written, 2 a usage or configuration error.\n";
+         "the site answered with an error status and nothing to show (deals: every source did),\n"
+         "or the output could not be written, 2 a usage or configuration error.\n";
 }
 
 int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {
@@ -96,7 +110,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, 
                  .in = in,
                  .config = {},
                  .settings_path = {},
-                 .demo = nullptr};
+                 .demo = nullptr,
+                 .err_is_terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1};
   if (ctx.args.Has("--help") || (ctx.args.error.empty() && ctx.args.words.empty())) {
     WriteHelp(ctx.args.Has("--help") ? out : err);
     return ctx.args.Has("--help") ? kExitOk : kExitUsage;

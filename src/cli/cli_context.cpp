@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,20 @@ bool CliContext::RequireCouponRoot() const {
            " or pass --coupon-root URL (or --demo to try the sample site)",
        kExitUsage);
   return false;
+}
+
+std::optional<int> CliContext::WholeNumber(const std::string& option, std::string_view fallback,
+                                           int low, int high) const {
+  const std::string text = args.Value(option, std::string(fallback));
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low ||
+      value > high) {
+    UsageError(option + " must be a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not \"" + text + "\"");
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::optional<OutputFormat> CliContext::Format() const {

@@ -30,6 +30,8 @@ struct CliContext {
   SourceConfig config;
   std::string settings_path;
   std::unique_ptr<SampleSite> demo;
+  // Standard error is a terminal, where a command may show its progress.
+  bool err_is_terminal = false;
 
   // The command's words after the command name.
   const std::string& Word(std::size_t i) const { return args.words.at(i + 1); }
@@ -45,6 +47,10 @@ struct CliContext {
   // True when the coupon site root is set; otherwise writes how to set it and returns false.
   bool RequireCouponRoot() const;
 
+  // The value of `option` (`fallback` when absent) as a whole number from `low` to `high`;
+  // nullopt after a usage error has been written.
+  std::optional<int> WholeNumber(const std::string& option, std::string_view fallback, int low,
+                                 int high) const;
   // --format (default table); nullopt after a usage error has been written.
   std::optional<OutputFormat> Format() const;
   // `utf8` as GBK for the core; nullopt after a usage error naming `what` has been written.

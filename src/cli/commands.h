@@ -11,6 +11,7 @@ int RunUnescape(CliContext& ctx);  // unescape TEXT
 int RunMatch(CliContext& ctx);     // match PATTERN [FILE] [--ignore-case] [--multiline] [--first]
 int RunSearch(CliContext& ctx);    // search taobao|listing|keyword KEYWORD [--sort S] [--page N]
 int RunQuick(CliContext& ctx);     // quick KEYWORD
+int RunDeals(CliContext& ctx);     // deals KEYWORD [--pages N]
 int RunParse(CliContext& ctx);     // parse taobao|listing|keyword|quick FILE [--charset C]
 int RunUpdate(CliContext& ctx);    // update [--check-only] [--dir DIR]
 int RunConfig(CliContext& ctx);    // config show | config path | config set KEY VALUE

@@ -1,5 +1,4 @@
 // search, quick and parse: the sources, live or over a saved page.
-#include <charconv>
 #include <utility>
 
 #include "cli/commands.h"
@@ -18,16 +17,7 @@ namespace {
 constexpr int kMaxPage = 1'000'000;
 
 std::optional<int> PageOption(const CliContext& ctx) {
-  const std::string text = ctx.args.Value("--page", "1");
-  int page = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), page);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || page < 1 ||
-      page > kMaxPage) {
-    ctx.UsageError("--page must be a whole number from 1 to " + std::to_string(kMaxPage) +
-                   ", not \"" + text + "\"");
-    return std::nullopt;
-  }
-  return page;
+  return ctx.WholeNumber("--page", "1", 1, kMaxPage);
 }
 
 int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {

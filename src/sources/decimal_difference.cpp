@@ -39,7 +39,27 @@ std::string Unscaled(const Figure& f, std::size_t decimals) {
   return digits;
 }
 
+// `digits` without the zeros at the front or, with `back`, at the end.
+std::string_view StripZeros(std::string_view digits, bool back) {
+  const std::size_t keep = back ? digits.find_last_not_of('0') : digits.find_first_not_of('0');
+  if (keep == std::string_view::npos) return {};
+  return back ? digits.substr(0, keep + 1) : digits.substr(keep);
+}
+
 }  // namespace
+
+std::optional<std::strong_ordering> CompareDecimal(std::string_view a, std::string_view b) {
+  const std::optional<Figure> x = ReadFigure(a);
+  const std::optional<Figure> y = ReadFigure(b);
+  if (!x || !y) return std::nullopt;
+  const std::string_view x_whole = StripZeros(x->whole, false);
+  const std::string_view y_whole = StripZeros(y->whole, false);
+  // A longer whole part (without leading zeros) is a larger number; of equal lengths, text order
+  // is number order, and the fractions (without trailing zeros) then compare as text.
+  if (x_whole.size() != y_whole.size()) return x_whole.size() <=> y_whole.size();
+  if (const auto order = x_whole <=> y_whole; order != 0) return order;
+  return StripZeros(x->fraction, true) <=> StripZeros(y->fraction, true);
+}
 
 std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view subtrahend) {
   const std::optional<Figure> a = ReadFigure(minuend);

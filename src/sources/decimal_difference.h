@@ -1,6 +1,7 @@
 // Exact arithmetic on price figures as the pages write them ("29.9", "19.80", "30").
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string_view>
 
@@ -13,5 +14,10 @@ namespace corvane {
 // figure is digits with at most one decimal point and at least one digit. Returns nullopt when
 // either is not such a figure or the difference is negative.
 std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view subtrahend);
+
+// How figure `a` compares with figure `b` by value, exactly, however many digits they have
+// ("19.9" == "19.90", "9.5" < "10", "007" == "7"). Returns nullopt when either is not a figure
+// as above.
+std::optional<std::strong_ordering> CompareDecimal(std::string_view a, std::string_view b);
 
 }  // namespace corvane

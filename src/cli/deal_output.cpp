@@ -1,0 +1,84 @@
+#include "cli/deal_output.h"
+
+#include <string>
+
+#include "cli/json_output.h"
+#include "text/codepage.h"
+
+namespace corvane {
+namespace {
+
+std::string SeenInText(const Deal& deal) {
+  std::string text;
+  for (DealSource source : deal.seen_in) {
+    if (!text.empty()) text += ',';
+    text += DealSourceWord(source);
+  }
+  return text;
+}
+
+// The fields of a deal's row, UTF-8, in the order of kHeader.
+std::vector<std::string> RowOf(const Deal& deal) {
+  const ProductRecord& r = deal.record;
+  return {GbkToUtf8(deal.id),
+          GbkToUtf8(r[Field::kName]),
+          GbkToUtf8(deal.price),
+          GbkToUtf8(r[Field::kOriginalPrice]),
+          GbkToUtf8(r[Field::kCoupon]),
+          std::string(DealSourceWord(deal.source)),
+          SeenInText(deal),
+          GbkToUtf8(r[Field::kOriginalUrl]),
+          GbkToUtf8(r[Field::kCouponUrl]),
+          GbkToUtf8(r[Field::kImageUrl])};
+}
+
+const std::vector<std::string>& Header() {
+  static const std::vector<std::string> header = {
+      "id",     "name",    "price",        "original_price", "coupon",
+      "source", "seen_in", "original_url", "coupon_url",     "image_url"};
+  return header;
+}
+
+// The deal as a JSON object with the keys of Header().
+nlohmann::ordered_json JsonOf(const Deal& deal) {
+  std::vector<std::string> row = RowOf(deal);
+  nlohmann::ordered_json item = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string& key = Header()[i];
+    if (key == "id" && row[i].empty()) {
+      item[key] = nullptr;
+    } else if (key == "seen_in") {
+      nlohmann::ordered_json sources = nlohmann::ordered_json::array();
+      for (DealSource source : deal.seen_in) sources.push_back(DealSourceWord(source));
+      item[key] = std::move(sources);
+    } else {
+      item[key] = std::move(row[i]);
+    }
+  }
+  return item;
+}
+
+}  // namespace
+
+void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format) {
+  if (format == OutputFormat::kJson) {
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const Deal& deal : deals) items.push_back(JsonOf(deal));
+    WriteJson(out, {{"deals", std::move(items)}});
+    return;
+  }
+  Rows rows{Header(), {}};
+  rows.data.reserve(deals.size());
+  for (const Deal& deal : deals) rows.data.push_back(RowOf(deal));
+  if (format == OutputFormat::kTable) {
+    out << FormatAsTable(rows);
+    return;
+  }
+  const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
+  std::string text;
+  append_row(text, rows.header);
+  for (const auto& row : rows.data) append_row(text, row);
+  out << text;
+}
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+// The output of the deals command: the ranked products in every format. Fields are GBK inside
+// the program and UTF-8 on the way out.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "cli/output_format.h"
+#include "sources/deals.h"
+
+namespace corvane {
+
+// Writes the deals, lowest price first. json: {"deals":[{"id","name","price","original_price",
+// "coupon","source","seen_in":[...],"original_url","coupon_url","image_url"}]}, "id" null for a
+// product without one. Otherwise a header row of those keys and a row per deal, "seen_in" as the
+// source words joined by commas.
+void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format);
+
+}  // namespace corvane
