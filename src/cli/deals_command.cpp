@@ -149,7 +149,7 @@ class DealFetch {
     ++lookups_in_;
     std::string failure = FailureWords(lookup.request.address, result, result.matches.empty());
     if (failure.empty()) {
-      ApplyQuickQuery(pages_[lookup.page].result.records[lookup.record], result.matches);
+      ApplyQuickQueryOfProduct(pages_[lookup.page].result.records[lookup.record], result.matches);
       return;
     }
     if (failed_lookups_++ == 0) first_lookup_failure_ = std::move(failure);

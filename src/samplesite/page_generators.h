@@ -36,8 +36,9 @@ std::string ListingPage(std::string_view keyword, std::string_view sort_word, in
 std::string KeywordSearchPage(std::string_view keyword, int page, std::string_view base_url,
                               int pages = 5);
 
-// /?m=q&a=index&k=KW: one to three quick query results.
-std::string QuickQueryPage(std::string_view keyword, std::string_view base_url);
+// /?m=q&a=index&k=KW: one to three quick query results. For the title of a product search product
+// (of the first `pages` pages, at most 20), that product, with a coupon of the quick query's own.
+std::string QuickQueryPage(std::string_view keyword, std::string_view base_url, int pages = 5);
 
 // Simple pages the links point to: a product (/item?id=N), a coupon site item
 // (/item/index/id/N.html), a coupon (/quan/jump/id/N.html), the coupon site's home page, and an

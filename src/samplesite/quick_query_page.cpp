@@ -1,6 +1,9 @@
 // The coupon site's quick query answer: one to three results, each a title link, a struck-out
-// price and the price after coupon.
+// price and the price after coupon. Asked for the title of a product search product, it answers
+// with that product (and any other of the same title), as the real site finds a product by name.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "samplesite/markup.h"
 #include "samplesite/page_frame.h"
@@ -9,10 +12,36 @@
 
 namespace corvane {
 
-std::string QuickQueryPage(std::string_view keyword, std::string_view base_url) {
-  const int count = 1 + static_cast<int>(SampleHash(keyword, 7) % 3);
+namespace {
+
+constexpr int kMostResults = 3;
+// Product search pages whose products the answer finds by title: enough for any search a user
+// pages through, and a bound on the work of one answer.
+constexpr int kPagesFound = 20;
+
+// The results for `keyword`: the product search products of that title, each with the coupon
+// the quick query gives it; else one to three products of the quick query's own.
+std::vector<SampleProduct> Results(std::string_view keyword, int pages) {
+  const int organic = kProductSearchPageSize - kProductSearchPromoted;
+  std::vector<SampleProduct> found =
+      SearchProductsTitled(keyword, organic * std::min(pages, kPagesFound));
+  if (found.empty()) {
+    const int count = 1 + static_cast<int>(SampleHash(keyword, 7) % kMostResults);
+    return SampleCatalog(keyword, SampleSource::kQuickQuery, count);
+  }
+  if (found.size() > kMostResults) found.resize(kMostResults);
+  for (SampleProduct& p : found) {
+    const auto choice = static_cast<int>(SampleHash(std::to_string(p.id), 11) % 10);
+    p.coupon_yuan = CouponYuan(choice, p.price_cents);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string QuickQueryPage(std::string_view keyword, std::string_view base_url, int pages) {
   std::string body = "<div class=\"q-ret\">\n";
-  for (const SampleProduct& p : SampleCatalog(keyword, SampleSource::kQuickQuery, count)) {
+  for (const SampleProduct& p : Results(keyword, pages)) {
     const std::string id = std::to_string(p.id);
     const std::string title = HtmlText(p.Title());
     body += "<div class=\"q-ret-item\"><div class=\"q-ret-pic\"><img src=\"" +

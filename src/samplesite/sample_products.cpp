@@ -43,6 +43,31 @@ bool OnCouponSite(SampleSource source) {
          source == SampleSource::kQuickQuery;
 }
 
+// Coupons stay well below the price.
+int CapCoupon(int yuan, int price_cents) {
+  return std::min(yuan, std::max(1, price_cents / 200));
+}
+
+// Two coupon site products in three are products of the product search, as real coupon sites list
+// what the product search sells: the product search's product at the same place in its catalog,
+// under its id, title, shop and price, with the coupon site's own coupon and sales.
+bool ListsSearchProduct(SampleSource source, std::uint64_t seed, int index) {
+  if (source != SampleSource::kCouponListing && source != SampleSource::kCouponSearch) return false;
+  return SampleHash(std::to_string(index), seed) % 3 != 0;
+}
+
+void TakeSearchProduct(SampleProduct& p, const SampleProduct& search) {
+  p.id = search.id;
+  p.title_before = search.title_before;
+  p.title_after = search.title_after;
+  p.shop = search.shop;
+  p.region = search.region;
+  p.price_cents = search.price_cents;
+  p.picture = search.picture;
+  p.tmall = search.tmall;
+  p.coupon_yuan = CapCoupon(p.coupon_yuan, p.price_cents);
+}
+
 SampleProduct MakeProduct(std::string_view keyword, SampleSource source, std::uint64_t seed,
                           int index) {
   Numbers n(seed ^ (static_cast<std::uint64_t>(index) * 0x2545f4914f6cdd1dull));
@@ -57,8 +82,7 @@ SampleProduct MakeProduct(std::string_view keyword, SampleSource source, std::ui
   p.region = std::string(n.Pick(kRegions));
   p.price_cents = coupon_site ? (99 + n.Below(2900)) * 10 : (19 + n.Below(980)) * 100;
   if (!coupon_site && n.Below(3) == 0) p.price_cents -= 10;  // "...9.90" prices
-  // Coupons of 5 to 50 yuan, always well below the price.
-  p.coupon_yuan = std::min(5 * (1 + n.Below(10)), std::max(1, p.price_cents / 200));
+  p.coupon_yuan = CouponYuan(n.Below(10), p.price_cents);
   p.sales = n.Below(100) < 8 ? 10000 + n.Below(90000) : n.Below(10000);
   p.popularity = n.Below(100000);
   p.credit = n.Below(20);
@@ -94,6 +118,10 @@ Before OrderFor(SampleSource source, std::string_view word) {
 
 }  // namespace
 
+int CouponYuan(int choice, int price_cents) {
+  return CapCoupon(5 * (1 + choice % 10), price_cents);
+}
+
 std::uint64_t SampleHash(std::string_view bytes, std::uint64_t seed) {
   std::uint64_t h = 0xcbf29ce484222325ull ^ seed;
   for (unsigned char c : bytes) {
@@ -108,8 +136,35 @@ std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSo
   const std::uint64_t seed = SampleHash(keyword_utf8, static_cast<std::uint64_t>(source) + 1);
   std::vector<SampleProduct> products;
   products.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  for (int i = 0; i < count; ++i) products.push_back(MakeProduct(keyword_utf8, source, seed, i));
+  const std::uint64_t search_seed =
+      SampleHash(keyword_utf8, static_cast<std::uint64_t>(SampleSource::kProductSearch) + 1);
+  for (int i = 0; i < count; ++i) {
+    SampleProduct& p = products.emplace_back(MakeProduct(keyword_utf8, source, seed, i));
+    if (ListsSearchProduct(source, seed, i)) {
+      TakeSearchProduct(p, MakeProduct(keyword_utf8, SampleSource::kProductSearch, search_seed, i));
+    }
+  }
   return products;
+}
+
+std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int count) {
+  for (std::string_view brand : kBrands) {
+    for (std::string_view lead : kLeads) {
+      const std::string front = std::string(brand) + std::string(lead);
+      if (!title_utf8.starts_with(front)) continue;
+      for (std::string_view tail : kTails) {
+        if (title_utf8.size() < front.size() + tail.size() || !title_utf8.ends_with(tail)) continue;
+        const std::string_view keyword =
+            title_utf8.substr(front.size(), title_utf8.size() - front.size() - tail.size());
+        std::vector<SampleProduct> found;
+        for (SampleProduct& p : SampleCatalog(keyword, SampleSource::kProductSearch, count)) {
+          if (p.Title() == title_utf8) found.push_back(std::move(p));
+        }
+        if (!found.empty()) return found;
+      }
+    }
+  }
+  return {};
 }
 
 std::vector<SampleProduct> SamplePageProducts(std::string_view keyword_utf8, SampleSource source,

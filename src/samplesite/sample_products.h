@@ -15,7 +15,9 @@ enum class SampleSource { kProductSearch, kPromoted, kCouponListing, kCouponSear
 inline constexpr int kSamplePictureCount = 8;
 
 struct SampleProduct {
-  std::uint64_t id = 0;      // 12 digits on the product search, 7 on the coupon site
+  // 12 digits on the product search, 7 on the coupon site (12 where it lists a product search
+  // product)
+  std::uint64_t id = 0;
   std::string title_before;  // UTF-8 title text in front of the keyword
   std::string keyword;       // UTF-8, as searched
   std::string title_after;   // UTF-8 title text after the keyword
@@ -34,6 +36,9 @@ struct SampleProduct {
 };
 
 // The first `count` products of a keyword on one source (a longer list starts with a shorter).
+// Two in three products of the coupon listing and of the coupon keyword search are the product
+// search's products at the same place (same id, title, shop and price), each source giving its
+// own coupon and sales.
 std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSource source,
                                          int count);
 
@@ -44,6 +49,14 @@ std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSo
 std::vector<SampleProduct> SamplePageProducts(std::string_view keyword_utf8, SampleSource source,
                                               std::string_view sort_word, int page, int per_page,
                                               int pages);
+
+// The product search products among the first `count` of a keyword whose title is `title`, in
+// catalog order; the keyword is read back from the title (brand and lead words in front, a tail
+// word after). Empty when the title is of no such product.
+std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int count);
+
+// A coupon of 5 to 50 yuan (`choice` picks one of the ten), kept well below the price.
+int CouponYuan(int choice, int price_cents);
 
 // "199.00" (always two decimals) or, with `trim`, "29.9" / "30" (trailing zeros dropped).
 std::string FormatCents(int cents, bool trim);

@@ -77,7 +77,9 @@ SiteAnswer SiteContent::Answer(std::string_view path,
       return Page(KeywordSearchPage(KeywordAsUtf8(Param(params, "k")),
                                     PageNumber(Param(params, "p", "1")), http_base_url, pages_));
     }
-    if (m == "q") return Page(QuickQueryPage(KeywordAsUtf8(Param(params, "k")), base_url));
+    if (m == "q") {
+      return Page(QuickQueryPage(KeywordAsUtf8(Param(params, "k")), base_url, pages_));
+    }
     return Page(CouponHomePage(base_url));
   }
   if (path == "/item") {
