@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,80 @@ TEST(QuickQueryPage, EveryResultMatchesWithSixSpacesAfterTheYenSign) {
     const int count = static_cast<int>(Count(page, "<dl class=\"q-ret-meta\">"));
     ASSERT_GE(count, 1);
     ASSERT_EQ(matches.size(), static_cast<std::size_t>(count));
-    const auto products = SampleCatalog(keyword, SampleSource::kQuickQuery, count);
+    // The title of a product search product finds that product, with a coupon of the quick
+    // query's own; another keyword finds products of the quick query's own.
+    const auto titled =
+        SearchProductsTitled(keyword, (kProductSearchPageSize - kProductSearchPromoted) * kPages);
+    const bool found = !titled.empty();
+    EXPECT_EQ(found, keyword == "良选热卖茶经典款");
+    const auto products = found ? titled : SampleCatalog(keyword, SampleSource::kQuickQuery, count);
+    ASSERT_GE(products.size(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const SampleProduct& p = products[static_cast<std::size_t>(i)];
       EXPECT_EQ(matches[i].link,
                 std::string(kBase) + "/quan/jump/id/" + std::to_string(p.id) + ".html");
       EXPECT_EQ(matches[i].struck_price, FormatCents(p.price_cents, true));
-      EXPECT_EQ(matches[i].price_after_coupon, FormatCents(p.PriceAfterCouponCents(), true));
+      if (found) {
+        EXPECT_LT(std::stod(matches[i].price_after_coupon), std::stod(matches[i].struck_price));
+      } else {
+        EXPECT_EQ(matches[i].price_after_coupon, FormatCents(p.PriceAfterCouponCents(), true));
+      }
     }
+  }
+}
+
+// The coupon sources list products of the product search under its ids and titles, each with a
+// coupon of its own, and the quick query finds such a product by its title.
+TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle) {
+  const std::string keyword = "毛巾";
+  const auto search = ParseTaobaoPage(G(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  std::map<Text, ProductRecord> by_url;
+  for (const ProductRecord& r : search) by_url[r[Field::kOriginalUrl]] = r;
+  const auto search_url_of = [](const ProductRecord& r) {
+    const Text& url = r[Field::kOriginalUrl];
+    const auto id = url.substr(url.find("/id/") + 4);
+    return std::string(kBase) + "/item?id=" + id.substr(0, id.find('.')) + "&ns=1";
+  };
+  const SearchResult listing =
+      ParseListingPage(G(ListingPage(keyword, "t", 1, kBase, kPages)), kBase);
+  const SearchResult cards =
+      ParseKeywordSearchPage(G(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase);
+  int shared = 0;
+  std::map<std::string, Text> listing_coupons;  // by the product search address
+  int coupons_differ = 0;
+  for (const SearchResult* page : {&listing, &cards}) {
+    for (const ProductRecord& r : page->records) {
+      const auto found = by_url.find(search_url_of(r));
+      if (found == by_url.end()) continue;
+      ++shared;
+      EXPECT_EQ(r[Field::kName], found->second[Field::kName]);
+      EXPECT_EQ(std::stod(r[Field::kOriginalPrice]),
+                std::stod(found->second[Field::kOriginalPrice]));
+      if (page == &listing) {
+        listing_coupons[found->first] = r[Field::kCoupon];
+      } else if (const auto listed = listing_coupons.find(found->first);
+                 listed != listing_coupons.end()) {
+        coupons_differ += listed->second != r[Field::kCoupon];
+      }
+    }
+  }
+  EXPECT_GE(shared, 10);
+  EXPECT_GT(coupons_differ, 0) << "each coupon source gives its own coupon";
+
+  // The quick query of a product search title answers with that product first, under its id.
+  for (std::size_t i = 0; i < 5; ++i) {
+    const ProductRecord& r = search[i];
+    const auto matches =
+        ParseQuickQuery(G(QuickQueryPage(GbkToUtf8(r[Field::kName]), kBase)), kBase);
+    ASSERT_FALSE(matches.empty());
+    const Text& url = r[Field::kOriginalUrl];
+    const Text id = url.substr(url.find("id=") + 3, url.find('&') - url.find("id=") - 3);
+    const auto own = std::find_if(matches.begin(), matches.end(), [&](const QuickQueryMatch& m) {
+      return m.link == std::string(kBase) + "/quan/jump/id/" + id + ".html";
+    });
+    ASSERT_NE(own, matches.end()) << i;
+    EXPECT_EQ(std::stod(own->struck_price), std::stod(r[Field::kOriginalPrice]));
+    EXPECT_LT(std::stod(own->price_after_coupon), std::stod(own->struck_price));
   }
 }
 

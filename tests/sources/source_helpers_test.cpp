@@ -78,5 +78,38 @@ TEST(SourceHelpersTest, SubtractDecimal) {
   for (const auto& c : cases) EXPECT_EQ(SubtractDecimal(c.a, c.b), c.out) << c.a << " - " << c.b;
 }
 
+// Prices compare exactly as numbers: by length of the whole part, never as text and never through
+// a floating-point value that two long figures could share.
+TEST(SourceHelpersTest, CompareDecimal) {
+  using std::strong_ordering;
+  const struct {
+    const char* a;
+    const char* b;
+    std::optional<strong_ordering> order;
+  } cases[] = {
+      {"19.9", "19.90", strong_ordering::equal},
+      {"007", "7", strong_ordering::equal},
+      {".5", "0.50", strong_ordering::equal},
+      {"9.5", "10", strong_ordering::less},
+      {"100", "99.99", strong_ordering::greater},
+      {"0.05", "0.1", strong_ordering::less},
+      {" 3 ", "3.0", strong_ordering::equal},
+      {"12345678901234567890.01", "12345678901234567890.02", strong_ordering::less},
+      {"", "1", std::nullopt},
+      {"1", "1.2万", std::nullopt},
+      {"-1", "1", std::nullopt},
+      {"1.2.3", "1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareDecimal(c.a, c.b), c.order) << c.a << " <=> " << c.b;
+    // The other way round, the order turns over.
+    const auto back = CompareDecimal(c.b, c.a);
+    EXPECT_EQ(back.has_value(), c.order.has_value());
+    if (back && c.order) {
+      EXPECT_EQ(*back, 0 <=> *c.order) << c.b << " <=> " << c.a;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane

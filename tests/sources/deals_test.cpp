@@ -1,0 +1,134 @@
+// The best deal across sources: product ids read from addresses, the records of one product
+// merged, and products ranked by the price a buyer pays.
+#include "sources/deals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "results/product_id.h"
+#include "source_test_support.h"
+#include "sources/status_texts.h"
+
+namespace corvane {
+namespace {
+
+TEST(ProductIdTest, TheIdParameterOrTheCouponSiteItemPathNamesTheProduct) {
+  const struct {
+    const char* address;
+    const char* id;
+  } cases[] = {
+      {"https://item.taobao.com/item.htm?id=582336285896", "582336285896"},
+      {"http://127.0.0.1:8123/item?spm=a.b&id=5823&ns=1", "5823"},
+      {"http://x.test/item?id=11&id=22", "11"},            // the first one
+      {"http://x.test/item?id=5823#id=9", "5823"},         // not the fragment
+      {"http://x.test/item?pid=7&uid=8", ""},              // keys ending in "id" are others
+      {"http://x.test/item?id=", ""},                      // empty
+      {"http://x.test/item?id=58a3", ""},                  // not digits
+      {"http://x.test/item/index/id/77.html?id=abc", ""},  // the parameter decides
+      {"http://x.test/item/index/id/1482442.html", "1482442"},
+      {"http://x.test/quan/jump/id/9.html", "9"},
+      {"http://x.test/item/index/id/.html", ""},
+      {"http://x.test/id/12/page.html", ""},
+      {"http://x.test/item?id=123456789012345678901", ""},  // longer than any id
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProductIdOf(c.address), c.id) << c.address;
+}
+
+ProductRecord Record(std::string url, std::string original, std::string after,
+                     std::string name = "n") {
+  ProductRecord r;
+  r[Field::kOriginalUrl] = std::move(url);
+  r[Field::kOriginalPrice] = std::move(original);
+  r[Field::kPriceAfterCoupon] = std::move(after);
+  r[Field::kName] = std::move(name);
+  return r;
+}
+
+TEST(DealsTest, TheBuyerPaysThePriceAfterCouponElseTheOriginalPrice) {
+  EXPECT_EQ(BuyerPrice(Record("", "80.00", "49.9")), "49.9");
+  EXPECT_EQ(BuyerPrice(Record("", "80.00", "")), "80.00");
+  EXPECT_EQ(BuyerPrice(Record("", "80.00", testing::G("无券"))), "80.00");
+  EXPECT_EQ(BuyerPrice(Record("", "", "")), "");
+  EXPECT_EQ(BuyerPrice(Record("", "abc", "1.2.3")), "");
+}
+
+std::vector<std::string> Ids(const std::vector<Deal>& deals) {
+  std::vector<std::string> ids;
+  for (const Deal& d : deals) ids.push_back(d.id.empty() ? "-" + d.record[Field::kName] : d.id);
+  return ids;
+}
+
+// One product on three sources at different prices, products on one source, products without an
+// id that share an address, a tie and prices that are no figures.
+TEST(DealsTest, RecordsOfOneIdMergeAndProductsRankByPriceLowestFirst) {
+  const std::string t = "http://t.test/item?id=";
+  const std::string c = "http://c.test/item/index/id/";
+  ProductRecord taobao_a = Record(t + "1", "80.00", "50");
+  taobao_a[Field::kImageUrl] = "http://t.test/a.jpg";
+  ProductRecord listing_a = Record(c + "1.html", "80", "45", "");  // no name: taken from taobao
+  listing_a[Field::kCoupon] = "35";
+  const std::vector<SourceRecords> sources = {
+      {DealSource::kTaobao,
+       {taobao_a, Record(t + "2", "9.90", ""), Record(t + "3", "abc", ""),
+        Record("http://t.test/item", "5", "", "x")}},
+      {DealSource::kListing,
+       {listing_a, Record("http://t.test/item", "5", "", "y"), Record(t + "4", "", "")}},
+      {DealSource::kKeyword, {Record(c + "1.html", "80", "45.00"), Record(c + "5.html", "10", "")}},
+  };
+  const std::vector<Deal> deals = RankDeals(sources);
+
+  // Equal prices keep the order of their first record; no figure ranks last.
+  EXPECT_EQ(Ids(deals), (std::vector<std::string>{"-x", "-y", "2", "5", "1", "3", "4"}));
+  const Deal& a = deals[4];
+  EXPECT_EQ(a.price, "45");  // listing and keyword tie at 45: the listing came first
+  EXPECT_EQ(a.source, DealSource::kListing);
+  EXPECT_EQ(a.record[Field::kCoupon], "35");
+  EXPECT_EQ(a.record[Field::kName], "n");  // filled from another record of the product
+  EXPECT_EQ(a.record[Field::kImageUrl], "http://t.test/a.jpg");
+  EXPECT_EQ(a.record[Field::kOriginalUrl], c + "1.html");
+  EXPECT_EQ(a.seen_in, (std::vector<DealSource>{DealSource::kTaobao, DealSource::kListing,
+                                                DealSource::kKeyword}));
+  // Records without an id are products of their own, even at one address.
+  EXPECT_EQ(deals[0].seen_in, std::vector<DealSource>{DealSource::kTaobao});
+  EXPECT_EQ(deals[1].seen_in, std::vector<DealSource>{DealSource::kListing});
+  EXPECT_EQ(deals[5].price, "");
+}
+
+TEST(DealsTest, ASourceLaterWithALowerPriceTakesTheProductAndNothingGivesNothing) {
+  const std::string t = "http://t.test/item?id=7";
+  const std::vector<Deal> deals = RankDeals({
+      {DealSource::kKeyword, {Record("http://c.test/item/index/id/7.html", "30", "25")}},
+      {DealSource::kTaobao, {Record(t, "30.00", "19.9"), Record(t, "30.00", "")}},
+  });
+  ASSERT_EQ(deals.size(), 1u);
+  EXPECT_EQ(deals[0].source, DealSource::kTaobao);
+  EXPECT_EQ(deals[0].price, "19.9");
+  EXPECT_EQ(deals[0].seen_in, (std::vector<DealSource>{DealSource::kTaobao, DealSource::kKeyword}));
+  EXPECT_TRUE(RankDeals({}).empty());
+  EXPECT_TRUE(RankDeals({{DealSource::kListing, {}}}).empty());
+}
+
+TEST(DealsTest, TheQuickQueryMatchOfTheRecordsOwnIdFillsIt) {
+  const std::vector<QuickQueryMatch> matches = {
+      {"http://c.test/quan/jump/id/8.html", "50", "40"},
+      {"http://c.test/quan/jump/id/7.html", "30", "24.5"},
+  };
+  ProductRecord own = Record("http://t.test/item?id=7", "30.00", "");
+  ApplyQuickQueryOfProduct(own, matches);
+  EXPECT_EQ(own[Field::kPriceAfterCoupon], "24.5");
+  EXPECT_EQ(own[Field::kCoupon], "5.5");
+  EXPECT_EQ(own[Field::kCouponUrl], "http://c.test/quan/jump/id/7.html");
+
+  ProductRecord other = Record("http://t.test/item?id=9", "30.00", "");
+  ApplyQuickQueryOfProduct(other, matches);
+  EXPECT_EQ(other[Field::kPriceAfterCoupon], "40");
+  ProductRecord none = Record("http://t.test/item?id=9", "30.00", "");
+  ApplyQuickQueryOfProduct(none, {});
+  EXPECT_EQ(none[Field::kCoupon], StatusText(StatusTextId::kNoCoupon));
+}
+
+}  // namespace
+}  // namespace corvane
