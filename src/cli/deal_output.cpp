@@ -1,8 +1,8 @@
 #include "cli/deal_output.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli/json_output.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -62,23 +62,33 @@ nlohmann::ordered_json JsonOf(const Deal& deal) {
 
 void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format) {
   if (format == OutputFormat::kJson) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const Deal& deal : deals) items.push_back(JsonOf(deal));
-    WriteJson(out, {{"deals", std::move(items)}});
+    // A deal at a time: the document is never held whole.
+    out << "{\"deals\":[";
+    for (std::size_t i = 0; i < deals.size(); ++i) {
+      if (i > 0) out << ',';
+      out << JsonOf(deals[i]).dump(-1, ' ', false,
+                                   nlohmann::ordered_json::error_handler_t::replace);
+    }
+    out << "]}\n";
     return;
   }
-  Rows rows{Header(), {}};
-  rows.data.reserve(deals.size());
-  for (const Deal& deal : deals) rows.data.push_back(RowOf(deal));
   if (format == OutputFormat::kTable) {
+    // A table needs every row for its column widths.
+    Rows rows{Header(), {}};
+    rows.data.reserve(deals.size());
+    for (const Deal& deal : deals) rows.data.push_back(RowOf(deal));
     out << FormatAsTable(rows);
     return;
   }
   const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
-  std::string text;
-  append_row(text, rows.header);
-  for (const auto& row : rows.data) append_row(text, row);
-  out << text;
+  std::string line;
+  append_row(line, Header());
+  out << line;
+  for (const Deal& deal : deals) {
+    line.clear();
+    append_row(line, RowOf(deal));
+    out << line;
+  }
 }
 
 }  // namespace corvane
