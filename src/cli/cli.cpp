@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "update/update_texts.h"
 
 namespace corvane {
 namespace {
@@ -24,14 +25,16 @@ const std::set<std::string>& ValueOptions() {
 }
 
 const std::set<std::string>& SwitchOptions() {
-  static const std::set<std::string> options = {
-      "--demo", "--help", "--bytes", "--ignore-case", "--multiline", "--first", "--check-only"};
+  static const std::set<std::string> options = {"--demo",  "--help",        "--version",
+                                                "--bytes", "--ignore-case", "--multiline",
+                                                "--first", "--check-only"};
   return options;
 }
 
 const std::set<std::string>& GlobalOptions() {
   static const std::set<std::string> options = {"--demo",        "--config",      "--taobao-base",
-                                                "--coupon-root", "--update-base", "--help"};
+                                                "--coupon-root", "--update-base", "--help",
+                                                "--version"};
   return options;
 }
 
@@ -81,6 +84,7 @@ void WriteHelp(std::ostream& out) {
          "  --coupon-root URL   coupon site root\n"
          "  --update-base URL   update server\n"
          "  --help              this text\n"
+         "  --version           the program's version\n"
          "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
          "price-desc; listing sell, price, t (default). Pages count from 1.\n"
          "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
@@ -97,6 +101,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, 
                  .config = {},
                  .settings_path = {},
                  .demo = nullptr};
+  if (ctx.args.Has("--version") && ctx.args.error.empty()) {
+    out << "corvane-cli " << kOwnVersion << "\n";
+    return kExitOk;
+  }
   if (ctx.args.Has("--help") || (ctx.args.error.empty() && ctx.args.words.empty())) {
     WriteHelp(ctx.args.Has("--help") ? out : err);
     return ctx.args.Has("--help") ? kExitOk : kExitUsage;
