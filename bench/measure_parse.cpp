@@ -118,6 +118,12 @@ void WritePages(const fs::path& dir) {
   WriteFile(dir / "cli-listing.html", RepeatTo(listing, kCliBytes));
   WriteFile(dir / "cli-keyword.html", RepeatTo(keyword, kCliBytes));
   WriteFile(dir / "cli-quick.html", RepeatTo(quick, kCliBytes));
+  // Pages for the output measure: at least 32 MiB each.
+  constexpr size_t kOutputBytes = size_t{32} << 20;
+  WriteFile(dir / "out-taobao.html", RepeatTo(real, kOutputBytes));
+  WriteFile(dir / "out-listing.html", RepeatTo(listing, kOutputBytes));
+  WriteFile(dir / "out-keyword.html", RepeatTo(keyword, kOutputBytes));
+  WriteFile(dir / "out-quick.html", RepeatTo(quick, kOutputBytes));
   WriteFile(dir / "tiny.html", "<html></html>\n");
 
   // Adversarial pages: every item or card right but its last piece.

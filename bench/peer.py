@@ -4,7 +4,12 @@ over the whole page, the body decoded from UTF-8.
 
     peer.py PATTERN_FILE PAGE          MB/s (CPU time, repeated for a fifth of a second) and matches
     peer.py --once PATTERN_FILE PAGE   one pass, printing the groups as tab-separated lines
+    peer.py --json PATTERN_FILE PAGE   one pass, printing the records as one JSON document: an
+                                       object per match, its groups under "group1", "group2", ...
+    peer.py --json=N PATTERN_FILE PAGE the same for the first N matches only
 """
+import itertools
+import json
 import re
 import sys
 import time
@@ -16,12 +21,22 @@ def parse(pattern, body):
 
 
 def main(argv):
-    once = argv[1:2] == ["--once"]
+    mode = argv[1] if argv[1] == "--once" or argv[1].startswith("--json") else ""
+    once = mode != ""
     if once:
         argv = argv[1:]
     pattern = re.compile(open(argv[1], encoding="utf-8").read())
     with open(argv[2], "rb") as f:
         body = f.read()
+    if mode.startswith("--json"):
+        page = body.decode("utf-8", errors="replace")
+        names = ["group%d" % (k + 1) for k in range(pattern.groups)]
+        first = int(mode[len("--json="):]) if mode.startswith("--json=") else None
+        matches = itertools.islice(pattern.finditer(page), first)
+        records = [dict(zip(names, m.groups())) for m in matches]
+        sys.stdout.write(json.dumps({"records": records, "count": len(records)},
+                                    ensure_ascii=False) + "\n")
+        return 0
     if once:
         out = sys.stdout
         for groups in parse(pattern, body):

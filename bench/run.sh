@@ -16,7 +16,7 @@ nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse cor
   corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
   corvane_bench_gui_five_clicks corvane_bench_gui_big_page > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
-CLI=$BUILD/src/corvane-cli
+CLI=${CORVANE_BENCH_CLI:-$BUILD/src/corvane-cli}  # another build of it, to compare
 PAGES=$BUILD/bench-pages
 PEER=bench/peer.py
 "$MEASURE" pages "$PAGES"
@@ -101,6 +101,45 @@ measure_1() {
     printf "%-12s %8s %9s %9s %7s %11s %6s\n" "$source" "$(megabytes "$page")" "$ours" "$peer" \
       "$r" "$(awk -v k="$rss" -v b="$bytes" 'BEGIN { printf "%.1f", k * 1024 / b }')" \
       "$(holds "$r" 3)"
+  done
+}
+
+# CPU seconds and peak resident kilobytes of a command, best of five runs each: "SECONDS KB".
+best_cpu_rss() {
+  local best="" rss="" line
+  for _ in 1 2 3 4 5; do
+    line=$(cpu_of "$@")
+    best=$(awk -v a="$best" -v b="${line% *}" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    rss=$(awk -v a="$rss" -v b="${line#* }" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  echo "$best $rss"
+}
+
+measure_output() {
+  echo
+  echo "== Output: corvane-cli parse SOURCE PAGE --format json on a page of 32 MiB and more, end"
+  echo "   to end (start-up in), beside the script a user would write: decode the page, re.finditer"
+  echo "   the same pattern, json.dumps the records (peer.py --json). CPU seconds, best of five."
+  echo "   Goals: corvane >= 3 x peer; peak resident memory <= 2 x the page. corvane keeps the"
+  echo "   first 200 records of a page; 'peer 200' (informative) is the peer stopping"
+  echo "   there too, the same work; tsv is corvane's own figure beside."
+  printf "%-8s %6s %8s %8s %8s %8s %6s %9s %9s %5s\n" source MB json tsv peer "peer 200" ratio \
+    "peak MB" "peak/page" goal
+  local source page bytes ours tsv peer peer200 r rss share
+  for source in taobao listing keyword quick; do
+    page=$PAGES/out-$source.html
+    bytes=$(stat -c %s "$page")
+    ours=$(best_cpu_rss "$CLI" --config "$CONFIG" parse "$source" "$page" --format json)
+    tsv=$(best_cpu "$CLI" --config "$CONFIG" parse "$source" "$page" --format tsv)
+    peer=$(best_cpu python3 "$PEER" --json "$PAGES/patterns/$source" "$page")
+    peer200=$(best_cpu python3 "$PEER" --json=200 "$PAGES/patterns/$source" "$page")
+    rss=${ours#* }
+    ours=${ours% *}
+    r=$(ratio "$peer" "$ours")
+    share=$(awk -v k="$rss" -v b="$bytes" 'BEGIN { printf "%.2f", k * 1024 / b }')
+    printf "%-8s %6s %8s %8s %8s %8s %6s %9s %9s %5s\n" "$source" "$(megabytes "$page")" \
+      "$ours" "$tsv" "$peer" "$peer200" "$r" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$share" "$(awk -v r="$r" -v s="$share" 'BEGIN { print (r >= 3 && s <= 2) ? "yes" : "NO" }')"
   done
 }
 
@@ -446,6 +485,6 @@ measure_big_page() {
   rm -f "$out"
 }
 
-SECTIONS=(measure_1 measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
+SECTIONS=(measure_1 measure_output measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
   measure_exit measure_five_clicks measure_big_page)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done

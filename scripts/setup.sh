@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
   clang libclang-rt-14-dev
+  help2man lintian dpkg-dev file
 )
 
 missing=()

@@ -12,6 +12,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 # Tests talk only to servers on the loopback address; never route them through a proxy.
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY no_proxy NO_PROXY
+# The Debian package (a Release build of its own, no sanitizers), which the test
+# PackageRunsWhereExtracted extracts and runs.
+CORVANE_PACKAGE=$(bash scripts/package.sh | tail -1)
+export CORVANE_PACKAGE
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 
 # The fuzz targets (clang + libFuzzer), each run briefly over its seeds; bash fuzz/run.sh fuzzes

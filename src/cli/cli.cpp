@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "update/update_texts.h"
 
 namespace corvane {
 namespace {
@@ -26,14 +27,16 @@ const std::set<std::string>& ValueOptions() {
 }
 
 const std::set<std::string>& SwitchOptions() {
-  static const std::set<std::string> options = {
-      "--demo", "--help", "--bytes", "--ignore-case", "--multiline", "--first", "--check-only"};
+  static const std::set<std::string> options = {"--demo",  "--help",        "--version",
+                                                "--bytes", "--ignore-case", "--multiline",
+                                                "--first", "--check-only"};
   return options;
 }
 
 const std::set<std::string>& GlobalOptions() {
   static const std::set<std::string> options = {"--demo",        "--config",      "--taobao-base",
-                                                "--coupon-root", "--update-base", "--help"};
+                                                "--coupon-root", "--update-base", "--help",
+                                                "--version"};
   return options;
 }
 
@@ -89,6 +92,7 @@ void WriteHelp(std::ostream& out) {
          "  --coupon-root URL   coupon site root\n"
          "  --update-base URL   update server\n"
          "  --help              this text\n"
+         "  --version           the program's version\n"
          "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
          "price-desc; listing sell, price, t (default). Pages count from 1.\n"
          "deals reads pages 1 to N (default 1, at most 50) of the product search (overall\n"
@@ -112,6 +116,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, 
                  .settings_path = {},
                  .demo = nullptr,
                  .err_is_terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1};
+  if (ctx.args.Has("--version") && ctx.args.error.empty()) {
+    out << "corvane-cli " << kOwnVersion << "\n";
+    return kExitOk;
+  }
   if (ctx.args.Has("--help") || (ctx.args.error.empty() && ctx.args.words.empty())) {
     WriteHelp(ctx.args.Has("--help") ? out : err);
     return ctx.args.Has("--help") ? kExitOk : kExitUsage;

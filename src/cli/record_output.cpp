@@ -1,7 +1,6 @@
 #include "cli/record_output.h"
 
-#include "cli/json_output.h"
-
+#include "cli/json_text.h"
 #include "text/codepage.h"
 #include "text/gbk_tables.h"
 
@@ -17,6 +16,15 @@ constexpr Field kFields[kFieldCount] = {
 // Text gathered before it goes to the stream: the stream is written in large pieces, and a long
 // result is never held whole as text a second time.
 constexpr std::size_t kWriteBytes = 64 << 10;
+
+void Write(std::ostream& out, std::string& text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}
+
+void WriteWhenFull(std::ostream& out, std::string& text) {
+  if (text.size() >= kWriteBytes) Write(out, text);
+}
 
 // Writes `header` and `count` rows of UTF-8 fields, fill(k, row) filling row k (which comes with
 // as many fields as the header, holding what the row before held). A table needs every row for
@@ -38,12 +46,33 @@ void WriteRows(std::ostream& out, std::vector<std::string> header, std::size_t c
   for (std::size_t k = 0; k < count; ++k) {
     fill(k, row);
     append_row(text, row);
-    if (text.size() >= kWriteBytes) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
-    }
+    WriteWhenFull(out, text);
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  Write(out, text);
+}
+
+// Appends `count` JSON objects to `text`, comma-separated, object k with `keys` and the UTF-8
+// fields fill(k, row) gives (as WriteRows fills a row); written to `out` as the text grows.
+template <typename Fill>
+void AppendJsonObjects(std::ostream& out, std::string& text, const std::vector<std::string>& keys,
+                       std::size_t count, Fill fill) {
+  std::vector<std::string> members;  // '"key":', and ',"key":' after the first
+  for (const auto& key : keys) {
+    members.emplace_back(members.empty() ? "" : ",");
+    AppendJsonString(members.back(), key);
+    members.back() += ':';
+  }
+  std::vector<std::string> row(keys.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    fill(k, row);
+    text += k == 0 ? "{" : ",{";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      text += members[i];
+      AppendJsonString(text, row[i]);
+    }
+    text += '}';
+    WriteWhenFull(out, text);
+  }
 }
 
 // `field` (GBK) as UTF-8 in `utf8`, which keeps its room.
@@ -61,25 +90,27 @@ std::string CountLine(std::size_t count) {
 }  // namespace
 
 void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format) {
+  const auto fill = [&result](std::size_t k, std::vector<std::string>& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) SetUtf8(row[i], result.records[k][kFields[i]]);
+  };
   if (format == OutputFormat::kJson) {
-    nlohmann::ordered_json records = nlohmann::ordered_json::array();
-    for (const auto& record : result.records) {
-      nlohmann::ordered_json item = nlohmann::ordered_json::object();
-      for (Field field : kFields) item[std::string(FieldKey(field))] = GbkToUtf8(record[field]);
-      records.push_back(std::move(item));
+    std::vector<std::string> keys;
+    for (Field field : kFields) keys.emplace_back(FieldKey(field));
+    std::string text = "{\"records\":[";
+    AppendJsonObjects(out, text, keys, result.records.size(), fill);
+    text += "],\"pages\":[";
+    for (std::size_t k = 0; k < result.pages.size(); ++k) {
+      if (k > 0) text += ',';
+      text += std::to_string(result.pages[k]);
+      WriteWhenFull(out, text);
     }
-    WriteJson(out,
-              {{"records", records}, {"pages", result.pages}, {"count", result.records.size()}});
+    text += "],\"count\":" + std::to_string(result.records.size()) + "}\n";
+    Write(out, text);
     return;
   }
   std::vector<std::string> header;
   for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(text));
-  WriteRows(
-      out, std::move(header), result.records.size(),
-      [&result](std::size_t k, std::vector<std::string>& row) {
-        for (std::size_t i = 0; i < row.size(); ++i) SetUtf8(row[i], result.records[k][kFields[i]]);
-      },
-      format);
+  WriteRows(out, std::move(header), result.records.size(), fill, format);
   if (format == OutputFormat::kTable) {
     out << CountLine(result.records.size()) << "\n";
     if (!result.pages.empty()) {
@@ -92,24 +123,20 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
 
 void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& matches,
                        OutputFormat format) {
+  const std::vector<std::string> keys = {"link", "struck_price", "price_after_coupon"};
+  const auto fill = [&matches](std::size_t k, std::vector<std::string>& row) {
+    SetUtf8(row[0], matches[k].link);
+    SetUtf8(row[1], matches[k].struck_price);
+    SetUtf8(row[2], matches[k].price_after_coupon);
+  };
   if (format == OutputFormat::kJson) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const auto& match : matches) {
-      items.push_back({{"link", GbkToUtf8(match.link)},
-                       {"struck_price", GbkToUtf8(match.struck_price)},
-                       {"price_after_coupon", GbkToUtf8(match.price_after_coupon)}});
-    }
-    WriteJson(out, {{"matches", items}, {"count", matches.size()}});
+    std::string text = "{\"matches\":[";
+    AppendJsonObjects(out, text, keys, matches.size(), fill);
+    text += "],\"count\":" + std::to_string(matches.size()) + "}\n";
+    Write(out, text);
     return;
   }
-  WriteRows(
-      out, {"link", "struck_price", "price_after_coupon"}, matches.size(),
-      [&matches](std::size_t k, std::vector<std::string>& row) {
-        SetUtf8(row[0], matches[k].link);
-        SetUtf8(row[1], matches[k].struck_price);
-        SetUtf8(row[2], matches[k].price_after_coupon);
-      },
-      format);
+  WriteRows(out, keys, matches.size(), fill, format);
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "app/demo_site.h"
 #include "app/settings.h"
@@ -25,6 +26,7 @@
 #include "ui/widget_dump.h"
 #include "ui/window_set.h"
 #include "update/program_folder.h"
+#include "update/update_texts.h"
 
 namespace corvane {
 namespace {
@@ -45,6 +47,9 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Corvane: product and coupon search"));
   parser.addHelpOption();
+  // Answered in RunGui before Qt starts; listed here for --help.
+  const QCommandLineOption version(QStringLiteral("version"),
+                                   QStringLiteral("Print the program's version and exit."));
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Start the built-in sample site and use it for "
                                                "every host."));
@@ -75,7 +80,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
   for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
-  parser.addOptions({demo, config, dump, shot_window, shot_file, icon, exercise, close_after});
+  parser.addOptions(
+      {version, demo, config, dump, shot_window, shot_file, icon, exercise, close_after});
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
@@ -173,9 +179,22 @@ void Exercise(WindowSet& windows, WindowId id) {
   });
 }
 
+// Whether the command line asks for the version: told before Qt starts, so that the answer needs
+// no display.
+bool AsksForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
+  if (AsksForVersion(argc, argv)) {
+    std::printf("corvane %.*s\n", static_cast<int>(kOwnVersion.size()), kOwnVersion.data());
+    return 0;
+  }
   PrepareGuiProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -8,8 +8,9 @@
 
 namespace corvane {
 
-// The program's own version, "2.0" (ASCII, so the same bytes in GBK and UTF-8).
-inline constexpr std::string_view kOwnVersion = "2.0";
+// The program's own version, the project's version in CMake ("2.0"; ASCII, so the same bytes in GBK
+// and UTF-8).
+inline constexpr std::string_view kOwnVersion = CORVANE_VERSION;
 
 // A message box: a title and a body, both GBK.
 struct UserMessage {

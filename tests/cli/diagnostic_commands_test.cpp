@@ -150,6 +150,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
       {"encode", "abc"},
       {"config", "path"},
       {"--help"},
+      {"--version"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args.front());

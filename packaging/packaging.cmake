@@ -1,0 +1,62 @@
+# The Debian package (bash scripts/package.sh): man pages made from the programs' --help, the
+# copyright and changelog files Debian asks for, and CPack's settings. Its dependencies are found
+# from the binaries by dpkg-shlibdeps.
+
+# Man pages: help2man runs each program's --help and --version (the desktop program on the
+# offscreen platform, so that no display is needed).
+find_program(HELP2MAN help2man)
+find_program(GZIP gzip REQUIRED)
+set(CORVANE_MAN_NAME_corvane-cli "product and coupon search on the command line")
+set(CORVANE_MAN_NAME_corvane "product and coupon search, the desktop program")
+set(man_pages "")
+foreach(program corvane-cli corvane)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  if(NOT HELP2MAN)
+    message(STATUS "help2man not found: no man page for ${program}")
+    continue()
+  endif()
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            ${HELP2MAN} --no-info --name=${CORVANE_MAN_NAME_${program}} --output=${page}
+            $<TARGET_FILE:${program}>
+    COMMAND ${GZIP} -9nf ${page}
+    DEPENDS ${program}
+    COMMENT "Writing the man page of ${program}")
+  list(APPEND man_pages ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${GZIP} -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog > ${changelog}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+add_custom_target(corvane_docs ALL DEPENDS ${man_pages} ${changelog})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "product and coupon search for shoppers")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Corvane searches a product search site and coupon sites, cuts the products\n"
+  "out of their pages and shows them with their pictures, prices and coupons.\n"
+  "The package holds the desktop program corvane and the command-line tool\n"
+  "corvane-cli, which writes the same records as a table, TSV, CSV or JSON.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What dpkg-shlibdeps cannot see: Qt loads its platform plugin at run time, and the windows draw
+# Chinese text in a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
