@@ -14,13 +14,15 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "net/transfer_engine.h"
-#include "results/result_grid.h"
 #include "ui/app_context.h"
+#include "ui/grid/result_grid.h"
 #include "ui/gui_process.h"
 #include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
 #include "ui/program_icon.h"
+#include "ui/search_band_units.h"
 #include "ui/search_window.h"
+#include "ui/taobao_units.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
 #include "ui/window_set.h"
@@ -51,10 +53,11 @@ bool ParseOptions(const QApplication& app, Options* options) {
   const QCommandLineOption config(QStringLiteral("config"),
                                   QStringLiteral("Read the settings from FILE."),
                                   QStringLiteral("FILE"));
-  const QCommandLineOption dump(QStringLiteral("dump-widgets"),
-                                QStringLiteral("Print the units of window NAME (welcome, taobao, "
-                                               "coupon1, coupon2, picks) as JSON and exit."),
-                                QStringLiteral("NAME"));
+  const QCommandLineOption dump(
+      QStringLiteral("dump-widgets"),
+      QStringLiteral("Print the units of window NAME (%1) as JSON and exit.")
+          .arg(QString::fromStdString(WindowKeys())),
+      QStringLiteral("NAME"));
   QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
                                  QStringLiteral("Open window NAME, search, save a picture, exit."),
                                  QStringLiteral("NAME"));
@@ -110,8 +113,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
 
 bool WindowFromName(const QString& name, WindowId* id) {
   if (WindowIdFromKey(name.toStdString(), id)) return true;
-  std::fprintf(stderr, "corvane: no window named %s (welcome, taobao, coupon1, coupon2, picks)\n",
-               qPrintable(name));
+  std::fprintf(stderr, "corvane: no window named %s (%s)\n", qPrintable(name),
+               WindowKeys().c_str());
   return false;
 }
 
@@ -143,7 +146,7 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
     QObject::connect(search_window, &SearchWindow::searchShown, window,
                      [grab] { QTimer::singleShot(kSettleMs, grab); });
     QTimer::singleShot(500, window, [window] {
-      if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+      if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
     });
     QTimer::singleShot(60'000, window, grab);  // should the search never answer
   } else {
@@ -161,7 +164,7 @@ void Exercise(WindowSet& windows, WindowId id) {
   QObject::connect(
       search_window, &SearchWindow::searchShown, window,
       [window] {
-        if (QMenu* menu = window->Menu("查优惠价")) {
+        if (QMenu* menu = window->Menu(taobao_units::kPriceMenu)) {
           for (QAction* action : menu->actions()) {
             if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
           }
@@ -169,7 +172,7 @@ void Exercise(WindowSet& windows, WindowId id) {
       },
       Qt::SingleShotConnection);
   QTimer::singleShot(0, window, [window] {
-    if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+    if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
   });
 }
 

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "app/demo_site.h"
-#include "results/result_grid.h"
 #include "samplesite/page_generators.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
-#include "ui/gui_test_support.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picture_loader.h"
 #include "ui/taobao_window.h"
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "gui_test_support.h"
 #include "results/product_order.h"
-#include "results/result_grid.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/qt_text.h"
 
 namespace corvane {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "../net/loopback_server.h"
-#include "../sources/crowded_page.h"
-#include "gui_test_support.h"
-#include "results/result_grid.h"
 #include "samplesite/page_generators.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
+#include "support/crowded_page.h"
+#include "support/gui_test_support.h"
+#include "support/loopback_server.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
 #include "ui/picks_window.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/demo_site.h"
-#include "gui_test_support.h"
-#include "results/result_grid.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
 #include "ui/picks_window.h"
 #include "ui/taobao_window.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
 #include "ui/picks_window.h"
 #include "ui/taobao_window.h"

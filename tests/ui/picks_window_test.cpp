@@ -11,8 +11,8 @@
 #include <QTest>
 #include <chrono>
 
-#include "gui_test_support.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
 #include "ui/pick_cards.h"
 #include "ui/picks_window.h"
 #include "ui/qt_text.h"

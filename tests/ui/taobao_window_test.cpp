@@ -10,9 +10,9 @@
 #include <QTest>
 #include <chrono>
 
-#include "gui_test_support.h"
-#include "results/result_grid.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
+#include "ui/grid/result_grid.h"
 #include "ui/link_opener.h"
 #include "ui/qt_text.h"
 #include "ui/taobao_window.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "app/demo_site.h"
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/welcome_window.h"
 
 namespace corvane {

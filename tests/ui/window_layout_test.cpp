@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <map>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/unit_widgets.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"

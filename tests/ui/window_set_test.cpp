@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/unit_window.h"
 
 namespace corvane {

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string>
 
-#include "gui_test_support.h"
-#include "results/result_grid.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picks_window.h"
 #include "ui/taobao_window.h"
 
