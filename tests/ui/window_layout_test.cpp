@@ -7,12 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "support/gui_test_support.h"
 #include "ui/unit_widgets.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
+#include "ui/window_registry.h"
 
 namespace corvane {
 namespace {
@@ -137,7 +141,7 @@ struct WindowCase {
   int added;  // units this program adds to the layout
 };
 
-class WindowLayoutTest : public testing::TestWithParam<int> {};
+class WindowLayoutTest : public testing::TestWithParam<WindowId> {};
 
 std::vector<WindowCase> Cases() {
   return {
@@ -153,7 +157,12 @@ std::vector<WindowCase> Cases() {
 }
 
 TEST_P(WindowLayoutTest, EveryUnitStandsAsTheLayoutSays) {
-  const WindowCase c = Cases()[GetParam()];
+  const std::vector<WindowCase> cases = Cases();
+  const auto found = std::find_if(cases.begin(), cases.end(),
+                                  [](const WindowCase& c) { return c.id == GetParam(); });
+  ASSERT_NE(found, cases.end()) << "no layout written out here for window "
+                                << EntryOf(GetParam()).key;
+  const WindowCase& c = *found;
   const QJsonObject dump = Dump(c.id);
   EXPECT_EQ(dump["title"].toString(), QString::fromUtf8(c.title));
   EXPECT_EQ(dump["width"].toInt(), c.width);
@@ -190,7 +199,14 @@ TEST_P(WindowLayoutTest, EveryUnitStandsAsTheLayoutSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllWindows, WindowLayoutTest, testing::Range(0, 5));
+std::vector<WindowId> RegisteredWindows() {
+  std::vector<WindowId> ids;
+  for (const WindowEntry& entry : AllWindows()) ids.push_back(entry.id);
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWindows, WindowLayoutTest, testing::ValuesIn(RegisteredWindows()),
+                         [](const auto& info) { return std::string(EntryOf(info.param).key); });
 
 // Menu title items are never shown; their items keep their order, separators included.
 TEST(WindowLayout, PopupMenusKeepTheirItemsInOrder) {
