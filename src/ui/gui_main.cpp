@@ -38,6 +38,7 @@ struct Options {
   QString screenshot_window;
   QString screenshot_file;
   QString icon_file;
+  bool list_windows = false;
   QString exercise_window;
   int close_after_ms = -1;
 };
@@ -67,6 +68,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineOption icon(QStringLiteral("write-icon"),
                           QStringLiteral("Save the program's icon as a PNG file and exit."),
                           QStringLiteral("FILE"));
+  QCommandLineOption list(QStringLiteral("list-windows"),
+                          QStringLiteral("Print the name of every window, one a line, and exit."));
   // For tests and measures of the program as a user runs it.
   QCommandLineOption exercise(QStringLiteral("exercise-window"),
                               QStringLiteral("Also open window NAME, search, and look up every "
@@ -75,10 +78,12 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineOption close_after(QStringLiteral("close-after-ms"),
                                  QStringLiteral("Close every window after MS milliseconds."),
                                  QStringLiteral("MS"));
-  for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon, &exercise, &close_after}) {
+  for (QCommandLineOption* hidden :
+       {&shot_window, &shot_file, &icon, &list, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
-  parser.addOptions({demo, config, dump, shot_window, shot_file, icon, exercise, close_after});
+  parser.addOptions(
+      {demo, config, dump, shot_window, shot_file, icon, list, exercise, close_after});
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
@@ -95,6 +100,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
   options->screenshot_window = parser.value(shot_window);
   options->screenshot_file = parser.value(shot_file);
   options->icon_file = parser.value(icon);
+  options->list_windows = parser.isSet(list);
   options->exercise_window = parser.value(exercise);
   if (parser.isSet(close_after)) {
     bool ok = false;
@@ -188,6 +194,12 @@ int RunGui(int argc, char** argv) {
   Options options;
   if (!ParseOptions(app, &options)) return 2;
   if (!options.icon_file.isEmpty()) return DrawProgramIcon().save(options.icon_file) ? 0 : 1;
+  if (options.list_windows) {
+    for (const WindowEntry& entry : AllWindows()) {
+      std::printf("%.*s\n", static_cast<int>(entry.key.size()), entry.key.data());
+    }
+    return 0;
+  }
 
   AppContext context;
   context.show_message = ShowMessageBox;
