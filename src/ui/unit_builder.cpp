@@ -72,7 +72,9 @@ QWidget* MakeButton(const UnitPlan& plan, QWidget* parent) {
   button->setDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, Colour(plan.color));
+  // A disabled button keeps the style's greyed text, as other units do.
+  palette.setColor(QPalette::Active, QPalette::ButtonText, Colour(plan.color));
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, Colour(plan.color));
   SetPaletteWhereItDiffers(button, palette);
   return button;
 }

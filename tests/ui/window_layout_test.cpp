@@ -2,10 +2,12 @@
 // layouts written out here once more by hand.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -209,6 +211,20 @@ INSTANTIATE_TEST_SUITE_P(AllWindows, WindowLayoutTest, testing::ValuesIn(Registe
                          [](const auto& info) { return std::string(EntryOf(info.param).key); });
 
 // Menu title items are never shown; their items keep their order, separators included.
+// Buttons in the common colours draw with the program's one palette rather than a copy each: the
+// style keeps what it draws for a palette in the process's picture cache, so copies would leave
+// pictures behind there with every window that comes and goes.
+TEST(WindowLayout, ButtonsShareTheProgramsPalette) {
+  RecordingDesktop desktop;
+  for (const WindowEntry& entry : AllWindows()) {
+    const auto window = desktop.Windows().MakePrepared(entry.id);
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+      EXPECT_EQ(button->palette().cacheKey(), QApplication::palette().cacheKey())
+          << entry.key << " " << button->objectName().toStdString();
+    }
+  }
+}
+
 TEST(WindowLayout, PopupMenusKeepTheirItemsInOrder) {
   struct MenuCase {
     WindowId id;
