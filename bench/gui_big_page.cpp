@@ -11,6 +11,7 @@
 
 #include "gui_driver.h"
 #include "ui/gui_process.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 namespace {
@@ -71,8 +72,8 @@ int BigPage(const std::string& base) {
   // Again in a new window, closed while the page is still on its way or being read.
   window = program.Taobao();
   if (window == nullptr) return 1;
-  window->Unit<QLineEdit>("编辑框关键字")->setText(QStringLiteral("big2"));
-  window->Unit<QPushButton>("按钮搜索")->click();
+  window->Unit<QLineEdit>(band_units::kKeyword)->setText(QStringLiteral("big2"));
+  window->Unit<QPushButton>(band_units::kSearch)->click();
   const double at = watchdog.Elapsed() + kCloseDuringMs;
   watchdog.RunUntil([&watchdog, at] { return watchdog.Elapsed() >= at; });
   std::printf("busy_at_close %d\n", window->busy() ? 1 : 0);

@@ -23,9 +23,11 @@
 #include <string>
 
 #include "net/transfer_engine.h"
-#include "results/result_grid.h"
 #include "ui/app_context.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picture_loader.h"
+#include "ui/search_band_units.h"
+#include "ui/taobao_units.h"
 #include "ui/taobao_window.h"
 #include "ui/window_set.h"
 
@@ -161,8 +163,8 @@ inline bool FullGrid(ResultGrid* grid) {
 inline bool SearchToFullGrid(TaobaoWindow* window, Watchdog& watchdog, const QString& keyword,
                              int* records) {
   ResultGrid* grid = window->grid();
-  window->Unit<QLineEdit>("编辑框关键字")->setText(keyword);
-  window->Unit<QPushButton>("按钮搜索")->click();
+  window->Unit<QLineEdit>(band_units::kKeyword)->setText(keyword);
+  window->Unit<QPushButton>(band_units::kSearch)->click();
   const bool ok = watchdog.RunUntil([window, grid] { return !window->busy() && FullGrid(grid); });
   *records = grid->RecordCount();
   return ok;
@@ -170,7 +172,7 @@ inline bool SearchToFullGrid(TaobaoWindow* window, Watchdog& watchdog, const QSt
 
 // The row menu's 查询全部商品优惠券 (the coupons of every row); nullptr when it is missing.
 inline QAction* LookUpAllAction(TaobaoWindow* window) {
-  for (QAction* action : window->Menu("查优惠价")->actions()) {
+  for (QAction* action : window->Menu(taobao_units::kPriceMenu)->actions()) {
     if (action->text() == QStringLiteral("查询全部商品优惠券")) return action;
   }
   return nullptr;
@@ -178,7 +180,7 @@ inline QAction* LookUpAllAction(TaobaoWindow* window) {
 
 // True once the status line says that the look-up of every row has ended.
 inline bool LookUpsEnded(TaobaoWindow* window) {
-  return window->Unit<QLabel>("标签状态")
+  return window->Unit<QLabel>(band_units::kStatus)
       ->text()
       .startsWith(QStringLiteral("全部商品优惠券查询完成"));
 }

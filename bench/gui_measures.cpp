@@ -18,6 +18,7 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
 #include "ui/gui_process.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 namespace {
@@ -55,7 +56,7 @@ int Flow(const std::string& base) {
   if (!SearchToFullGrid(window, watchdog, QStringLiteral("bench"), &records)) return 1;
   std::printf("search_ms %.1f\nrecords %d\n", watchdog.Elapsed() - start, records);
 
-  auto* status = window->Unit<QLabel>("标签状态");
+  auto* status = window->Unit<QLabel>(band_units::kStatus);
   QAction* all = LookUpAllAction(window);
   if (all == nullptr) return 1;
   start = watchdog.Elapsed();
@@ -91,9 +92,8 @@ int Flow(const std::string& base) {
 
 int Memory(const std::string& base) {
   Program program(base);
-  for (WindowId id : {WindowId::kWelcome, WindowId::kTaobao, WindowId::kCoupon1, WindowId::kCoupon2,
-                      WindowId::kPicks}) {
-    if (program.windows->Open(id) == nullptr) return 1;
+  for (const WindowEntry& entry : AllWindows()) {
+    if (program.windows->Open(entry.id) == nullptr) return 1;
   }
   TaobaoWindow* window = program.Taobao();
   Watchdog watchdog;

@@ -29,7 +29,7 @@ mkdir -p "$out"
 # An empty settings file: the pictures show the program as it comes, whatever the user has set.
 settings="$(mktemp)"
 trap 'rm -f "$settings"' EXIT
-for window in welcome taobao coupon1 coupon2 picks; do
+for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane --list-windows); do
   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
     build/src/corvane --demo --config "$settings" --screenshot-window "$window" \
     --screenshot-file "$out/$window.png"

@@ -1,13 +1,14 @@
 // The tables of the two coupon search windows: the same layout, with four disabled sort boxes on
 // the first and three enabled ones on the second.
+#include "ui/coupon_units.h"
+
 #include "ui/search_band_units.h"
-#include "ui/window_tables.h"
 
 namespace corvane {
 namespace {
 
 constexpr UnitPlan Frame(int top) {
-  return {.name = "外形框1",
+  return {.name = band_units::kBandFrame,
           .kind = UnitKind::kShape,
           .left = 1,
           .top = top,
@@ -19,12 +20,12 @@ constexpr UnitPlan kFrame1[] = {Frame(4)};
 constexpr UnitPlan kFrame2[] = {Frame(5)};
 
 constexpr UnitPlan kPagingRow[] = {
-    PagingButton("按钮上", "上一页", 67, 12),
-    PagingButton("按钮下", "下一页", 136, 12),
+    PagingButton(band_units::kPrevious, "上一页", 67, 12),
+    PagingButton(band_units::kNext, "下一页", 136, 12),
     JumpLabel(),
-    {.name = "编辑框跳",
+    {.name = coupon_units::kJumpBox,
      .kind = UnitKind::kEdit,
-     .container = "外形框1",
+     .container = band_units::kBandFrame,
      .left = 241,
      .top = 48,
      .width = 48,
@@ -33,7 +34,7 @@ constexpr UnitPlan kPagingRow[] = {
      .bold = true,
      .color = kBlue,
      .align = Align::kCenter},
-    PagingButton("按钮跳", "跳页", 315, 0),
+    PagingButton(band_units::kJump, "跳页", 315, 0),
 };
 
 // The first window's boxes order the records it shows (its search has no sort key), so a click
@@ -46,22 +47,22 @@ constexpr UnitPlan LocalSortBox(std::string_view name, std::string_view caption,
 }
 
 constexpr UnitPlan kSortRow1[] = {
-    LocalSortBox("单选框原价", "原价排序", 382, 74, false),
-    LocalSortBox("单选框优惠券", "优惠券排序", 456, 86, false),
-    LocalSortBox("单选框券后价", "券后价排序", 542, 86, false),
-    LocalSortBox("单选框销量", "按销量排序", 630, 86, true),
+    LocalSortBox(coupon_units::kByOriginalPrice, "原价排序", 382, 74, false),
+    LocalSortBox(coupon_units::kByCoupon, "优惠券排序", 456, 86, false),
+    LocalSortBox(coupon_units::kByPriceAfterCoupon, "券后价排序", 542, 86, false),
+    LocalSortBox(coupon_units::kBySales, "按销量排序", 630, 86, true),
 };
 
 constexpr UnitPlan kSortRow2[] = {
-    SortBox("单选框人气", "按人气排序", 389, 86, true),
-    SortBox("单选框价格", "按价格排序", 522, 86, false),
-    SortBox("单选框销量", "按销量排序", 655, 86, false),
+    SortBox(coupon_units::kListByTime, "按人气排序", 389, 86, true),
+    SortBox(coupon_units::kListByPrice, "按价格排序", 522, 86, false),
+    SortBox(coupon_units::kListBySales, "按销量排序", 655, 86, false),
 };
 
 constexpr UnitPlan PageLabel() {
-  return {.name = "标签页",
+  return {.name = coupon_units::kPageLabel,
           .kind = UnitKind::kLabel,
-          .container = "外形框1",
+          .container = band_units::kBandFrame,
           .left = 743,
           .top = 50,
           .width = 160,
@@ -83,7 +84,7 @@ constexpr UnitPlan Grid(std::string_view name, int top) {
 }
 
 constexpr UnitPlan Strip(int top) {
-  return {.name = "外形框2",
+  return {.name = band_units::kStripFrame,
           .kind = UnitKind::kShape,
           .left = 895,
           .top = top,
@@ -93,7 +94,7 @@ constexpr UnitPlan Strip(int top) {
 
 // The status line under the grid (added): the count line, the page, or what a search ran into.
 constexpr UnitPlan StatusLine(int top) {
-  return {.name = "标签状态",
+  return {.name = band_units::kStatus,
           .kind = UnitKind::kLabel,
           .left = 1,
           .top = top,
@@ -105,20 +106,20 @@ constexpr UnitPlan StatusLine(int top) {
           .added = true};
 }
 
-constexpr UnitPlan kRest1[] = {PageLabel(), Grid("高级表格1", 85), StatusLine(575), Strip(85)};
-constexpr UnitPlan kRest2[] = {PageLabel(), Grid("高级表格2", 86), StatusLine(576), Strip(86)};
+constexpr UnitPlan kRest1[] = {PageLabel(), Grid(coupon_units::kGrid1, 85), StatusLine(575),
+                               Strip(85)};
+constexpr UnitPlan kRest2[] = {PageLabel(), Grid(coupon_units::kGrid2, 86), StatusLine(576),
+                               Strip(86)};
 
-constexpr std::string_view kBuyMenu1[] = {"立即领卷购买"};
-constexpr std::string_view kBuyMenu2[] = {"立即领券购买"};
-constexpr MenuPlan kMenus1[] = {{"商品查询", kBuyMenu1}};
-constexpr MenuPlan kMenus2[] = {{"商品查询", kBuyMenu2}};
+constexpr std::string_view kBuyMenu1[] = {coupon_units::kBuy1};
+constexpr std::string_view kBuyMenu2[] = {coupon_units::kBuy2};
+constexpr MenuPlan kMenus1[] = {{coupon_units::kProductMenu, kBuyMenu1}};
+constexpr MenuPlan kMenus2[] = {{coupon_units::kProductMenu, kBuyMenu2}};
 
 }  // namespace
 
 const WindowPlan& Coupon1WindowPlan() {
-  static const WindowPlan plan{.id = WindowId::kCoupon1,
-                               .key = "coupon1",
-                               .title = " Corvane--搜优惠券一",
+  static const WindowPlan plan{.title = " Corvane--搜优惠券一",
                                .width = 990,
                                .height = 812,
                                .placement = Placement::kMaximized,
@@ -131,9 +132,7 @@ const WindowPlan& Coupon1WindowPlan() {
 }
 
 const WindowPlan& Coupon2WindowPlan() {
-  static const WindowPlan plan{.id = WindowId::kCoupon2,
-                               .key = "coupon2",
-                               .title = " Corvane--搜优惠券二",
+  static const WindowPlan plan{.title = " Corvane--搜优惠券二",
                                .width = 990,
                                .height = 812,
                                .placement = Placement::kMaximized,

@@ -2,35 +2,35 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "results/result_grid.h"
 #include "sources/coupon_keyword_search.h"
 #include "ui/coupon_site_notice.h"
+#include "ui/coupon_units.h"
 #include "ui/qt_text.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, ListingSort>, 3> kListingBoxes{{
-    {"单选框人气", ListingSort::kTime},
-    {"单选框价格", ListingSort::kPrice},
-    {"单选框销量", ListingSort::kSell},
+    {coupon_units::kListByTime, ListingSort::kTime},
+    {coupon_units::kListByPrice, ListingSort::kPrice},
+    {coupon_units::kListBySales, ListingSort::kSell},
 }};
 
 constexpr std::array<std::pair<std::string_view, RecordOrder>, 4> kLocalBoxes{{
-    {"单选框原价", RecordOrder::kOriginalPrice},
-    {"单选框优惠券", RecordOrder::kCoupon},
-    {"单选框券后价", RecordOrder::kPriceAfterCoupon},
-    {"单选框销量", RecordOrder::kSales},
+    {coupon_units::kByOriginalPrice, RecordOrder::kOriginalPrice},
+    {coupon_units::kByCoupon, RecordOrder::kCoupon},
+    {coupon_units::kByPriceAfterCoupon, RecordOrder::kPriceAfterCoupon},
+    {coupon_units::kBySales, RecordOrder::kSales},
 }};
 
 std::string_view GridName(WindowId id) {
-  return id == WindowId::kCoupon1 ? "高级表格1" : "高级表格2";
+  return id == WindowId::kCoupon1 ? coupon_units::kGrid1 : coupon_units::kGrid2;
 }
 
 // 高级表格1 has an ordinary header row 24 pixels high; 高级表格2 a fixed one, 20 pixels high.
@@ -40,7 +40,7 @@ GridSettings SettingsOf(WindowId id) {
 }
 
 std::string_view BuyItem(WindowId id) {
-  return id == WindowId::kCoupon1 ? "立即领卷购买" : "立即领券购买";
+  return id == WindowId::kCoupon1 ? coupon_units::kBuy1 : coupon_units::kBuy2;
 }
 
 // The first window searches the keyword search, which has no sort key; the second the listing.
@@ -58,48 +58,18 @@ PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
 }  // namespace
 
 CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
-    : SearchWindow(id, windows,
-                   [id, &windows](QWidget* parent) {
-                     auto* grid = new ResultGrid(SettingsOf(id), parent);
-                     grid->UseRecordColumnWidths();
-                     grid->ShowRecords({});  // the header row before any search
-                     grid->SetPictureLoader(windows.context().pictures);
-                     return grid;
-                   }),
-      id_(id),
-      search_(this, windows.context().config, *windows.context().transfers, SourceOf(id),
-              {.started = [this](RequestKind kind) { Started(kind); },
-               .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
-               .refused = [this](const Text& refusal) { Refused(refusal); },
-               .step_failed =
-                   [this](const SearchResult& result, int page) {
-                     ShowStepFailure(result, page, search_.state().cursor.page());
-                   },
-               .held = [this] { ShowHeld(); }},
-              /*open_ended=*/false) {
-  rows_ = std::make_unique<RowActions>(
-      this, context(), grid(),
-      [this](const QString& text, bool failed) { ShowStatus(text, failed); });
-  OnContentChanged("编辑框关键字",
-                   [this] { keyword_edited_ = Keyword() != search_.state().keyword; });
-  OnClicked("按钮上", [this] { Page(Step::kPrevious); });
-  OnClicked("按钮下", [this] { Page(Step::kNext); });
-  OnClicked("按钮跳", [this] { Page(Step::kJump); });
+    : PagedGridWindow(id, windows, GridName(id), SettingsOf(id), SourceOf(id),
+                      /*open_ended=*/false),
+      id_(id) {
+  OnContentChanged(band_units::kKeyword,
+                   [this] { keyword_edited_ = Keyword() != search().state().keyword; });
+  OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
+  OnClicked(band_units::kNext, [this] { Page(Step::kNext); });
+  OnClicked(band_units::kJump, [this] { Page(Step::kJump); });
   if (!lists()) {
     for (const auto& [name, order] : kLocalBoxes) OnClicked(name, [this] { ShowPage(); });
   }
-  OnRightPressed(GridName(id), [this](int x, int y, int /*keys*/) { PopUpRowMenu(x, y); });
-  OnMenuItem("商品查询", BuyItem(id), [this] { rows_->Buy(); });
-}
-
-ResultGrid* CouponWindow::grid() const {
-  return Unit<ResultGrid>(GridName(id_));
-}
-
-void CouponWindow::OnSizeChanged() {
-  FollowSize(GridName(id_), Follow::kGrow);
-  FollowSize("标签状态", Follow::kBottom);
-  FollowSize("外形框2", Follow::kRight);
+  OnMenuItem(coupon_units::kProductMenu, BuyItem(id), [this] { rows().Buy(); });
 }
 
 CouponSort CouponWindow::CheckedSort() const {
@@ -123,17 +93,17 @@ void CouponWindow::Search() {
                true);
     return;
   }
-  if (auto keyword = KeywordOrRefuse()) search_.Search(std::move(*keyword), CheckedSort());
+  if (auto keyword = KeywordOrRefuse()) search().Search(std::move(*keyword), CheckedSort());
 }
 
 bool CouponWindow::SearchIsOutOfDate() const {
-  const PagingState<CouponSort>& last = search_.state();
+  const PagingState<CouponSort>& last = paging();
   return last.cursor.has_results() && (keyword_edited_ || CheckedSort() != last.sort);
 }
 
 void CouponWindow::Page(Step step) {
   // While a request is under way the step waits for it, whatever the boxes say by now.
-  if (search_.busy()) {
+  if (busy()) {
     ShowHeld();
     return;
   }
@@ -143,51 +113,37 @@ void CouponWindow::Page(Step step) {
   }
   switch (step) {
     case Step::kPrevious:
-      search_.Previous();
+      search().Previous();
       break;
     case Step::kNext:
-      search_.Next();
+      search().Next();
       break;
     case Step::kJump:
-      search_.Jump(ToText(Unit<QLineEdit>("编辑框跳")->text()));
+      search().Jump(ToText(Unit<QLineEdit>(coupon_units::kJumpBox)->text()));
       break;
   }
 }
 
-void CouponWindow::Started(RequestKind kind) {
-  ShowBusy(kind);
-  // A new search replaces the page: its look-ups are no longer wanted.
-  if (kind == RequestKind::kSearch) rows_->CancelLookUps();
-}
-
-void CouponWindow::Shown(const SearchResult& result, int page) {
-  ShowIdle();
-  keyword_edited_ = Keyword() != search_.state().keyword;
+void CouponWindow::ShowAnswer(const SearchResult& result) {
+  keyword_edited_ = Keyword() != paging().keyword;
   page_ = result.records;
   if (!lists()) EnableLocalSort(!page_.empty());
   ShowPage();
-  ShowSearchStatus(result, page);
-  Unit<QLabel>("标签页")->setText(PageWords(search_.state().cursor));
-  emit searchShown();
-}
-
-void CouponWindow::Refused(const Text& refusal) {
-  Message(QStringLiteral("提示"), ToQString(refusal));
+  Unit<QLabel>(coupon_units::kPageLabel)->setText(PageWords(paging().cursor));
 }
 
 void CouponWindow::ShowPage() {
   shown_ = page_;
   if (!lists()) OrderRecords(shown_, CheckedOrder());
-  grid()->ShowRecords(shown_);
-  rows_->SetPage(shown_);
+  ShowRecords(shown_);
 }
 
 void CouponWindow::EnableLocalSort(bool enabled) {
   for (const auto& [name, order] : kLocalBoxes) Unit<QRadioButton>(name)->setEnabled(enabled);
 }
 
-void CouponWindow::PopUpRowMenu(int x, int y) {
-  Menu("商品查询")->popup(grid()->mapToGlobal(QPoint(x, y)));
+QMenu* CouponWindow::RowMenuAt(QPoint /*at*/) {
+  return Menu(coupon_units::kProductMenu);
 }
 
 }  // namespace corvane

@@ -4,40 +4,32 @@
 // and buy through their row menu.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "results/product_order.h"
 #include "sources/coupon_listing.h"
-#include "ui/paged_search.h"
-#include "ui/row_actions.h"
-#include "ui/search_window.h"
+#include "ui/grid_search_window.h"
 
 namespace corvane {
-
-class ResultGrid;
 
 // The sort a coupon window's search sends: the listing's sort word on the second window, none on
 // the first (the keyword search has no sort key).
 using CouponSort = std::optional<ListingSort>;
 
-class CouponWindow : public SearchWindow {
+class CouponWindow : public PagedGridWindow<CouponSort> {
   Q_OBJECT
  public:
   // `id`: WindowId::kCoupon1 or WindowId::kCoupon2.
   CouponWindow(WindowId id, WindowSet& windows);
 
-  ResultGrid* grid() const;
-  bool busy() const { return search_.busy(); }
-  // The last search that answered: keyword, sort and pages.
-  const PagingState<CouponSort>& paging() const { return search_.state(); }
   // The records in the grid, in row order from row 1.
   const std::vector<ProductRecord>& shown() const { return shown_; }
 
  protected:
-  void OnSizeChanged() override;
   void Search() override;
+  void ShowAnswer(const SearchResult& result) override;
+  QMenu* RowMenuAt(QPoint at) override;
 
  private:
   enum class Step { kPrevious, kNext, kJump };
@@ -49,17 +41,11 @@ class CouponWindow : public SearchWindow {
   // or the sort boxes no longer hold what that search was made with.
   void Page(Step step);
   bool SearchIsOutOfDate() const;
-  void Started(RequestKind kind);
-  void Shown(const SearchResult& result, int page);
-  void Refused(const Text& refusal);
   // Shows the page's records in the checked local order (first window) or as they came.
   void ShowPage();
   void EnableLocalSort(bool enabled);
-  void PopUpRowMenu(int x, int y);
 
   WindowId id_;
-  PagedSearch<CouponSort> search_;
-  std::unique_ptr<RowActions> rows_;
   std::vector<ProductRecord> page_;   // the records of the page shown, in the site's order
   std::vector<ProductRecord> shown_;  // the same in the grid's order
   // The keyword box no longer holds the keyword of the last search (kept by its content changed

@@ -15,13 +15,15 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "net/transfer_engine.h"
-#include "results/result_grid.h"
 #include "ui/app_context.h"
+#include "ui/grid/result_grid.h"
 #include "ui/gui_process.h"
 #include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
 #include "ui/program_icon.h"
+#include "ui/search_band_units.h"
 #include "ui/search_window.h"
+#include "ui/taobao_units.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
 #include "ui/window_set.h"
@@ -38,6 +40,7 @@ struct Options {
   QString screenshot_window;
   QString screenshot_file;
   QString icon_file;
+  bool list_windows = false;
   QString exercise_window;
   int close_after_ms = -1;
 };
@@ -56,10 +59,11 @@ bool ParseOptions(const QApplication& app, Options* options) {
   const QCommandLineOption config(QStringLiteral("config"),
                                   QStringLiteral("Read the settings from FILE."),
                                   QStringLiteral("FILE"));
-  const QCommandLineOption dump(QStringLiteral("dump-widgets"),
-                                QStringLiteral("Print the units of window NAME (welcome, taobao, "
-                                               "coupon1, coupon2, picks) as JSON and exit."),
-                                QStringLiteral("NAME"));
+  const QCommandLineOption dump(
+      QStringLiteral("dump-widgets"),
+      QStringLiteral("Print the units of window NAME (%1) as JSON and exit.")
+          .arg(QString::fromStdString(WindowKeys())),
+      QStringLiteral("NAME"));
   QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
                                  QStringLiteral("Open window NAME, search, save a picture, exit."),
                                  QStringLiteral("NAME"));
@@ -69,6 +73,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineOption icon(QStringLiteral("write-icon"),
                           QStringLiteral("Save the program's icon as a PNG file and exit."),
                           QStringLiteral("FILE"));
+  QCommandLineOption list(QStringLiteral("list-windows"),
+                          QStringLiteral("Print the name of every window, one a line, and exit."));
   // For tests and measures of the program as a user runs it.
   QCommandLineOption exercise(QStringLiteral("exercise-window"),
                               QStringLiteral("Also open window NAME, search, and look up every "
@@ -77,11 +83,12 @@ bool ParseOptions(const QApplication& app, Options* options) {
   QCommandLineOption close_after(QStringLiteral("close-after-ms"),
                                  QStringLiteral("Close every window after MS milliseconds."),
                                  QStringLiteral("MS"));
-  for (QCommandLineOption* hidden : {&shot_window, &shot_file, &icon, &exercise, &close_after}) {
+  for (QCommandLineOption* hidden :
+       {&shot_window, &shot_file, &icon, &list, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
   parser.addOptions(
-      {version, demo, config, dump, shot_window, shot_file, icon, exercise, close_after});
+      {version, demo, config, dump, shot_window, shot_file, icon, list, exercise, close_after});
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
@@ -98,6 +105,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
   options->screenshot_window = parser.value(shot_window);
   options->screenshot_file = parser.value(shot_file);
   options->icon_file = parser.value(icon);
+  options->list_windows = parser.isSet(list);
   options->exercise_window = parser.value(exercise);
   if (parser.isSet(close_after)) {
     bool ok = false;
@@ -116,8 +124,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
 
 bool WindowFromName(const QString& name, WindowId* id) {
   if (WindowIdFromKey(name.toStdString(), id)) return true;
-  std::fprintf(stderr, "corvane: no window named %s (welcome, taobao, coupon1, coupon2, picks)\n",
-               qPrintable(name));
+  std::fprintf(stderr, "corvane: no window named %s (%s)\n", qPrintable(name),
+               WindowKeys().c_str());
   return false;
 }
 
@@ -149,7 +157,7 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
     QObject::connect(search_window, &SearchWindow::searchShown, window,
                      [grab] { QTimer::singleShot(kSettleMs, grab); });
     QTimer::singleShot(500, window, [window] {
-      if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+      if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
     });
     QTimer::singleShot(60'000, window, grab);  // should the search never answer
   } else {
@@ -167,7 +175,7 @@ void Exercise(WindowSet& windows, WindowId id) {
   QObject::connect(
       search_window, &SearchWindow::searchShown, window,
       [window] {
-        if (QMenu* menu = window->Menu("查优惠价")) {
+        if (QMenu* menu = window->Menu(taobao_units::kPriceMenu)) {
           for (QAction* action : menu->actions()) {
             if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
           }
@@ -175,7 +183,7 @@ void Exercise(WindowSet& windows, WindowId id) {
       },
       Qt::SingleShotConnection);
   QTimer::singleShot(0, window, [window] {
-    if (auto* button = window->Unit<QPushButton>("按钮搜索")) button->click();
+    if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
   });
 }
 
@@ -204,6 +212,12 @@ int RunGui(int argc, char** argv) {
   Options options;
   if (!ParseOptions(app, &options)) return 2;
   if (!options.icon_file.isEmpty()) return DrawProgramIcon().save(options.icon_file) ? 0 : 1;
+  if (options.list_windows) {
+    for (const WindowEntry& entry : AllWindows()) {
+      std::printf("%.*s\n", static_cast<int>(entry.key.size()), entry.key.data());
+    }
+    return 0;
+  }
 
   AppContext context;
   context.show_message = ShowMessageBox;

@@ -23,21 +23,24 @@ namespace corvane {
 
 enum class RequestKind { kSearch, kPaging };
 
+// What a search runner tells its window.
+struct SearchHooks {
+  std::function<void(RequestKind kind)> started;                    // a request went out
+  std::function<void(const SearchResult& result, int page)> shown;  // the newest answer
+  std::function<void(const Text& refusal)> refused;                 // a paging step refused
+  // A page step failed; the page shown and the paging position are as they were.
+  std::function<void(const SearchResult& result, int page)> step_failed;
+  // A page step was asked for while a request was still under way; nothing was sent.
+  std::function<void()> held;
+};
+
 template <typename Sort>
 class PagedSearch {
  public:
   // The source's request for a keyword, sort and page.
   using Source = std::function<SourceRequest<SearchResult>(const SourceConfig&, const Text& keyword,
                                                            Sort sort, int page)>;
-  struct Hooks {
-    std::function<void(RequestKind kind)> started;                    // a request went out
-    std::function<void(const SearchResult& result, int page)> shown;  // the newest answer
-    std::function<void(const Text& refusal)> refused;                 // a paging step refused
-    // A page step failed; the page shown and the paging position are as they were.
-    std::function<void(const SearchResult& result, int page)> step_failed;
-    // A page step was asked for while a request was still under way; nothing was sent.
-    std::function<void()> held;
-  };
+  using Hooks = SearchHooks;
 
   // Answers that arrive after `owner` is gone are dropped; its transfers end with this object.
   // `open_ended`: the source's pages carry no page links (the product search).

@@ -100,7 +100,7 @@ void PickCards::Show(const std::vector<ProductRecord>& records) {
     card.search = qobject_cast<QLabel*>(BuildUnitCopy(search_plan_, holder_, {}, LinkText(record)));
     const int index = static_cast<int>(cards_.size());
     connect(qobject_cast<UnitLabel*>(card.search), &UnitLabel::leftButtonPressed, this,
-            [this, index](int, int, int) { open_(LinkAddress(cards_[index].record)); });
+            [this, index] { open_(LinkAddress(cards_[index].record)); });
     cards_.push_back(card);
   }
   LayOut();

@@ -1,13 +1,19 @@
 // The Picks window's table: no grid; its paging row stands on the window and the picks area
 // 外形框3 holds two labels that show nothing when the window opens.
+#include "ui/picks_units.h"
+
 #include "ui/search_band_units.h"
-#include "ui/window_tables.h"
 
 namespace corvane {
 namespace {
 
 constexpr UnitPlan kFrame[] = {
-    {.name = "外形框1", .kind = UnitKind::kShape, .left = 1, .top = 3, .width = 976, .height = 43},
+    {.name = band_units::kBandFrame,
+     .kind = UnitKind::kShape,
+     .left = 1,
+     .top = 3,
+     .width = 976,
+     .height = 43},
 };
 
 constexpr UnitPlan WindowButton(std::string_view name, std::string_view caption, int left) {
@@ -25,7 +31,7 @@ constexpr UnitPlan WindowButton(std::string_view name, std::string_view caption,
 }
 
 constexpr UnitPlan kBody[] = {
-    {.name = "标签2",
+    {.name = picks_units::kCountLabel,
      .kind = UnitKind::kLabel,
      .left = 184,
      .top = 48,
@@ -35,7 +41,7 @@ constexpr UnitPlan kBody[] = {
      .font_px = 12,
      .bold = true,
      .color = kBlue},
-    {.name = "编辑框1",
+    {.name = picks_units::kCountBox,
      .kind = UnitKind::kEdit,
      .left = 212,
      .top = 52,
@@ -46,9 +52,9 @@ constexpr UnitPlan kBody[] = {
      .bold = true,
      .color = kRed,
      .align = Align::kCenter},
-    WindowButton("按钮上", "上一页", 328),
-    WindowButton("按钮下", "下一页", 448),
-    {.name = "标签数量",
+    WindowButton(band_units::kPrevious, "上一页", 328),
+    WindowButton(band_units::kNext, "下一页", 448),
+    {.name = picks_units::kCountLine,
      .kind = UnitKind::kLabel,
      .left = 640,
      .top = 48,
@@ -58,15 +64,15 @@ constexpr UnitPlan kBody[] = {
      .bold = true,
      .color = kRed,
      .align = Align::kCenter},
-    {.name = "外形框3",
+    {.name = picks_units::kPicksArea,
      .kind = UnitKind::kShape,
      .left = 2,
      .top = 80,
      .width = 887,
      .height = 714},
-    {.name = "标签商品",
+    {.name = picks_units::kProductCard,
      .kind = UnitKind::kLabel,
-     .container = "外形框3",
+     .container = picks_units::kPicksArea,
      .left = 6,
      .top = 0,
      .width = 0,
@@ -77,9 +83,9 @@ constexpr UnitPlan kBody[] = {
      .align = Align::kCenter,
      .word_wrap = true,
      .border = true},
-    {.name = "标签搜索",
+    {.name = picks_units::kSearchCard,
      .kind = UnitKind::kLabel,
-     .container = "外形框3",
+     .container = picks_units::kPicksArea,
      .left = -170,
      .top = -30,
      .width = 170,
@@ -89,7 +95,7 @@ constexpr UnitPlan kBody[] = {
      .color = kBlue,
      .align = Align::kCenter,
      .events = kLeftPressed},
-    {.name = "外形框2",
+    {.name = band_units::kStripFrame,
      .kind = UnitKind::kShape,
      .left = 891,
      .top = 48,
@@ -101,8 +107,6 @@ constexpr UnitPlan kBody[] = {
 
 const WindowPlan& PicksWindowPlan() {
   static const WindowPlan plan{
-      .id = WindowId::kPicks,
-      .key = "picks",
       .title = " 精品搜索 ",
       .width = 990,
       .height = 830,

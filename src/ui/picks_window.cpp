@@ -11,7 +11,9 @@
 #include "ui/failure_words.h"
 #include "ui/link_opener.h"
 #include "ui/pick_cards.h"
+#include "ui/picks_units.h"
 #include "ui/qt_text.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 
@@ -29,15 +31,17 @@ PicksWindow::PicksWindow(WindowSet& windows)
                                  int page) { StepFailed(result, page); },
            .held = [] {}},  // the busy title and pointer already say to wait
           /*open_ended=*/false) {
-  cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->plan,
-                         *units().Find("标签搜索")->plan, context().pictures,
+  cards_ = new PickCards(Unit<QWidget>(picks_units::kPicksArea),
+                         *units().Find(picks_units::kProductCard)->plan,
+                         *units().Find(picks_units::kSearchCard)->plan, context().pictures,
                          [this](const Text& address) { OpenLink(this, context(), address); });
-  OnClicked("按钮上", [this] { Page(Step::kPrevious); });
-  OnClicked("按钮下", [this] { Page(Step::kNext); });
+  OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
+  OnClicked(band_units::kNext, [this] { Page(Step::kNext); });
 }
 
 int PicksWindow::CountOrTell() {
-  const PagingAnswer count = CheckDisplayCount(ToText(Unit<QLineEdit>("编辑框1")->text()));
+  const PagingAnswer count =
+      CheckDisplayCount(ToText(Unit<QLineEdit>(picks_units::kCountBox)->text()));
   if (!count.accepted()) {
     Refused(count.refusal);
     return 0;
@@ -78,7 +82,7 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
   cards_->Show(std::vector<ProductRecord>(result.records.begin(),
                                           result.records.begin() + static_cast<long>(shown)));
   // The count line, then where the user is among the pages (this window has no page label).
-  Unit<QLabel>("标签数量")
+  Unit<QLabel>(picks_units::kCountLine)
       ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor) +
                 CutPageWords(result));
   const QString failure = SearchFailureWords(result);

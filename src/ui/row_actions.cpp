@@ -1,11 +1,11 @@
 #include "ui/row_actions.h"
 
-#include "results/result_grid.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/status_texts.h"
 #include "ui/background_task.h"
 #include "ui/coupon_site_notice.h"
 #include "ui/failure_words.h"
+#include "ui/grid/result_grid.h"
 #include "ui/link_opener.h"
 #include "ui/qt_text.h"
 

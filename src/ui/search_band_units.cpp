@@ -4,9 +4,9 @@ namespace corvane {
 namespace {
 
 constexpr UnitPlan KeywordBox(unsigned events) {
-  return {.name = "编辑框关键字",
+  return {.name = band_units::kKeyword,
           .kind = UnitKind::kEdit,
-          .container = "外形框1",
+          .container = band_units::kBandFrame,
           .left = 68,
           .top = 7,
           .width = 808,
@@ -18,9 +18,9 @@ constexpr UnitPlan KeywordBox(unsigned events) {
           .events = events};
 }
 
-constexpr UnitPlan kKeywordLabel{.name = "标签1",
+constexpr UnitPlan kKeywordLabel{.name = band_units::kKeywordLabel,
                                  .kind = UnitKind::kLabel,
-                                 .container = "外形框1",
+                                 .container = band_units::kBandFrame,
                                  .left = 10,
                                  .top = 15,
                                  .width = 55,
@@ -30,9 +30,9 @@ constexpr UnitPlan kKeywordLabel{.name = "标签1",
                                  .bold = true,
                                  .color = kBlue};
 
-constexpr UnitPlan kSearchButton{.name = "按钮搜索",
+constexpr UnitPlan kSearchButton{.name = band_units::kSearch,
                                  .kind = UnitKind::kButton,
-                                 .container = "外形框1",
+                                 .container = band_units::kBandFrame,
                                  .left = 886,
                                  .top = 11,
                                  .width = 80,
@@ -48,7 +48,7 @@ constexpr UnitPlan kBandWatched[] = {kKeywordLabel, KeywordBox(kContentChanged),
 constexpr UnitPlan NavButton(std::string_view name, std::string_view caption, int top) {
   return {.name = name,
           .kind = UnitKind::kButton,
-          .container = "外形框2",
+          .container = band_units::kStripFrame,
           .left = 1,
           .top = top,
           .width = 80,
@@ -61,17 +61,10 @@ constexpr UnitPlan NavButton(std::string_view name, std::string_view caption, in
 }
 
 constexpr UnitPlan kStrip[] = {
-    NavButton("按钮搜1", "搜优惠券一", 11),
-    NavButton("按钮搜2", "搜优惠券二", 50),
-    NavButton("按钮搜精品", "精品搜索", 89),
-    NavButton("按钮搜淘宝", "搜淘宝全站", 129),
-};
-
-constexpr NavigationTarget kTargets[] = {
-    {"按钮搜1", WindowId::kCoupon1},
-    {"按钮搜2", WindowId::kCoupon2},
-    {"按钮搜精品", WindowId::kPicks},
-    {"按钮搜淘宝", WindowId::kTaobao},
+    NavButton(band_units::kToCoupon1, "搜优惠券一", 11),
+    NavButton(band_units::kToCoupon2, "搜优惠券二", 50),
+    NavButton(band_units::kToPicks, "精品搜索", 89),
+    NavButton(band_units::kToTaobao, "搜淘宝全站", 129),
 };
 
 }  // namespace
@@ -83,10 +76,6 @@ std::span<const UnitPlan> KeywordBandUnits(bool keyword_binds_content_changed) {
 
 std::span<const UnitPlan> NavigationStripUnits() {
   return kStrip;
-}
-
-std::span<const NavigationTarget> NavigationTargets() {
-  return kTargets;
 }
 
 }  // namespace corvane

@@ -1,12 +1,34 @@
 // The units every search window shares: the keyword band inside the shape box 外形框1 and the
-// navigation strip inside the shape box 外形框2 (the two boxes stand where each window puts them).
+// navigation strip inside the shape box 外形框2 (the two boxes stand where each window puts them),
+// with the names of the units that more than one window has.
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "ui/unit_plan.h"
 
 namespace corvane {
+
+namespace band_units {
+inline constexpr std::string_view kBandFrame = "外形框1";
+inline constexpr std::string_view kKeywordLabel = "标签1";
+inline constexpr std::string_view kKeyword = "编辑框关键字";
+inline constexpr std::string_view kSearch = "按钮搜索";
+// The navigation strip and its buttons (each opens the window whose registry row names it).
+inline constexpr std::string_view kStripFrame = "外形框2";
+inline constexpr std::string_view kToCoupon1 = "按钮搜1";
+inline constexpr std::string_view kToCoupon2 = "按钮搜2";
+inline constexpr std::string_view kToPicks = "按钮搜精品";
+inline constexpr std::string_view kToTaobao = "按钮搜淘宝";
+// The paging row.
+inline constexpr std::string_view kPrevious = "按钮上";
+inline constexpr std::string_view kNext = "按钮下";
+inline constexpr std::string_view kJump = "按钮跳";
+inline constexpr std::string_view kJumpLabel = "标签2";
+// The status line under a grid (added to the original layouts).
+inline constexpr std::string_view kStatus = "标签状态";
+}  // namespace band_units
 
 // 标签1, 编辑框关键字 and 按钮搜索. `keyword_binds_content_changed`: whether the keyword box
 // binds its content-changed event on this window.
@@ -19,7 +41,7 @@ inline constexpr UnitPlan SortBox(std::string_view name, std::string_view captio
                                   int width, bool checked, bool enabled = true) {
   return {.name = name,
           .kind = UnitKind::kRadio,
-          .container = "外形框1",
+          .container = band_units::kBandFrame,
           .left = left,
           .top = 50,
           .width = width,
@@ -37,7 +59,7 @@ inline constexpr UnitPlan PagingButton(std::string_view name, std::string_view c
                                        int font_px) {
   return {.name = name,
           .kind = UnitKind::kButton,
-          .container = "外形框1",
+          .container = band_units::kBandFrame,
           .left = left,
           .top = 48,
           .width = 58,
@@ -51,9 +73,9 @@ inline constexpr UnitPlan PagingButton(std::string_view name, std::string_view c
 
 // The label "跳到        页" (eight spaces) whose gap the jump box covers.
 inline constexpr UnitPlan JumpLabel() {
-  return {.name = "标签2",
+  return {.name = band_units::kJumpLabel,
           .kind = UnitKind::kLabel,
-          .container = "外形框1",
+          .container = band_units::kBandFrame,
           .left = 211,
           .top = 48,
           .width = 98,
@@ -63,12 +85,5 @@ inline constexpr UnitPlan JumpLabel() {
           .bold = true,
           .color = kRed};
 }
-
-// The navigation buttons and the window each leads to.
-struct NavigationTarget {
-  std::string_view button;
-  WindowId window;
-};
-std::span<const NavigationTarget> NavigationTargets();
 
 }  // namespace corvane

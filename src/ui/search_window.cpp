@@ -15,20 +15,21 @@ SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& m
     : UnitWindow(PlanOf(id), make_grid), windows_(windows) {
   // Each navigation button opens (or brings forward) the window it names; the window it was
   // clicked on stays open.
-  for (const NavigationTarget& target : NavigationTargets()) {
-    const WindowId to = target.window;
-    OnClicked(target.button, [this, to] { windows_.Open(to); });
+  for (const WindowEntry& target : AllWindows()) {
+    if (target.strip_button.empty()) continue;
+    const WindowId to = target.id;
+    OnClicked(target.strip_button, [this, to] { windows_.Open(to); });
   }
-  OnClicked("按钮搜索", [this] { Search(); });
-  if (auto* keyword = Unit<QLineEdit>("编辑框关键字")) keyword->setFocus();
+  OnClicked(band_units::kSearch, [this] { Search(); });
+  if (auto* keyword = Unit<QLineEdit>(band_units::kKeyword)) keyword->setFocus();
 }
 
 Text SearchWindow::Keyword() const {
-  return ToText(Unit<QLineEdit>("编辑框关键字")->text());
+  return ToText(Unit<QLineEdit>(band_units::kKeyword)->text());
 }
 
 std::optional<Text> SearchWindow::KeywordOrRefuse() {
-  std::optional<Text> keyword = ToTextExactly(Unit<QLineEdit>("编辑框关键字")->text());
+  std::optional<Text> keyword = ToTextExactly(Unit<QLineEdit>(band_units::kKeyword)->text());
   if (!keyword) {
     TellRefusedSearch(QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索"));
   }
@@ -54,7 +55,7 @@ void SearchWindow::ShowIdle() {
 }
 
 void SearchWindow::ShowStatus(const QString& text, bool failed) {
-  auto* label = Unit<QLabel>("标签状态");
+  auto* label = Unit<QLabel>(band_units::kStatus);
   if (label == nullptr) return;
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, failed ? QColor(255, 0, 0) : QColor(0, 0, 255));

@@ -38,7 +38,7 @@ void PaintOnButtonFace(QWidget* widget, const UnitPlan& plan) {
   // A disabled unit keeps the style's greyed text.
   palette.setColor(QPalette::Active, QPalette::WindowText, Colour(plan.color));
   palette.setColor(QPalette::Inactive, QPalette::WindowText, Colour(plan.color));
-  widget->setPalette(palette);
+  SetPaletteWhereItDiffers(widget, palette);
   widget->setAutoFillBackground(true);
 }
 
@@ -72,8 +72,10 @@ QWidget* MakeButton(const UnitPlan& plan, QWidget* parent) {
   button->setDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
   QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, Colour(plan.color));
-  button->setPalette(palette);
+  // A disabled button keeps the style's greyed text, as other units do.
+  palette.setColor(QPalette::Active, QPalette::ButtonText, Colour(plan.color));
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, Colour(plan.color));
+  SetPaletteWhereItDiffers(button, palette);
   return button;
 }
 
@@ -84,7 +86,7 @@ QWidget* MakeEdit(const UnitPlan& plan, QWidget* parent) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, Qt::white);
   palette.setColor(QPalette::Text, Colour(plan.color));
-  edit->setPalette(palette);
+  SetPaletteWhereItDiffers(edit, palette);
   return edit;
 }
 
@@ -159,6 +161,10 @@ QWidget* BuildUnitCopy(const UnitPlan& unit, QWidget* parent, const QRect& place
 
 QColor ButtonFaceColour() {
   return QApplication::palette().color(QPalette::Button);
+}
+
+void SetPaletteWhereItDiffers(QWidget* widget, const QPalette& palette) {
+  if (palette != widget->palette()) widget->setPalette(palette);
 }
 
 const BuiltUnit* UnitSet::Find(std::string_view name) const {

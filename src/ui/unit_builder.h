@@ -11,6 +11,7 @@
 #include "ui/unit_plan.h"
 
 class QMenu;
+class QPalette;
 class QRect;
 class QWidget;
 
@@ -64,5 +65,10 @@ inline QString Utf8(std::string_view text) {
 // The colour of the system's button face, which labels, radio boxes, shape boxes and windows
 // are drawn on.
 QColor ButtonFaceColour();
+
+// Gives `widget` `palette` only where the palette it inherits draws otherwise. Units and windows
+// that draw in the common colours keep sharing one palette, and with it what the style keeps in
+// the process's picture cache for that palette (button faces, say), whichever window drew it.
+void SetPaletteWhereItDiffers(QWidget* widget, const QPalette& palette);
 
 }  // namespace corvane

@@ -8,9 +8,6 @@
 
 namespace corvane {
 
-enum class WindowId { kWelcome, kTaobao, kCoupon1, kCoupon2, kPicks };
-inline constexpr int kWindowCount = 5;
-
 enum class UnitKind { kButton, kLabel, kEdit, kRadio, kShape, kGrid };
 enum class Align { kLeft, kCenter };
 
@@ -73,8 +70,6 @@ struct MenuPlan {
 enum class Placement { kMaximized, kCentred };
 
 struct WindowPlan {
-  WindowId id = WindowId::kWelcome;
-  std::string_view key;    // the name on the command line: "welcome", "taobao", ...
   std::string_view title;  // begins with a space
   int width = 0;           // outer size, frame and title bar included
   int height = 0;
@@ -86,10 +81,5 @@ struct WindowPlan {
   std::vector<std::span<const UnitPlan>> unit_groups;
   std::span<const MenuPlan> menus;
 };
-
-// The table of a window.
-const WindowPlan& PlanOf(WindowId id);
-// The window whose key is `key`; false when there is none.
-bool WindowIdFromKey(std::string_view key, WindowId* id);
 
 }  // namespace corvane

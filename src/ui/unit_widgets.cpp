@@ -5,14 +5,6 @@
 
 namespace corvane {
 
-int KeyState(Qt::KeyboardModifiers modifiers) {
-  int keys = 0;
-  if (modifiers & Qt::ControlModifier) keys += 1;
-  if (modifiers & Qt::ShiftModifier) keys += 2;
-  if (modifiers & Qt::AltModifier) keys += 4;
-  return keys;
-}
-
 ShapeBox::ShapeBox(QWidget* parent) : QFrame(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
@@ -68,8 +60,7 @@ void UnitLabel::paintEvent(QPaintEvent* event) {
 
 void UnitLabel::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    emit leftButtonPressed(at.x(), at.y(), KeyState(event->modifiers()));
+    emit leftButtonPressed();
   }
   QLabel::mousePressEvent(event);
 }

@@ -4,12 +4,8 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <functional>
 
 namespace corvane {
-
-// The key state of a mouse event: 1 Ctrl + 2 Shift + 4 Alt.
-int KeyState(Qt::KeyboardModifiers modifiers);
 
 // A container drawn as a rectangle: the button-face colour inside a solid black one-pixel line.
 // Its children are clipped to its area.
@@ -22,8 +18,7 @@ class ShapeBox : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A label that reports the left mouse button going down over it, with the pointer position from
-// its top-left corner and the key state.
+// A label that reports the left mouse button going down over it.
 class UnitLabel : public QLabel {
   Q_OBJECT
  public:
@@ -36,7 +31,7 @@ class UnitLabel : public QLabel {
   int TextOffset(int index) const;
 
  signals:
-  void leftButtonPressed(int x, int y, int keys);
+  void leftButtonPressed();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -44,20 +39,6 @@ class UnitLabel : public QLabel {
 
  private:
   int space_width_ = 0;
-};
-
-// Forwards a grid's rightButtonPressed(x, y, keys) to a handler, whatever the grid's class.
-class RightPressRelay : public QObject {
-  Q_OBJECT
- public:
-  RightPressRelay(std::function<void(int, int, int)> handler, QObject* parent)
-      : QObject(parent), handler_(std::move(handler)) {}
-
- public slots:
-  void Relay(int x, int y, int keys) { handler_(x, y, keys); }
-
- private:
-  std::function<void(int, int, int)> handler_;
 };
 
 }  // namespace corvane

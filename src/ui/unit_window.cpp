@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QScreen>
 #include <QTimer>
 #include <stdexcept>
 
+#include "ui/grid/result_grid.h"
 #include "ui/program_icon.h"
 #include "ui/unit_widgets.h"
 
@@ -33,7 +33,7 @@ UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
   setWindowIcon(ProgramIcon());
   QPalette face = palette();
   face.setColor(QPalette::Window, ButtonFaceColour());
-  setPalette(face);
+  SetPaletteWhereItDiffers(this, face);
   setAutoFillBackground(true);
   units_ = BuildUnits(plan, this, make_grid);
   // Esc closes the window whichever of its units has the focus; popups (menus) keep their own.
@@ -43,14 +43,6 @@ UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
   }
   resize(StoredClientSize());
   if (!plan.sizable && plan.placement == Placement::kCentred) setFixedSize(StoredClientSize());
-}
-
-UnitWindow::~UnitWindow() {
-  // The style keeps what it draws for buttons, boxes and frames in the process's picture cache,
-  // keyed by each unit's palette, and every unit of a window has a palette of its own: once the
-  // window goes, nothing can ask for those pictures again, and the cache would fill with them up
-  // to its bound as windows come and go. Other windows draw theirs again as needed.
-  QPixmapCache::clear();
 }
 
 QMenu* UnitWindow::Menu(std::string_view title) const {
@@ -118,31 +110,28 @@ void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> h
   });
 }
 
-void UnitWindow::OnLeftPressed(std::string_view unit,
-                               std::function<void(int x, int y, int keys)> handler) {
+void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> handler) {
   const BuiltUnit& bound = Bound(unit, kLeftPressed);
   auto* label = qobject_cast<UnitLabel*>(bound.widget);
   if (label == nullptr) throw std::logic_error("left button pressed bound to a non-label");
   const QString entry = QStringLiteral("left button pressed ") + Utf8(unit);
-  connect(label, &UnitLabel::leftButtonPressed, this,
-          [this, entry, handler = std::move(handler)](int x, int y, int keys) {
-            Log(entry);
-            handler(x, y, keys);
-          });
+  connect(label, &UnitLabel::leftButtonPressed, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
 }
 
-void UnitWindow::OnRightPressed(std::string_view unit,
-                                std::function<void(int x, int y, int keys)> handler) {
+void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler) {
   const BuiltUnit& bound = Bound(unit, kRightPressed);
+  auto* grid = qobject_cast<ResultGrid*>(bound.widget);
+  if (grid == nullptr)
+    throw std::logic_error("right button pressed bound to a unit that is no grid");
   const QString entry = QStringLiteral("right button pressed ") + Utf8(unit);
-  // The grid reports the press with a rightButtonPressed(int, int, int) signal.
-  auto relay = [this, entry, handler = std::move(handler)](int x, int y, int keys) {
-    Log(entry);
-    handler(x, y, keys);
-  };
-  const bool ok = connect(bound.widget, SIGNAL(rightButtonPressed(int, int, int)),
-                          new RightPressRelay(std::move(relay), this), SLOT(Relay(int, int, int)));
-  if (!ok) throw std::logic_error("right button pressed bound to a unit without that signal");
+  connect(grid, &ResultGrid::rightButtonPressed, this,
+          [this, entry, handler = std::move(handler)](QPoint at) {
+            Log(entry);
+            handler(at);
+          });
 }
 
 void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,

@@ -1,4 +1,4 @@
-// The base of the five windows: builds the window from its unit table, binds handlers by unit
+// The base of the program's windows: builds the window from its unit table, binds handlers by unit
 // name, raises the window events in their order (created, then size changed, before the first
 // show), closes on Esc, and keeps the window's placement rules.
 #pragma once
@@ -23,7 +23,6 @@ class UnitWindow : public QWidget {
   // Builds the window hidden, at its stored size, with its units in their initial state. Throws
   // std::logic_error on a table the builder cannot make.
   UnitWindow(const WindowPlan& plan, const GridFactory& make_grid);
-  ~UnitWindow() override;
 
   const WindowPlan& plan() const { return plan_; }
   const UnitSet& units() const { return units_; }
@@ -63,8 +62,9 @@ class UnitWindow : public QWidget {
   // programming error (std::logic_error).
   void OnClicked(std::string_view unit, std::function<void()> handler);
   void OnContentChanged(std::string_view unit, std::function<void()> handler);
-  void OnLeftPressed(std::string_view unit, std::function<void(int x, int y, int keys)> handler);
-  void OnRightPressed(std::string_view unit, std::function<void(int x, int y, int keys)> handler);
+  void OnLeftPressed(std::string_view unit, std::function<void()> handler);
+  // `handler` takes where the grid was pressed, from its top-left corner.
+  void OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler);
   void OnMenuItem(std::string_view menu, std::string_view item, std::function<void()> handler);
 
   // Where a unit stands at the stored size (its table place), for size changed handlers.

@@ -1,12 +1,12 @@
 // The Welcome window's table. The busy label 标签2 comes after the tutorial label 标签1 so that
 // it lies on top of it when shown.
-#include "ui/window_tables.h"
+#include "ui/welcome_units.h"
 
 namespace corvane {
 namespace {
 
 constexpr UnitPlan kUnits[] = {
-    {.name = "标签1",
+    {.name = welcome_units::kTutorialLink,
      .kind = UnitKind::kLabel,
      .left = 32,
      .top = 16,
@@ -18,7 +18,7 @@ constexpr UnitPlan kUnits[] = {
      .align = Align::kCenter,
      .hand_pointer = true,
      .events = kLeftPressed},
-    {.name = "按钮1",
+    {.name = welcome_units::kEnter,
      .kind = UnitKind::kButton,
      .left = 82,
      .top = 93,
@@ -29,7 +29,7 @@ constexpr UnitPlan kUnits[] = {
      .bold = true,
      .align = Align::kCenter,
      .events = kClicked},
-    {.name = "标签2",
+    {.name = welcome_units::kDownloading,
      .kind = UnitKind::kLabel,
      .left = 40,
      .top = 16,
@@ -46,9 +46,7 @@ constexpr UnitPlan kUnits[] = {
 }  // namespace
 
 const WindowPlan& WelcomeWindowPlan() {
-  static const WindowPlan plan{.id = WindowId::kWelcome,
-                               .key = "welcome",
-                               .title = " Corvane V2.0",
+  static const WindowPlan plan{.title = " Corvane V2.0",
                                .width = 410,
                                .height = 173,
                                .placement = Placement::kCentred,

@@ -6,6 +6,7 @@
 
 #include "ui/background_task.h"
 #include "ui/qt_text.h"
+#include "ui/welcome_units.h"
 #include "update/update_check.h"
 
 namespace corvane {
@@ -19,19 +20,19 @@ void Show(const AppContext& context, QWidget* parent, const UserMessage& message
 
 WelcomeWindow::WelcomeWindow(WindowSet& windows)
     : UnitWindow(PlanOf(WindowId::kWelcome), {}), windows_(windows) {
-  OnLeftPressed("标签1", [this](int, int, int) { DownloadTutorial(); });
-  OnClicked("按钮1", [this] { Enter(); });
-  Unit<QPushButton>("按钮1")->setFocus();
+  OnLeftPressed(welcome_units::kTutorialLink, [this] { DownloadTutorial(); });
+  OnClicked(welcome_units::kEnter, [this] { Enter(); });
+  Unit<QPushButton>(welcome_units::kEnter)->setFocus();
 }
 
 void WelcomeWindow::DownloadStarted() {
   ++downloads_;
-  Unit<QLabel>("标签2")->show();
+  Unit<QLabel>(welcome_units::kDownloading)->show();
 }
 
 void WelcomeWindow::DownloadEnded() {
   if (downloads_ > 0) --downloads_;
-  if (downloads_ == 0) Unit<QLabel>("标签2")->hide();
+  if (downloads_ == 0) Unit<QLabel>(welcome_units::kDownloading)->hide();
 }
 
 // The update check runs when the window is created. Its answers go through the window set, which

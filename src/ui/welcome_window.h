@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "ui/unit_window.h"
+#include "ui/window_registry.h"
 #include "ui/window_set.h"
 #include "update/update_check.h"
 

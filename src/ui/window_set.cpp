@@ -2,14 +2,12 @@
 
 #include <exception>
 
-#include "ui/coupon_window.h"
-#include "ui/picks_window.h"
-#include "ui/taobao_window.h"
-#include "ui/welcome_window.h"
+#include "ui/unit_window.h"
 
 namespace corvane {
 
-WindowSet::WindowSet(AppContext& context, QObject* parent) : QObject(parent), context_(context) {
+WindowSet::WindowSet(AppContext& context, QObject* parent)
+    : QObject(parent), context_(context), open_(AllWindows().size(), nullptr) {
   if (context.transfers != nullptr)
     downloads_ = std::make_unique<TransferScope>(*context.transfers);
 }
@@ -24,18 +22,7 @@ WindowSet::~WindowSet() {
 }
 
 UnitWindow* WindowSet::Make(WindowId id) {
-  switch (id) {
-    case WindowId::kWelcome:
-      return new WelcomeWindow(*this);
-    case WindowId::kTaobao:
-      return new TaobaoWindow(*this);
-    case WindowId::kCoupon1:
-    case WindowId::kCoupon2:
-      return new CouponWindow(id, *this);
-    case WindowId::kPicks:
-      return new PicksWindow(*this);
-  }
-  return nullptr;
+  return EntryOf(id).make(id, *this);
 }
 
 std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {
@@ -45,7 +32,7 @@ std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {
 }
 
 UnitWindow* WindowSet::Open(WindowId id) {
-  UnitWindow*& slot = open_[static_cast<int>(id)];
+  UnitWindow*& slot = open_[static_cast<std::size_t>(id)];
   if (slot != nullptr) {
     if (slot->isMinimized()) {
       slot->setWindowState(slot->windowState() & ~Qt::WindowMinimized);
@@ -80,7 +67,7 @@ void WindowSet::Forget(QObject* window) {
 }
 
 UnitWindow* WindowSet::Find(WindowId id) const {
-  return open_[static_cast<int>(id)];
+  return open_[static_cast<std::size_t>(id)];
 }
 
 int WindowSet::OpenCount() const {

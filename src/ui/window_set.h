@@ -1,14 +1,15 @@
-// The five windows of the program: opens each at most once (opening an open window restores or
-// activates it), knows which are open, and says when the last one has closed.
+// The windows of the program (those of the window registry): opens each at most once (opening an
+// open window restores or activates it), knows which are open, and says when the last one has
+// closed.
 #pragma once
 
 #include <QObject>
-#include <array>
 #include <memory>
+#include <vector>
 
 #include "net/transfer_scope.h"
 #include "ui/app_context.h"
-#include "ui/unit_plan.h"
+#include "ui/window_registry.h"
 
 namespace corvane {
 
@@ -45,7 +46,7 @@ class WindowSet : public QObject {
   void Forget(QObject* window);
 
   AppContext& context_;
-  std::array<UnitWindow*, kWindowCount> open_{};
+  std::vector<UnitWindow*> open_;  // by WindowId; null where closed
   std::unique_ptr<TransferScope> downloads_;
 };
 

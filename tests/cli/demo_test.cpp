@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "scoped_environment.h"
+#include "support/scoped_environment.h"
 
 namespace corvane::cli_testing {
 

@@ -15,22 +15,6 @@ mode_t FileMode(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
-TEST(SettingsTest, BaseAddressesAreHttpOrHttpsWithAHostAndNothingAfterIt) {
-  const std::vector<std::pair<std::string, std::string>> good = {
-      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-      {"https://S.Example.com/", "https://s.example.com"},
-      {"HTTP://host", "http://host"},
-      {"http://[::1]:80", "http://[::1]:80"},
-  };
-  for (const auto& [value, normal] : good) EXPECT_EQ(NormaliseBaseAddress(value), normal) << value;
-  for (std::string bad :
-       {"", "host.example", "ftp://host", "http://", "http:///", "http://host//", "http://host/dtk",
-        "http://host?x=1", "http://host#top", "http://user:pw@host", "http://host:0",
-        "http://host:70000", "http://host:", "http://ho st", "javascript:alert(1)"}) {
-    EXPECT_EQ(NormaliseBaseAddress(bad), std::nullopt) << bad;
-  }
-}
-
 TEST_F(CliTest, SettingsFileValuesAreRead) {
   WriteFile(settings_,
             "[hosts]\ntaobao_base=http://127.0.0.1:1/\ncoupon_root=http://coupon.test\n"

@@ -21,14 +21,17 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/demo_site.h"
-#include "results/result_grid.h"
 #include "samplesite/page_generators.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
-#include "ui/gui_test_support.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picture_loader.h"
+#include "ui/search_band_units.h"
+#include "ui/taobao_units.h"
 #include "ui/taobao_window.h"
 
 // AddressSanitizer's: returns the free memory its allocator holds to the system. Absent (null)
@@ -130,21 +133,20 @@ class Load {
     return qobject_cast<CouponWindow*>(window)->grid();
   }
   static QString Status(QWidget* window) {
-    return window->findChild<QLabel*>(QStringLiteral("标签状态"))->text();
+    return window->findChild<QLabel*>(Utf8(band_units::kStatus))->text();
   }
   // Clicks `button` on `window`; false when the window stays busy for 20 s.
-  static bool Press(QWidget* window, const char* button) {
-    window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+  static bool Press(QWidget* window, std::string_view button) {
+    window->findChild<QPushButton*>(Utf8(button))->click();
     return WaitFor([window] { return !Busy(window); });
   }
   static void SetKeyword(QWidget* window, const char* keyword) {
-    window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"))
-        ->setText(QString::fromUtf8(keyword));
+    window->findChild<QLineEdit*>(Utf8(band_units::kKeyword))->setText(QString::fromUtf8(keyword));
   }
   // Looks up the coupons of every row of the Taobao window; false when it does not finish.
   static bool LookUpAll(TaobaoWindow* window) {
-    for (QAction* action : window->Menu("查优惠价")->actions()) {
-      if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
+    for (QAction* action : window->Menu(taobao_units::kPriceMenu)->actions()) {
+      if (action->text() == Utf8(taobao_units::kLookUpAll)) action->trigger();
     }
     return QTest::qWaitFor([window] { return Status(window).contains(QStringLiteral("查询完成")); },
                            60'000);
@@ -170,7 +172,7 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
 
   auto* taobao = qobject_cast<TaobaoWindow*>(load.windows().Open(WindowId::kTaobao));
   ASSERT_NE(taobao, nullptr);
-  ASSERT_TRUE(Load::Press(taobao, "按钮搜索"));
+  ASSERT_TRUE(Load::Press(taobao, band_units::kSearch));
   // A page of 44 entries, the promoted ones among them not shown.
   const int rows = Load::Grid(taobao)->RecordCount();
   ASSERT_EQ(rows, kProductSearchPageSize - kProductSearchPromoted);
@@ -196,13 +198,13 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
         case 0:
         case 1:
           Load::SetKeyword(window, kKeywords[pick(std::size(kKeywords))]);
-          ASSERT_TRUE(Load::Press(window, "按钮搜索"));
+          ASSERT_TRUE(Load::Press(window, band_units::kSearch));
           break;
         case 2:
-          ASSERT_TRUE(Load::Press(window, "按钮下"));
+          ASSERT_TRUE(Load::Press(window, band_units::kNext));
           break;
         case 3:
-          ASSERT_TRUE(Load::Press(window, "按钮上"));
+          ASSERT_TRUE(Load::Press(window, band_units::kPrevious));
           break;
         case 4:
           if (auto* tb = qobject_cast<TaobaoWindow*>(window); tb && Load::Grid(tb)->RecordCount()) {
@@ -212,7 +214,7 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
           break;
         default:
           // Closed while a request may still run.
-          window->findChild<QPushButton*>(QStringLiteral("按钮搜索"))->click();
+          window->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
           window->close();
           break;
       }

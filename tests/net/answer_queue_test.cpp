@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 namespace corvane {
 namespace {

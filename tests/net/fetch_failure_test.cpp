@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "loopback_server.h"
 #include "net/fetch.h"
+#include "support/loopback_server.h"
 
 namespace corvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "loopback_server.h"
 #include "net/fetch.h"
+#include "support/loopback_server.h"
 #include "text/codepage.h"
 
 namespace corvane {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "loopback_server.h"
 #include "net/fetch.h"
-#include "scoped_environment.h"
+#include "support/loopback_server.h"
+#include "support/scoped_environment.h"
 #include "text/codepage.h"
 
 namespace corvane {

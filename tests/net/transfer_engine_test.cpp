@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "loopback_server.h"
 #include "net/transfer_scope.h"
+#include "support/loopback_server.h"
 
 namespace corvane {
 namespace {

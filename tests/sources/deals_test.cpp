@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "results/product_id.h"
-#include "source_test_support.h"
+#include "support/source_test_support.h"
 #include "sources/status_texts.h"
 
 namespace corvane {

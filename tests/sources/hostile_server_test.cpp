@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "net/hostile_server.h"
 #include "samplesite/page_generators.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/hostile_server.h"
 #include "text/codepage.h"
 
 namespace corvane {

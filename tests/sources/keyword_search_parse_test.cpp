@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "source_test_support.h"
 #include "sources/coupon_listing.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "crowded_page.h"
 #include "samplesite/page_generators.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/search_result.h"
 #include "sources/taobao_search.h"
+#include "support/crowded_page.h"
 #include "text/codepage.h"
 
 namespace corvane {

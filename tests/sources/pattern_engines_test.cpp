@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "samplesite/page_generators.h"
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/pattern_matches.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "text/regex_engine.h"
 
 namespace corvane {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "text/codepage.h"
 #include "text/regex_object.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "source_test_support.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/status_texts.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

@@ -3,12 +3,12 @@
 #include <climits>
 #include <string>
 
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/keyword_encoding.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

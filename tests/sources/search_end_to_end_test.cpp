@@ -8,11 +8,11 @@
 
 #include "samplesite/page_generators.h"
 #include "samplesite/sample_site.h"
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "update/update_check.h"
 
 namespace corvane {

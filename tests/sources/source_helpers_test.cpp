@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "source_test_support.h"
 #include "sources/address_completion.h"
 #include "sources/capture_decoding.h"
 #include "sources/decimal_difference.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "source_test_support.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "samplesite/page_generators.h"
-#include "source_test_support.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "text/gbk_tables.h"
 
 namespace corvane {

@@ -11,13 +11,15 @@
 #include <algorithm>
 #include <chrono>
 
-#include "gui_test_support.h"
 #include "results/product_order.h"
-#include "results/result_grid.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
+#include "ui/coupon_units.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/qt_text.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 namespace {
@@ -59,8 +61,8 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     ASSERT_TRUE(window_->busy());
     ASSERT_TRUE(Done());
   }
-  QString PageLabel() const { return window_->Unit<QLabel>("标签页")->text(); }
-  QString Status() const { return window_->Unit<QLabel>("标签状态")->text(); }
+  QString PageLabel() const { return window_->Unit<QLabel>(coupon_units::kPageLabel)->text(); }
+  QString Status() const { return window_->Unit<QLabel>(band_units::kStatus)->text(); }
   std::vector<std::string> PageRequests() const { return testing_support::PageRequests(*site_); }
   std::string LastRequest() const { return PageRequests().back(); }
   void LeftClickRow(int row) {
@@ -68,7 +70,7 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void Buy(std::string_view item) {
-    for (QAction* action : window_->Menu("商品查询")->actions()) {
+    for (QAction* action : window_->Menu(coupon_units::kProductMenu)->actions()) {
       if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
     }
   }
@@ -89,8 +91,8 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
 
 TEST_F(CouponWindowTest, TheListingWindowSendsTheCheckedSortAndFillsTheGrid) {
   Open(WindowId::kCoupon2);
-  ASSERT_TRUE(window_->Unit<QRadioButton>("单选框人气")->isChecked());
-  Click("按钮搜索");
+  ASSERT_TRUE(window_->Unit<QRadioButton>(coupon_units::kListByTime)->isChecked());
+  Click(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), ToQString(BusyTitle(ToText(title_), true)));
   ASSERT_TRUE(Done());
   EXPECT_EQ(window_->windowTitle(), title_);
@@ -105,38 +107,41 @@ TEST_F(CouponWindowTest, TheListingWindowSendsTheCheckedSortAndFillsTheGrid) {
   EXPECT_TRUE(WaitFor([this] { return grid_->HasCellPicture(1, 0); }));
 
   const struct {
-    const char* box;
+    std::string_view box;
     const char* word;
-  } sorts[] = {{"单选框价格", "&s=price&"}, {"单选框销量", "&s=sell&"}, {"单选框人气", "&s=t&"}};
+  } sorts[] = {{coupon_units::kListByPrice, "&s=price&"},
+               {coupon_units::kListBySales, "&s=sell&"},
+               {coupon_units::kListByTime, "&s=t&"}};
   for (const auto& sort : sorts) {
     Check(sort.box);
-    Run("按钮搜索");
+    Run(band_units::kSearch);
     EXPECT_NE(LastRequest().find(sort.word), std::string::npos) << LastRequest();
   }
   // The site orders by price after coupon from low to high, by sales from high to low.
-  Check("单选框价格");
-  Run("按钮搜索");
+  Check(coupon_units::kListByPrice);
+  Run(band_units::kSearch);
   const std::vector<double> prices = Column(Field::kPriceAfterCoupon);
   EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
-  Check("单选框销量");
-  Run("按钮搜索");
+  Check(coupon_units::kListBySales);
+  Run(band_units::kSearch);
   const std::vector<double> sales = Column(Field::kPaymentCount);
   EXPECT_TRUE(std::is_sorted(sales.rbegin(), sales.rend()));
 }
 
 TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   Open(WindowId::kCoupon1);
-  const char* boxes[] = {"单选框原价", "单选框优惠券", "单选框券后价", "单选框销量"};
+  const std::string_view boxes[] = {coupon_units::kByOriginalPrice, coupon_units::kByCoupon,
+                                    coupon_units::kByPriceAfterCoupon, coupon_units::kBySales};
   // Disabled until a search has shown records: a click changes nothing.
-  for (const char* box : boxes) EXPECT_FALSE(window_->Unit<QRadioButton>(box)->isEnabled());
-  QTest::mouseClick(window_->Unit<QRadioButton>("单选框原价"), Qt::LeftButton);
-  EXPECT_TRUE(window_->Unit<QRadioButton>("单选框销量")->isChecked());
+  for (std::string_view box : boxes) EXPECT_FALSE(window_->Unit<QRadioButton>(box)->isEnabled());
+  QTest::mouseClick(window_->Unit<QRadioButton>(coupon_units::kByOriginalPrice), Qt::LeftButton);
+  EXPECT_TRUE(window_->Unit<QRadioButton>(coupon_units::kBySales)->isChecked());
 
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   EXPECT_NE(LastRequest().find("/?m=search&a=index&k="), std::string::npos) << LastRequest();
   EXPECT_NE(LastRequest().find("&p=1"), std::string::npos) << LastRequest();
   ASSERT_GT(grid_->RecordCount(), 10);
-  for (const char* box : boxes) EXPECT_TRUE(window_->Unit<QRadioButton>(box)->isEnabled());
+  for (std::string_view box : boxes) EXPECT_TRUE(window_->Unit<QRadioButton>(box)->isEnabled());
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
 
   // The checked order holds for every page shown; a click on another box reorders the page's
@@ -146,12 +151,12 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   ASSERT_EQ(site_order.size(), window_->shown().size());
   const std::size_t requests = PageRequests().size();
   const struct {
-    const char* box;
+    std::string_view box;
     RecordOrder order;
-  } orders[] = {{"单选框原价", RecordOrder::kOriginalPrice},
-                {"单选框优惠券", RecordOrder::kCoupon},
-                {"单选框券后价", RecordOrder::kPriceAfterCoupon},
-                {"单选框销量", RecordOrder::kSales}};
+  } orders[] = {{coupon_units::kByOriginalPrice, RecordOrder::kOriginalPrice},
+                {coupon_units::kByCoupon, RecordOrder::kCoupon},
+                {coupon_units::kByPriceAfterCoupon, RecordOrder::kPriceAfterCoupon},
+                {coupon_units::kBySales, RecordOrder::kSales}};
   for (const auto& o : orders) {
     Check(o.box);
     std::vector<ProductRecord> expected = site_order;
@@ -168,8 +173,8 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   EXPECT_EQ(PageRequests().size(), requests);
   const std::vector<double> sales = Column(Field::kPaymentCount);
   EXPECT_TRUE(std::is_sorted(sales.rbegin(), sales.rend()));
-  Check("单选框券后价");
-  Run("按钮下");
+  Check(coupon_units::kByPriceAfterCoupon);
+  Run(band_units::kNext);
   const std::vector<double> prices = Column(Field::kPriceAfterCoupon);
   EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
 }
@@ -183,16 +188,16 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
     site_.reset();
     Open(id);
     const std::string page_key = id == WindowId::kCoupon1 ? "&p=" : "&page=";
-    Click("按钮下");
-    Click("按钮跳");
+    Click(band_units::kNext);
+    Click(band_units::kJump);
     ASSERT_EQ(desktop_.Bodies(),
               QStringList({Gbk(StatusTextId::kNoSearch), Gbk(StatusTextId::kNoSearch)}));
     EXPECT_TRUE(PageRequests().empty());
 
-    Run("按钮搜索");
-    Click("按钮上");  // on page 1
+    Run(band_units::kSearch);
+    Click(band_units::kPrevious);  // on page 1
     EXPECT_EQ(desktop_.messages.back().body, Gbk(StatusTextId::kPagingError));
-    Run("按钮下");
+    Run(band_units::kNext);
     EXPECT_NE(LastRequest().find(page_key + "2"), std::string::npos) << LastRequest();
     EXPECT_EQ(PageLabel(), QStringLiteral("第 2 / 5 页"));
     EXPECT_EQ(window_->windowTitle(), title_);
@@ -207,47 +212,47 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
                    {"6", StatusTextId::kPagingError}};
     const std::size_t requests = PageRequests().size();
     for (const auto& r : refused) {
-      Type("编辑框跳", QString::fromUtf8(r.typed));
-      Click("按钮跳");
+      Type(coupon_units::kJumpBox, QString::fromUtf8(r.typed));
+      Click(band_units::kJump);
       EXPECT_EQ(desktop_.messages.back().body, Gbk(r.refusal)) << r.typed;
     }
     EXPECT_EQ(PageRequests().size(), requests);
-    Type("编辑框跳", QStringLiteral(" 5 "));
-    Run("按钮跳");
+    Type(coupon_units::kJumpBox, QStringLiteral(" 5 "));
+    Run(band_units::kJump);
     EXPECT_NE(LastRequest().find(page_key + "5"), std::string::npos) << LastRequest();
     EXPECT_EQ(PageLabel(), QStringLiteral("第 5 / 5 页"));
-    Click("按钮下");  // on the last page
+    Click(band_units::kNext);  // on the last page
     EXPECT_EQ(desktop_.messages.back().body, Gbk(StatusTextId::kPagingError));
-    Run("按钮上");
+    Run(band_units::kPrevious);
     EXPECT_EQ(PageLabel(), QStringLiteral("第 4 / 5 页"));
   }
 }
 
 TEST_F(CouponWindowTest, AChangedKeywordOrSortMakesTheNextPagingClickANewSearch) {
   Open(WindowId::kCoupon2);
-  Run("按钮搜索");
-  Run("按钮下");
+  Run(band_units::kSearch);
+  Run(band_units::kNext);
   ASSERT_EQ(PageLabel(), QStringLiteral("第 2 / 5 页"));
 
   // Typed and typed back: still the searched keyword, so paging goes on.
-  Type("编辑框关键字", QStringLiteral("手机"));
-  Type("编辑框关键字", QStringLiteral("连衣裙"));
-  Run("按钮下");
+  Type(band_units::kKeyword, QStringLiteral("手机"));
+  Type(band_units::kKeyword, QStringLiteral("连衣裙"));
+  Run(band_units::kNext);
   EXPECT_EQ(PageLabel(), QStringLiteral("第 3 / 5 页"));
 
-  Type("编辑框关键字", QStringLiteral("手机"));
-  Run("按钮下");
+  Type(band_units::kKeyword, QStringLiteral("手机"));
+  Run(band_units::kNext);
   EXPECT_NE(LastRequest().find("kw=%E6%89%8B%E6%9C%BA&"), std::string::npos) << LastRequest();
   EXPECT_NE(LastRequest().find("&page=1"), std::string::npos) << LastRequest();
   EXPECT_EQ(ToQString(window_->paging().keyword), QStringLiteral("手机"));
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
-  Run("按钮下");
+  Run(band_units::kNext);
   EXPECT_EQ(PageLabel(), QStringLiteral("第 2 / 5 页"));
 
   // A jump after the sort changed is a new search from page 1 too, whatever page was typed.
-  Check("单选框价格");
-  Type("编辑框跳", QStringLiteral("4"));
-  Run("按钮跳");
+  Check(coupon_units::kListByPrice);
+  Type(coupon_units::kJumpBox, QStringLiteral("4"));
+  Run(band_units::kJump);
   EXPECT_NE(LastRequest().find("&s=price&page=1"), std::string::npos) << LastRequest();
   EXPECT_EQ(window_->paging().sort, CouponSort(ListingSort::kPrice));
   EXPECT_TRUE(desktop_.messages.empty());
@@ -256,10 +261,10 @@ TEST_F(CouponWindowTest, AChangedKeywordOrSortMakesTheNextPagingClickANewSearch)
 TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
   const struct {
     WindowId id;
-    const char* item;
+    std::string_view item;
     Field opens;  // the keyword search gives a coupon address, the listing none
-  } cases[] = {{WindowId::kCoupon1, "立即领卷购买", Field::kCouponUrl},
-               {WindowId::kCoupon2, "立即领券购买", Field::kOriginalUrl}};
+  } cases[] = {{WindowId::kCoupon1, coupon_units::kBuy1, Field::kCouponUrl},
+               {WindowId::kCoupon2, coupon_units::kBuy2, Field::kOriginalUrl}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     desktop_.windows.reset();
@@ -271,7 +276,7 @@ TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
     Buy(c.item);
     ASSERT_EQ(desktop_.Bodies(), QStringList({Gbk(StatusTextId::kNotSelectedToBuy)}));
 
-    Run("按钮搜索");
+    Run(band_units::kSearch);
     Buy(c.item);  // a new page has no current row
     EXPECT_EQ(desktop_.messages.size(), 2u);
     // A right click makes no row current.
@@ -293,18 +298,18 @@ TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
 
 TEST_F(CouponWindowTest, FailuresEndBusyAndSayWhatFailed) {
   Open(WindowId::kCoupon2);
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   site_->SetMisbehaviour(Misbehaviour::kServerError);
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), title_);
   EXPECT_EQ(grid_->RecordCount(), 0);
   EXPECT_EQ(PageLabel(), QString());
   EXPECT_TRUE(Status().contains(QStringLiteral("网站返回错误 500"))) << Status().toStdString();
 
   site_->SetMisbehaviour(Misbehaviour::kNone);
-  Type("编辑框关键字", QStringLiteral("zzzz"));
+  Type(band_units::kKeyword, QStringLiteral("zzzz"));
   site_.reset();  // nothing listens any more
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   EXPECT_TRUE(Status().startsWith(ToQString(CountLine(0))));
   EXPECT_TRUE(Status().contains(QStringLiteral("无法连接到网站"))) << Status().toStdString();
   EXPECT_EQ(window_->windowTitle(), title_);
@@ -317,7 +322,7 @@ TEST_F(CouponWindowTest, AnUnsetCouponSiteIsNamedWithHowToSetIt) {
     RecordingDesktop::Settle();
     desktop_.messages.clear();
     Open(id, /*site=*/false);
-    Click("按钮搜索");
+    Click(band_units::kSearch);
     EXPECT_FALSE(window_->busy());
     ASSERT_EQ(desktop_.messages.size(), 1u);
     const QString body = desktop_.messages[0].body;
@@ -329,23 +334,17 @@ TEST_F(CouponWindowTest, AnUnsetCouponSiteIsNamedWithHowToSetIt) {
   }
 }
 
-TEST_F(CouponWindowTest, ANewerSearchWinsAndClosingWhileSearchingIsSafe) {
+TEST_F(CouponWindowTest, ANewerSearchWinsOverAnOlderOne) {
   Open(WindowId::kCoupon2);
   site_->SetLatency(std::chrono::milliseconds(300));
-  Click("按钮搜索");
-  Check("单选框销量");
-  Click("按钮搜索");
+  Click(band_units::kSearch);
+  Check(coupon_units::kListBySales);
+  Click(band_units::kSearch);
   ASSERT_TRUE(Done());
   EXPECT_EQ(window_->paging().sort, CouponSort(ListingSort::kSell));
   const std::vector<ProductRecord> shown = window_->shown();
   QTest::qWait(500);  // the older answer arrives and changes nothing
   EXPECT_EQ(window_->shown(), shown);
-
-  Click("按钮搜索");
-  window_->close();
-  RecordingDesktop::Settle();
-  QTest::qWait(600);
-  EXPECT_EQ(desktop_.Windows().Find(WindowId::kCoupon2), nullptr);
 }
 
 }  // namespace

@@ -8,16 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "../net/loopback_server.h"
-#include "../sources/crowded_page.h"
-#include "gui_test_support.h"
-#include "results/result_grid.h"
 #include "samplesite/page_generators.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
+#include "support/crowded_page.h"
+#include "support/gui_test_support.h"
+#include "support/loopback_server.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
+#include "ui/picks_units.h"
 #include "ui/picks_window.h"
+#include "ui/search_band_units.h"
 
 namespace corvane {
 namespace {
@@ -98,12 +100,12 @@ TEST_P(CrowdedPageTest, ShowsWhatFitsAndSaysThePageWasCut) {
     ASSERT_NE(window, nullptr);
     auto* picks = qobject_cast<PicksWindow*>(window);
     auto* coupon = qobject_cast<CouponWindow*>(window);
-    window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"))->setText(QStringLiteral("茶"));
-    window->findChild<QPushButton*>(QStringLiteral("按钮搜索"))->click();
+    window->findChild<QLineEdit*>(Utf8(band_units::kKeyword))->setText(QStringLiteral("茶"));
+    window->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
     ASSERT_TRUE(WaitFor([&] { return picks != nullptr ? !picks->busy() : !coupon->busy(); }));
     const QString said = window
-                             ->findChild<QLabel*>(picks != nullptr ? QStringLiteral("标签数量")
-                                                                   : QStringLiteral("标签状态"))
+                             ->findChild<QLabel*>(picks != nullptr ? Utf8(picks_units::kCountLine)
+                                                                   : Utf8(band_units::kStatus))
                              ->text();
     EXPECT_EQ(said.endsWith(kCutWords), crowded) << said.toStdString();
     if (crowded && coupon != nullptr) {

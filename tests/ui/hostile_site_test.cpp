@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "app/demo_site.h"
-#include "gui_test_support.h"
-#include "results/result_grid.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
+#include "ui/picks_units.h"
 #include "ui/picks_window.h"
+#include "ui/search_band_units.h"
 #include "ui/taobao_window.h"
+#include "ui/welcome_units.h"
 #include "ui/welcome_window.h"
 
 namespace corvane {
@@ -101,14 +104,14 @@ class HostileSiteFixture : private SiteDesktop {
   // What the window says after a search: the status line; Picks, which has none, its count line
   // and its message boxes.
   QString Said() const {
-    if (picks() == nullptr) return window_->findChild<QLabel*>(QStringLiteral("标签状态"))->text();
-    return window_->findChild<QLabel*>(QStringLiteral("标签数量"))->text() + '\n' +
+    if (picks() == nullptr) return window_->findChild<QLabel*>(Utf8(band_units::kStatus))->text();
+    return window_->findChild<QLabel*>(Utf8(picks_units::kCountLine))->text() + '\n' +
            desktop_.Bodies().join('\n');
   }
   // Clicks 按钮搜索; the time until the window was idle again, or nullopt after 20 s.
   std::optional<std::chrono::milliseconds> Search() {
     const auto start = std::chrono::steady_clock::now();
-    window_->findChild<QPushButton*>(QStringLiteral("按钮搜索"))->click();
+    window_->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
     if (!WaitFor([this] { return !busy(); })) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  start);
@@ -266,7 +269,7 @@ TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
             std::chrono::milliseconds(kTotalTimeoutMs + 5'000));
   EXPECT_EQ(welcome->windowTitle(), title);
   EXPECT_FALSE(welcome->downloading());
-  EXPECT_TRUE(welcome->Unit<QLabel>("标签2")->isHidden());
+  EXPECT_TRUE(welcome->Unit<QLabel>(welcome_units::kDownloading)->isHidden());
   EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
   if (c.notice) {
     // The notice, then the failure in plain words; never the completion.
@@ -283,11 +286,11 @@ TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
   site_->SetMisbehaviour(Misbehaviour::kNone);
   site_->ClearPathMisbehaviours();
   desktop_.messages.clear();
-  QTest::mousePress(welcome->Unit<QLabel>("标签1"), Qt::LeftButton);
+  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载完成"));
   EXPECT_EQ(Files(), QStringList{QStringLiteral("corvq.rar")});
-  EXPECT_TRUE(welcome->Unit<QLabel>("标签2")->isHidden());
+  EXPECT_TRUE(welcome->Unit<QLabel>(welcome_units::kDownloading)->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostileUpdateTest, testing::ValuesIn(UpdateCases()),

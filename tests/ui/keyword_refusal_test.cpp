@@ -8,9 +8,10 @@
 #include <QPushButton>
 #include <string>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
 #include "ui/picks_window.h"
+#include "ui/search_band_units.h"
 #include "ui/taobao_window.h"
 
 namespace corvane {
@@ -57,9 +58,9 @@ class KeywordRefusalTest : public testing::TestWithParam<WindowCase>, protected 
 TEST_P(KeywordRefusalTest, RefusesCharactersGbkLacksBeforeAnyRequest) {
   QWidget* window = window_;
   const QString title = window->windowTitle();
-  auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"));
-  auto* search = window->findChild<QPushButton*>(QStringLiteral("按钮搜索"));
-  auto* status = window->findChild<QLabel*>(QStringLiteral("标签状态"));
+  auto* keyword = window->findChild<QLineEdit*>(Utf8(band_units::kKeyword));
+  auto* search = window->findChild<QPushButton*>(Utf8(band_units::kSearch));
+  auto* status = window->findChild<QLabel*>(Utf8(band_units::kStatus));
 
   const QString keywords[] = {
       QStringLiteral("连衣裙😀"),                          // an emoji

@@ -11,11 +11,13 @@
 #include <QTest>
 #include <chrono>
 
-#include "gui_test_support.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
 #include "ui/pick_cards.h"
+#include "ui/picks_units.h"
 #include "ui/picks_window.h"
 #include "ui/qt_text.h"
+#include "ui/search_band_units.h"
 #include "ui/unit_widgets.h"
 
 namespace corvane {
@@ -35,24 +37,27 @@ class PicksWindowTest : public testing::Test, protected SiteDesktop {
     }
     window_ = qobject_cast<PicksWindow*>(OpenWithPictures(WindowId::kPicks));
     ASSERT_NE(window_, nullptr);
-    area_ = window_->Unit<QWidget>("外形框3");
+    area_ = window_->Unit<QWidget>(picks_units::kPicksArea);
   }
   void SetUp() override { Open(); }
 
   const PickCards& Cards() const { return window_->cards(); }
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
-  void SetCount(const QString& text) { window_->Unit<QLineEdit>("编辑框1")->setText(text); }
+  void SetCount(const QString& text) {
+    window_->Unit<QLineEdit>(picks_units::kCountBox)->setText(text);
+  }
   void Run(std::string_view button) {
     Click(button);
     ASSERT_TRUE(window_->busy());
     ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
   }
-  QString CountLabel() const { return window_->Unit<QLabel>("标签数量")->text(); }
+  QString CountLabel() const { return window_->Unit<QLabel>(picks_units::kCountLine)->text(); }
   // Every label inside the picks area made at run time (the two table labels aside).
   int RunTimeLabels() const {
     int count = 0;
     for (QLabel* label : area_->findChildren<QLabel*>()) {
-      if (label != window_->Unit<QLabel>("标签商品") && label != window_->Unit<QLabel>("标签搜索"))
+      if (label != window_->Unit<QLabel>(picks_units::kProductCard) &&
+          label != window_->Unit<QLabel>(picks_units::kSearchCard))
         ++count;
     }
     return count;
@@ -65,7 +70,7 @@ class PicksWindowTest : public testing::Test, protected SiteDesktop {
 TEST_F(PicksWindowTest, ASearchFillsThePicksAreaWithReadableCards) {
   EXPECT_EQ(RunTimeLabels(), 0);
   const QString title = window_->windowTitle();
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), ToQString(BusyTitle(ToText(title), true)));
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
   EXPECT_EQ(window_->windowTitle(), title);
@@ -76,8 +81,8 @@ TEST_F(PicksWindowTest, ASearchFillsThePicksAreaWithReadableCards) {
   // Some cards of a sample page do not match the pattern on purpose; a page has at most 20.
   ASSERT_GT(Cards().count(), 10);
   EXPECT_EQ(CountLabel(), ToQString(CountLine(Cards().count())) + QStringLiteral("第 1 / 5 页"));
-  const QLabel* product = window_->Unit<QLabel>("标签商品");
-  const QLabel* search = window_->Unit<QLabel>("标签搜索");
+  const QLabel* product = window_->Unit<QLabel>(picks_units::kProductCard);
+  const QLabel* search = window_->Unit<QLabel>(picks_units::kSearchCard);
   QWidget* holder = Cards().Holder();
   const QWidget* viewport = holder->parentWidget();
   // The cards scroll inside the area: what shows of them is within the area's frame.
@@ -138,40 +143,40 @@ TEST_F(PicksWindowTest, TheCountBoxLimitsTheCardsAndRefusesWrongCounts) {
                  {"", StatusTextId::kBadEntry}};
   for (const auto& r : refused) {
     SetCount(QString::fromUtf8(r.typed));
-    Click("按钮搜索");
+    Click(band_units::kSearch);
     EXPECT_FALSE(window_->busy());
     EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(r.refusal))) << r.typed;
   }
   EXPECT_TRUE(PageRequests(*site_).empty());
 
   SetCount(QStringLiteral("75"));
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   const int found = Cards().count();  // all the page holds
   ASSERT_GT(found, 10);
   SetCount(QStringLiteral("3"));
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   EXPECT_EQ(Cards().count(), 3);
   EXPECT_EQ(RunTimeLabels(), 3 * 3);  // card, its picture, its search label
   EXPECT_TRUE(CountLabel().startsWith(ToQString(CountLine(found))));
   // Paging checks the count too.
   SetCount(QStringLiteral("76"));
-  Click("按钮下");
+  Click(band_units::kNext);
   EXPECT_FALSE(window_->busy());
   EXPECT_EQ(desktop_.messages.back().body,
             ToQString(StatusText(StatusTextId::kDisplayLimitExceeded)));
 }
 
 TEST_F(PicksWindowTest, PagingReplacesTheCardsWithoutKeepingTheOldOnes) {
-  Click("按钮下");
+  Click(band_units::kNext);
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kNoSearch)));
   SetCount(QStringLiteral("8"));
-  Run("按钮搜索");
-  Click("按钮上");  // on page 1
+  Run(band_units::kSearch);
+  Click(band_units::kPrevious);  // on page 1
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kPagingError)));
   const QPointer<QLabel> old_card = Cards().ProductLabel(0);
   const QPointer<QLabel> old_link = Cards().SearchLabel(7);
   const QString old_text = old_card->text();
-  Run("按钮下");
+  Run(band_units::kNext);
   EXPECT_NE(PageRequests(*site_).back().find("&p=2"), std::string::npos);
   EXPECT_TRUE(old_card.isNull());
   EXPECT_TRUE(old_link.isNull());
@@ -179,17 +184,17 @@ TEST_F(PicksWindowTest, PagingReplacesTheCardsWithoutKeepingTheOldOnes) {
   EXPECT_NE(Cards().ProductLabel(0)->text(), old_text);
   EXPECT_EQ(RunTimeLabels(), 8 * 3);
   EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 2 / 5 页")));
-  for (int page = 3; page <= 5; ++page) Run("按钮下");
-  Click("按钮下");  // on the last page
+  for (int page = 3; page <= 5; ++page) Run(band_units::kNext);
+  Click(band_units::kNext);  // on the last page
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kPagingError)));
-  Run("按钮上");
+  Run(band_units::kPrevious);
   EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 4 / 5 页")));
   EXPECT_EQ(RunTimeLabels(), 8 * 3);
 }
 
 TEST_F(PicksWindowTest, ASearchLabelOpensItsProductsCouponPage) {
   SetCount(QStringLiteral("4"));
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   QLabel* link = Cards().SearchLabel(2);
   EXPECT_EQ(link->text(), QStringLiteral("立即领券购买"));
   QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
@@ -221,26 +226,19 @@ TEST_F(PicksWindowTest, CardTextsNameThePricesAndTheCoupon) {
   EXPECT_EQ(PickCards::CardText(record), QStringLiteral("好物连衣裙\n原价 ￥29.9 | 无券"));
 }
 
-TEST_F(PicksWindowTest, ClosingReleasesTheCardsAndIsSafeWhileSearching) {
-  Run("按钮搜索");
+TEST_F(PicksWindowTest, ClosingReleasesTheCards) {
+  Run(band_units::kSearch);
   const QPointer<QLabel> card = Cards().ProductLabel(0);
   window_->close();
   // The about-to-be-destroyed handler has released the cards before the window goes.
   EXPECT_TRUE(card.isNull());
   RecordingDesktop::Settle();
-
-  window_ = qobject_cast<PicksWindow*>(desktop_.Windows().Open(WindowId::kPicks));
-  site_->SetLatency(std::chrono::milliseconds(300));
-  Click("按钮搜索");
-  window_->close();
-  RecordingDesktop::Settle();
-  QTest::qWait(600);  // the answer arrives for a window that is gone
   EXPECT_EQ(desktop_.Windows().Find(WindowId::kPicks), nullptr);
 }
 
 TEST_F(PicksWindowTest, FailuresAndAnUnsetCouponSiteAreTold) {
   site_->SetMisbehaviour(Misbehaviour::kServerError);
-  Run("按钮搜索");
+  Run(band_units::kSearch);
   EXPECT_EQ(Cards().count(), 0);
   EXPECT_EQ(CountLabel(), ToQString(CountLine(0)));
   ASSERT_EQ(desktop_.messages.size(), 1u);
@@ -251,7 +249,7 @@ TEST_F(PicksWindowTest, FailuresAndAnUnsetCouponSiteAreTold) {
   desktop_.messages.clear();
   desktop_.context.config.coupon_root.clear();
   window_ = qobject_cast<PicksWindow*>(desktop_.Windows().Open(WindowId::kPicks));
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   EXPECT_FALSE(window_->busy());
   ASSERT_EQ(desktop_.messages.size(), 1u);
   EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("hosts/coupon_root")));

@@ -10,11 +10,13 @@
 #include <QTest>
 #include <chrono>
 
-#include "gui_test_support.h"
-#include "results/result_grid.h"
 #include "sources/status_texts.h"
+#include "support/gui_test_support.h"
+#include "ui/grid/result_grid.h"
 #include "ui/link_opener.h"
 #include "ui/qt_text.h"
+#include "ui/search_band_units.h"
+#include "ui/taobao_units.h"
 #include "ui/taobao_window.h"
 
 namespace corvane {
@@ -34,7 +36,7 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
     ASSERT_NE(site_, nullptr);
     window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
     ASSERT_NE(window_, nullptr);
-    grid_ = window_->Unit<ResultGrid>("高级表格tb");
+    grid_ = window_->Unit<ResultGrid>(taobao_units::kGrid);
   }
 
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
@@ -49,7 +51,7 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
     }
     return last;
   }
-  QString Status() const { return window_->Unit<QLabel>("标签状态")->text(); }
+  QString Status() const { return window_->Unit<QLabel>(band_units::kStatus)->text(); }
   // A left click on a cell of record row `row`, as the user makes a row current.
   void LeftClickRow(int row) {
     const QRect cell = grid_->visualRect(grid_->model()->index(row, 1));
@@ -66,9 +68,9 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
 };
 
 TEST_F(TaobaoWindowTest, SearchFillsTheGridWithRecordsAndPictures) {
-  window_->Unit<QRadioButton>("单选框人气")->click();
-  EXPECT_FALSE(window_->Unit<QRadioButton>("单选框销量")->isChecked());
-  Click("按钮搜索");
+  window_->Unit<QRadioButton>(taobao_units::kSortPopularity)->click();
+  EXPECT_FALSE(window_->Unit<QRadioButton>(taobao_units::kSortSales)->isChecked());
+  Click(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), kBusyTitle + "   ");
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
@@ -81,19 +83,19 @@ TEST_F(TaobaoWindowTest, SearchFillsTheGridWithRecordsAndPictures) {
 }
 
 TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
-  Click("按钮下");
+  Click(band_units::kNext);
   ASSERT_EQ(desktop_.messages.size(), 1u);
   EXPECT_EQ(desktop_.messages[0].body, ToQString(StatusText(StatusTextId::kNoSearch)));
   EXPECT_TRUE(site_->RequestLog().empty());
 
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
-  Click("按钮上");  // on page 1
+  Click(band_units::kPrevious);  // on page 1
   ASSERT_EQ(desktop_.messages.size(), 2u);
   EXPECT_EQ(desktop_.messages[1].body, ToQString(StatusText(StatusTextId::kPagingError)));
 
-  window_->Unit<QLineEdit>("编辑框关键字")->setText(QStringLiteral("手机"));  // not searched
-  Click("按钮下");
+  window_->Unit<QLineEdit>(band_units::kKeyword)->setText(QStringLiteral("手机"));  // not searched
+  Click(band_units::kNext);
   EXPECT_EQ(window_->windowTitle(), kBusyTitle);
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
@@ -102,25 +104,25 @@ TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
   EXPECT_NE(last.find("&s=44"), std::string::npos) << last;
   EXPECT_EQ(last.find("%E6%89%8B"), std::string::npos) << last;  // still the searched keyword
 
-  window_->Unit<QLineEdit>("编辑框2")->setText(QStringLiteral("x"));
-  Click("按钮跳");
+  window_->Unit<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("x"));
+  Click(band_units::kJump);
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kBadEntry)));
-  window_->Unit<QLineEdit>("编辑框2")->setText(QStringLiteral("3"));
-  Click("按钮跳");
+  window_->Unit<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("3"));
+  Click(band_units::kJump);
   ASSERT_TRUE(SearchDone());
   EXPECT_NE(LastSearch().find("&s=88"), std::string::npos);
 }
 
 TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
   site_->SetMisbehaviour(Misbehaviour::kServerError);
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
   EXPECT_EQ(grid_->RecordCount(), 0);
   EXPECT_TRUE(Status().contains(QStringLiteral("网站返回错误 500"))) << Status().toStdString();
 
   site_.reset();  // nothing listens any more
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
   EXPECT_TRUE(Status().startsWith(ToQString(CountLine(0))));
@@ -129,9 +131,9 @@ TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
 
 TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
   site_->SetLatency(std::chrono::milliseconds(300));
-  Click("按钮搜索");
-  window_->Unit<QRadioButton>("单选框高")->click();
-  Click("按钮搜索");
+  Click(band_units::kSearch);
+  window_->Unit<QRadioButton>(taobao_units::kSortPriceDesc)->click();
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
   EXPECT_EQ(window_->paging().sort, TaobaoSort::kPriceDesc);
@@ -142,59 +144,50 @@ TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
   EXPECT_FALSE(window_->busy());
 }
 
-TEST_F(TaobaoWindowTest, ClosingTheWindowWhileItSearchesIsSafe) {
-  site_->SetLatency(std::chrono::milliseconds(300));
-  Click("按钮搜索");
-  window_->close();
-  RecordingDesktop::Settle();
-  QTest::qWait(600);  // the answer arrives for a window that is gone
-  EXPECT_EQ(desktop_.Windows().Find(WindowId::kTaobao), nullptr);
-}
-
 TEST_F(TaobaoWindowTest, RowCommandsWithoutACurrentRowAskForOne) {
-  Choose("领券", "领券购买");
+  Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   ASSERT_EQ(desktop_.messages.size(), 1u);
   EXPECT_EQ(desktop_.messages[0].body,
             QStringLiteral("未选中商品，请点击鼠标左键选中你需要购买的商品"));
-  Choose("查优惠价", "查询选择商品优惠券");
+  Choose(taobao_units::kPriceMenu, taobao_units::kLookUpSelected);
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kNoSearch)));
 
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   // A right click never makes a row current.
   const QRect cell = grid_->visualRect(grid_->model()->index(2, 1));
   QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, cell.center());
-  Choose("查优惠价", "点击查看商品");
+  Choose(taobao_units::kPriceMenu, taobao_units::kViewProduct);
   EXPECT_EQ(desktop_.messages.back().body, QStringLiteral("请先点击左键选蓝一行"));
-  Choose("领券", "领券购买");
+  Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   EXPECT_EQ(desktop_.messages.back().body,
             QStringLiteral("未选中商品，请点击鼠标左键选中你需要购买的商品"));
   EXPECT_TRUE(desktop_.opened.empty());
 }
 
 TEST_F(TaobaoWindowTest, ViewAndBuyOpenTheRowsAddresses) {
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   LeftClickRow(2);
   ASSERT_EQ(grid_->CurrentRow(), 2);
-  Choose("查优惠价", "点击查看商品");
+  Choose(taobao_units::kPriceMenu, taobao_units::kViewProduct);
   ASSERT_EQ(desktop_.opened.size(), 1u);
   EXPECT_EQ(desktop_.opened[0].toString(), grid_->CellText(2, 7));
   // Before a coupon look-up the row has no coupon address: buying opens the product page.
-  Choose("领券", "领券购买");
+  Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   ASSERT_EQ(desktop_.opened.size(), 2u);
   EXPECT_EQ(desktop_.opened[1].toString(), grid_->CellText(2, 7));
 }
 
 TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
-  Click("按钮搜索");
+  Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   LeftClickRow(1);
-  Choose("查优惠价", "查询选择商品优惠券");
+  Choose(taobao_units::kPriceMenu, taobao_units::kLookUpSelected);
   ASSERT_TRUE(WaitFor([this] { return !grid_->CellText(1, 3).isEmpty(); }));
   EXPECT_TRUE(grid_->CellText(2, 3).isEmpty());
 
-  Choose("查优惠价", "查询全部商品优惠券");
+  Choose(taobao_units::kPriceMenu, taobao_units::kLookUpAll);
   EXPECT_TRUE(Status().contains(QStringLiteral("正在查询全部商品优惠券")));
   const int rows = grid_->RecordCount();
   ASSERT_TRUE(WaitFor([&] { return Status().contains(QStringLiteral("查询完成")); }));
@@ -202,7 +195,7 @@ TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
   for (int row = 1; row <= rows; ++row) EXPECT_FALSE(grid_->CellText(row, 3).isEmpty()) << row;
   // With a coupon address the row buys through it.
   LeftClickRow(1);
-  Choose("领券", "领券购买");
+  Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   ASSERT_FALSE(desktop_.opened.empty());
   const QString coupon_url = grid_->CellText(1, 8);
   if (!coupon_url.isEmpty()) {

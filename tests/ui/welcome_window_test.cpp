@@ -9,7 +9,8 @@
 #include <chrono>
 
 #include "app/demo_site.h"
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
+#include "ui/welcome_units.h"
 #include "ui/welcome_window.h"
 
 namespace corvane {
@@ -32,7 +33,9 @@ class WelcomeWindowTest : public testing::Test {
     return qobject_cast<WelcomeWindow*>(desktop_.Windows().Open(WindowId::kWelcome));
   }
   bool Saved(const char* name) const { return QFileInfo::exists(folder_.filePath(name)); }
-  QLabel* BusyLabel(WelcomeWindow* window) const { return window->Unit<QLabel>("标签2"); }
+  QLabel* BusyLabel(WelcomeWindow* window) const {
+    return window->Unit<QLabel>(welcome_units::kDownloading);
+  }
 
   QTemporaryDir folder_;
   RecordingDesktop desktop_;
@@ -83,8 +86,9 @@ TEST_F(WelcomeWindowTest, TheUpdateReportsEvenAfterTheUserHasEntered) {
   site->SetLatency(std::chrono::milliseconds(200));
   WelcomeWindow* welcome = Open();
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
-  welcome->Unit<QWidget>("按钮1")->setFocus();
-  QTest::keyClick(welcome->Unit<QWidget>("按钮1"), Qt::Key_Space);  // enter the program
+  welcome->Unit<QWidget>(welcome_units::kEnter)->setFocus();
+  QTest::keyClick(welcome->Unit<QWidget>(welcome_units::kEnter),
+                  Qt::Key_Space);  // enter the program
   RecordingDesktop::Settle();
   EXPECT_EQ(desktop_.Windows().Find(WindowId::kWelcome), nullptr);
   ASSERT_TRUE(WaitFor([&] { return desktop_.messages.size() == 2; }));
@@ -93,7 +97,7 @@ TEST_F(WelcomeWindowTest, TheUpdateReportsEvenAfterTheUserHasEntered) {
 
 TEST_F(WelcomeWindowTest, TheTutorialLabelDownloadsTheTutorial) {
   WelcomeWindow* welcome = Open();
-  QTest::mousePress(welcome->Unit<QLabel>("标签1"), Qt::LeftButton);
+  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   ASSERT_EQ(desktop_.messages.size(), 1u);  // no update server set: told so plainly
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载失败"));
   welcome->close();
@@ -104,7 +108,7 @@ TEST_F(WelcomeWindowTest, TheTutorialLabelDownloadsTheTutorial) {
   desktop_.messages.clear();
   welcome = Open();
   ASSERT_TRUE(WaitFor([&] { return !welcome->checking(); }));
-  QTest::mousePress(welcome->Unit<QLabel>("标签1"), Qt::LeftButton);
+  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   EXPECT_TRUE(BusyLabel(welcome)->isVisible());
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载完成"));

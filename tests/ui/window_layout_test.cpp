@@ -2,17 +2,23 @@
 // layouts written out here once more by hand.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/unit_widgets.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
+#include "ui/window_registry.h"
 
 namespace corvane {
 namespace {
@@ -137,7 +143,7 @@ struct WindowCase {
   int added;  // units this program adds to the layout
 };
 
-class WindowLayoutTest : public testing::TestWithParam<int> {};
+class WindowLayoutTest : public testing::TestWithParam<WindowId> {};
 
 std::vector<WindowCase> Cases() {
   return {
@@ -153,7 +159,12 @@ std::vector<WindowCase> Cases() {
 }
 
 TEST_P(WindowLayoutTest, EveryUnitStandsAsTheLayoutSays) {
-  const WindowCase c = Cases()[GetParam()];
+  const std::vector<WindowCase> cases = Cases();
+  const auto found = std::find_if(cases.begin(), cases.end(),
+                                  [](const WindowCase& c) { return c.id == GetParam(); });
+  ASSERT_NE(found, cases.end()) << "no layout written out here for window "
+                                << EntryOf(GetParam()).key;
+  const WindowCase& c = *found;
   const QJsonObject dump = Dump(c.id);
   EXPECT_EQ(dump["title"].toString(), QString::fromUtf8(c.title));
   EXPECT_EQ(dump["width"].toInt(), c.width);
@@ -190,9 +201,30 @@ TEST_P(WindowLayoutTest, EveryUnitStandsAsTheLayoutSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllWindows, WindowLayoutTest, testing::Range(0, 5));
+std::vector<WindowId> RegisteredWindows() {
+  std::vector<WindowId> ids;
+  for (const WindowEntry& entry : AllWindows()) ids.push_back(entry.id);
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWindows, WindowLayoutTest, testing::ValuesIn(RegisteredWindows()),
+                         [](const auto& info) { return std::string(EntryOf(info.param).key); });
 
 // Menu title items are never shown; their items keep their order, separators included.
+// Buttons in the common colours draw with the program's one palette rather than a copy each: the
+// style keeps what it draws for a palette in the process's picture cache, so copies would leave
+// pictures behind there with every window that comes and goes.
+TEST(WindowLayout, ButtonsShareTheProgramsPalette) {
+  RecordingDesktop desktop;
+  for (const WindowEntry& entry : AllWindows()) {
+    const auto window = desktop.Windows().MakePrepared(entry.id);
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+      EXPECT_EQ(button->palette().cacheKey(), QApplication::palette().cacheKey())
+          << entry.key << " " << button->objectName().toStdString();
+    }
+  }
+}
+
 TEST(WindowLayout, PopupMenusKeepTheirItemsInOrder) {
   struct MenuCase {
     WindowId id;

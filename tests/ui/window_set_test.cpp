@@ -8,8 +8,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui_test_support.h"
+#include "support/gui_test_support.h"
+#include "ui/picks_units.h"
+#include "ui/search_band_units.h"
+#include "ui/taobao_units.h"
 #include "ui/unit_window.h"
+#include "ui/welcome_units.h"
 
 namespace corvane {
 namespace {
@@ -58,11 +62,11 @@ TEST(WindowSet, OpeningAnOpenWindowBringsItBackInsteadOfACopy) {
   EXPECT_FALSE(coupon->isMinimized());
   EXPECT_EQ(windows.OpenCount(), 1);
   // The navigation strip opens the window each button names, once.
-  coupon->Unit<QPushButton>("按钮搜精品")->click();
-  coupon->Unit<QPushButton>("按钮搜精品")->click();
+  coupon->Unit<QPushButton>(band_units::kToPicks)->click();
+  coupon->Unit<QPushButton>(band_units::kToPicks)->click();
   EXPECT_EQ(windows.OpenCount(), 2);
   EXPECT_NE(windows.Find(WindowId::kPicks), nullptr);
-  coupon->Unit<QPushButton>("按钮搜1")->click();  // its own window: stays the one copy
+  coupon->Unit<QPushButton>(band_units::kToCoupon1)->click();  // its own window: stays the one copy
   EXPECT_EQ(windows.OpenCount(), 2);
 }
 
@@ -73,13 +77,13 @@ TEST(WindowSet, EscClosesTheWindowFromAnyUnitAndTheLastCloseEndsTheProgram) {
   UnitWindow* taobao = windows.Open(WindowId::kTaobao);
   UnitWindow* picks = windows.Open(WindowId::kPicks);
   // Esc with Shift held is not plain Esc.
-  QTest::keyClick(taobao->Unit<QLineEdit>("编辑框关键字"), Qt::Key_Escape, Qt::ShiftModifier);
+  QTest::keyClick(taobao->Unit<QLineEdit>(band_units::kKeyword), Qt::Key_Escape, Qt::ShiftModifier);
   EXPECT_EQ(windows.Find(WindowId::kTaobao), taobao);
-  QTest::keyClick(taobao->Unit<QLineEdit>("编辑框关键字"), Qt::Key_Escape);
+  QTest::keyClick(taobao->Unit<QLineEdit>(band_units::kKeyword), Qt::Key_Escape);
   EXPECT_EQ(windows.Find(WindowId::kTaobao), nullptr);
   EXPECT_EQ(last.count(), 0);
   EXPECT_TRUE(picks->EventLog().isEmpty() || !picks->EventLog().contains("about to be destroyed"));
-  QTest::keyClick(picks->Unit<QPushButton>("按钮上"), Qt::Key_Escape);
+  QTest::keyClick(picks->Unit<QPushButton>(band_units::kPrevious), Qt::Key_Escape);
   EXPECT_EQ(last.count(), 1);
   EXPECT_EQ(windows.OpenCount(), 0);
   RecordingDesktop::Settle();
@@ -97,7 +101,7 @@ TEST(WindowSet, PicksWindowRaisesAboutToBeDestroyedWhenClosed) {
 TEST(WindowSet, EnterPressesNoButton) {
   RecordingDesktop desktop;
   UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);
-  auto* enter = welcome->Unit<QPushButton>("按钮1");
+  auto* enter = welcome->Unit<QPushButton>(welcome_units::kEnter);
   QSignalSpy clicked(enter, &QPushButton::clicked);
   enter->setFocus();
   QTest::keyClick(enter, Qt::Key_Return);
@@ -114,14 +118,16 @@ TEST(WindowSet, TabVisitsTheFocusableUnitsInLayoutOrder) {
   RecordingDesktop desktop;
   UnitWindow* picks = desktop.Windows().Open(WindowId::kPicks);
   QStringList visited;
-  QWidget* at = picks->Unit<QLineEdit>("编辑框关键字");
+  QWidget* at = picks->Unit<QLineEdit>(band_units::kKeyword);
   while (visited.size() < 5) {
     at = at->nextInFocusChain();
     if ((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && at->isEnabled()) {
       visited.append(at->objectName());
     }
   }
-  EXPECT_EQ(visited, (QStringList{"按钮搜索", "编辑框1", "按钮上", "按钮下", "按钮搜1"}));
+  EXPECT_EQ(visited, (QStringList{Utf8(band_units::kSearch), Utf8(picks_units::kCountBox),
+                                  Utf8(band_units::kPrevious), Utf8(band_units::kNext),
+                                  Utf8(band_units::kToCoupon1)}));
 }
 
 TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
@@ -135,8 +141,8 @@ TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
   const int before = taobao->EventLog().count("size changed");
   taobao->resize(taobao->StoredClientSize() + QSize(100, 50));
   EXPECT_EQ(taobao->EventLog().count("size changed"), before + 1);
-  EXPECT_EQ(taobao->Unit<QWidget>("高级表格tb")->size(), QSize(994, 538));
-  EXPECT_EQ(taobao->Unit<QWidget>("外形框2")->x(), 996);
+  EXPECT_EQ(taobao->Unit<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
+  EXPECT_EQ(taobao->Unit<QWidget>(band_units::kStripFrame)->x(), 996);
 }
 
 TEST(WindowSet, EnterButtonOpensTheSearchWindowAndClosesTheWelcomeWindow) {
@@ -144,7 +150,7 @@ TEST(WindowSet, EnterButtonOpensTheSearchWindowAndClosesTheWelcomeWindow) {
   WindowSet& windows = desktop.Windows();
   QSignalSpy last(&windows, &WindowSet::lastWindowClosed);
   UnitWindow* welcome = windows.Open(WindowId::kWelcome);
-  welcome->Unit<QPushButton>("按钮1")->click();
+  welcome->Unit<QPushButton>(welcome_units::kEnter)->click();
   EXPECT_NE(windows.Find(WindowId::kTaobao), nullptr);
   EXPECT_EQ(windows.Find(WindowId::kWelcome), nullptr);
   EXPECT_EQ(last.count(), 0);

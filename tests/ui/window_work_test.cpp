@@ -6,15 +6,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <string>
 
-#include "gui_test_support.h"
-#include "results/result_grid.h"
+#include "support/gui_test_support.h"
 #include "ui/coupon_window.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picks_window.h"
+#include "ui/search_band_units.h"
+#include "ui/taobao_units.h"
 #include "ui/taobao_window.h"
 
 namespace corvane {
@@ -57,8 +60,8 @@ class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected Site
     return Visit(window_, [](auto& w) { return w.paging().cursor.page(); });
   }
   void Search(const QString& keyword) {
-    window_->Unit<QLineEdit>("编辑框关键字")->setText(keyword);
-    window_->Unit<QPushButton>("按钮搜索")->click();
+    window_->Unit<QLineEdit>(band_units::kKeyword)->setText(keyword);
+    window_->Unit<QPushButton>(band_units::kSearch)->click();
   }
   void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
   bool Answered() {
@@ -74,7 +77,7 @@ class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected Site
     return pages;
   }
   QString Status() const {
-    auto* label = window_->Unit<QLabel>("标签状态");
+    auto* label = window_->Unit<QLabel>(band_units::kStatus);
     return label == nullptr ? QString() : label->text();
   }
 
@@ -87,7 +90,7 @@ TEST_P(WindowWorkTest, APageClickDuringANewSearchNeverPagesTheOlderKeyword) {
   site_->SetLatency(300ms);
   site_->ClearRequestLog();
   Search(QStringLiteral("banana"));
-  Click("按钮下");  // before banana's answer
+  Click(band_units::kNext);  // before banana's answer
   ASSERT_TRUE(Answered());
   QTest::qWait(50);
   EXPECT_EQ(ShownKeyword(), "banana");
@@ -97,7 +100,7 @@ TEST_P(WindowWorkTest, APageClickDuringANewSearchNeverPagesTheOlderKeyword) {
   }
   // Once banana shows, paging pages banana.
   site_->ClearRequestLog();
-  Click("按钮下");
+  Click(band_units::kNext);
   ASSERT_TRUE(Answered());
   EXPECT_EQ(ShownKeyword(), "banana");
   EXPECT_EQ(ShownPage(), 2);
@@ -105,16 +108,38 @@ TEST_P(WindowWorkTest, APageClickDuringANewSearchNeverPagesTheOlderKeyword) {
   EXPECT_NE(PageRequests()[0].find("banana"), std::string::npos);
 }
 
+// Closing a window while its search is under way: the window goes at once, its request is
+// cancelled, and the answer the site still sends reaches nothing; the window then opens and
+// searches as a new one (its answer comes after the closed window's would have).
+TEST_P(WindowWorkTest, ClosingWhileSearchingIsSafe) {
+  site_->SetLatency(300ms);
+  site_->ClearRequestLog();
+  Click(band_units::kSearch);
+  ASSERT_TRUE(Busy());
+  ASSERT_TRUE(WaitFor([this] { return !PageRequests().empty(); }));  // the request is at the site
+  const QPointer<UnitWindow> closing(window_);
+  window_->close();
+  EXPECT_TRUE(WaitFor([&closing] { return closing.isNull(); }));
+  EXPECT_EQ(desktop_.Windows().Find(GetParam().id), nullptr);
+  EXPECT_TRUE(WaitFor([this] { return desktop_.engine.Pending() == 0; }));
+
+  window_ = desktop_.Windows().Open(GetParam().id);
+  ASSERT_NE(window_, nullptr);
+  Search(QStringLiteral("apple"));
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownKeyword(), "apple");
+}
+
 TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {
   Search(QStringLiteral("apple"));
   ASSERT_TRUE(Answered());
-  Click("按钮下");
+  Click(band_units::kNext);
   ASSERT_TRUE(Answered());
   ASSERT_EQ(ShownPage(), 2);
   const std::size_t messages = desktop_.messages.size();
 
   site_->SetMisbehaviour(Misbehaviour::kServerError);
-  Click("按钮下");
+  Click(band_units::kNext);
   ASSERT_TRUE(Answered());
   EXPECT_EQ(ShownPage(), 2) << "the place stays where it was";
   if (GetParam().has_status_line) {
@@ -127,7 +152,7 @@ TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {
 
   site_->SetMisbehaviour(Misbehaviour::kNone);
   site_->ClearRequestLog();
-  Click("按钮上");  // from page 2, as shown
+  Click(band_units::kPrevious);  // from page 2, as shown
   ASSERT_TRUE(Answered());
   EXPECT_EQ(ShownPage(), 1);
   ASSERT_EQ(PageRequests().size(), 1u);
@@ -148,7 +173,7 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
     ASSERT_NE(site_, nullptr);
     window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
     ASSERT_NE(window_, nullptr);
-    window_->Unit<QPushButton>("按钮搜索")->click();
+    window_->Unit<QPushButton>(band_units::kSearch)->click();
     ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
     rows_ = window_->grid()->RecordCount();
     ASSERT_GT(rows_, 0);
@@ -156,8 +181,8 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
     site_->SetPathMisbehaviour("/", Misbehaviour::kNeverAnswers);
   }
   void LookUpAll() {
-    for (QAction* action : window_->Menu("查优惠价")->actions()) {
-      if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
+    for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
+      if (action->text() == Utf8(taobao_units::kLookUpAll)) action->trigger();
     }
   }
   std::size_t Pending() const { return desktop_.engine.Pending(); }
@@ -178,7 +203,7 @@ TEST_F(LookUpWorkTest, ANewLookUpOfEveryRowCancelsTheOneBefore) {
 TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
   ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
-  window_->Unit<QPushButton>("按钮搜索")->click();
+  window_->Unit<QPushButton>(band_units::kSearch)->click();
   EXPECT_TRUE(WaitFor([this] { return Pending() <= 1; }));  // the search alone
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace corvane {
 namespace {

@@ -13,7 +13,7 @@
 #include "fake_update_server.h"
 #include "net/fetch.h"
 #include "samplesite/sample_site.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "text/codepage.h"
 
 namespace corvane {

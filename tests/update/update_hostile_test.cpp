@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "net/hostile_server.h"
-#include "temp_folder.h"
-#include "update/small_disk.h"
+#include "support/hostile_server.h"
+#include "support/small_disk.h"
+#include "support/temp_folder.h"
 #include "update/update_check.h"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "results/product_record.h"
-#include "results/result_grid.h"
+#include "ui/grid/result_grid.h"
 #include "ui/qt_text.h"
 
 namespace corvane::testing {

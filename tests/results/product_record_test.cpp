@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "source_test_support.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

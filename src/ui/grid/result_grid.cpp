@@ -1,4 +1,4 @@
-#include "results/result_grid.h"
+#include "ui/grid/result_grid.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "results/fixed_row_header.h"
-#include "results/grid_delegate.h"
+#include "ui/grid/fixed_row_header.h"
+#include "ui/grid/grid_delegate.h"
 #include "ui/picture_decoder.h"
 #include "ui/picture_loader.h"
 #include "ui/qt_text.h"
@@ -18,14 +18,6 @@ namespace {
 
 // How long column 0 must keep its size before its pictures are asked for at the new size.
 constexpr int kPictureRefreshDelayMs = 150;
-
-int KeysOf(Qt::KeyboardModifiers modifiers) {
-  int keys = 0;
-  if (modifiers & Qt::ControlModifier) keys |= 1;
-  if (modifiers & Qt::ShiftModifier) keys |= 2;
-  if (modifiers & Qt::AltModifier) keys |= 4;
-  return keys;
-}
 
 bool IsScalingMode(PictureMode mode) {
   return mode == PictureMode::kFitted || mode == PictureMode::kStretched;
@@ -161,11 +153,6 @@ bool ResultGrid::SetColumnCount(int columns) {
 
 int ResultGrid::ColumnCount() const {
   return cells_->Columns();
-}
-
-void ResultGrid::SetFixedRowCount(int rows) {
-  cells_->SetFixedRows(rows);
-  ApplyFixedRows();
 }
 
 int ResultGrid::FixedRowCount() const {
@@ -360,7 +347,7 @@ void ResultGrid::OnPictureFailed(const QString& address, QSize box) {
 
 void ResultGrid::ReportRightButton(QWidget* source, QMouseEvent* event) {
   const QPoint at = source->mapTo(this, event->position().toPoint());
-  emit rightButtonPressed(at.x(), at.y(), KeysOf(event->modifiers()));
+  emit rightButtonPressed(at, event->modifiers());
   event->accept();
 }
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <string>
 
-#include "grid_test_support.h"
-#include "results/result_grid.h"
+#include "support/grid_test_support.h"
+#include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
 #include "ui/qt_text.h"
 

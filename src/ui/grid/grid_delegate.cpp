@@ -1,10 +1,10 @@
-#include "results/grid_delegate.h"
+#include "ui/grid/grid_delegate.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
 
-#include "results/grid_cells.h"
+#include "ui/grid/grid_cells.h"
 
 namespace corvane {
 namespace {

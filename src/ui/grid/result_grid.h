@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "results/grid_cells.h"
-#include "results/picture_mode.h"
 #include "results/product_record.h"
+#include "ui/grid/grid_cells.h"
+#include "ui/grid/picture_mode.h"
 
 class QTimer;
 
@@ -67,9 +67,9 @@ class ResultGrid : public QTableView {
   int RowCount() const;
   bool SetColumnCount(int columns);
   int ColumnCount() const;
-  // Fixed row 0 stays in view and lets the user drag column widths at its dividers; fixed rows
-  // and columns are drawn on the button-face colour and a click in them never makes them current.
-  void SetFixedRowCount(int rows);
+  // Fixed row 0 (the settings' fixed header row) stays in view and lets the user drag column
+  // widths at its dividers; fixed rows and columns are drawn on the button-face colour and a click
+  // in them never makes them current.
   int FixedRowCount() const;
   void SetFixedColumnCount(int columns);
   int FixedColumnCount() const;
@@ -98,9 +98,9 @@ class ResultGrid : public QTableView {
   const GridCells& Cells() const { return *cells_; }
 
  signals:
-  // The right mouse button went down over the grid; (x, y) from the grid's top-left, keys
-  // 1 Ctrl + 2 Shift + 4 Alt. Nothing gets selected.
-  void rightButtonPressed(int x, int y, int keys);
+  // The right mouse button went down over the grid, `at` from the grid's top-left corner, with
+  // the keys held. Nothing gets selected.
+  void rightButtonPressed(QPoint at, Qt::KeyboardModifiers keys);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

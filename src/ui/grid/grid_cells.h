@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "results/picture_mode.h"
+#include "ui/grid/picture_mode.h"
 
 namespace corvane {
 

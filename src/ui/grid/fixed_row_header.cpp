@@ -1,4 +1,4 @@
-#include "results/fixed_row_header.h"
+#include "ui/grid/fixed_row_header.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "results/picture_mode.h"
+#include "ui/grid/picture_mode.h"
 
 #include <QPainter>
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/settings.h"
-#include "update/small_disk.h"
-#include "update/temp_folder.h"
+#include "support/small_disk.h"
+#include "support/temp_folder.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "results/result_grid.h"
+#include "ui/grid/result_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
-#include "grid_test_support.h"
-#include "results/grid_delegate.h"
+#include "support/grid_test_support.h"
+#include "ui/grid/grid_delegate.h"
 
 namespace corvane {
 namespace {
@@ -130,10 +130,10 @@ TEST_P(ResultGridTest, LeftClickMakesTheRowCurrentAndRightClickNeverSelects) {
   EXPECT_FALSE(grid_->selectionModel()->isRowSelected(5, {}));
   ASSERT_EQ(right.count(), 2);
   const QPoint expected = grid_->viewport()->mapTo(grid_.get(), CellCentre(*grid_, 5, 4));
-  EXPECT_EQ(right.at(1).at(0).toInt(), expected.x());
-  EXPECT_EQ(right.at(1).at(1).toInt(), expected.y());
-  EXPECT_EQ(right.at(1).at(2).toInt(), 1 + 2);
-  EXPECT_EQ(right.at(0).at(2).toInt(), 0);
+  EXPECT_EQ(right.at(1).at(0).toPoint(), expected);
+  EXPECT_EQ(right.at(1).at(1).value<Qt::KeyboardModifiers>(),
+            Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(right.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::NoModifier);
 }
 
 TEST_P(ResultGridTest, HeaderRowClickFollowsTheFixedRowRule) {

@@ -1,4 +1,4 @@
-#include "results/grid_cells.h"
+#include "ui/grid/grid_cells.h"
 
 #include <QFont>
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "net/loopback_server.h"
+#include "support/loopback_server.h"
 #include "text/codepage.h"
 
 namespace corvane::testing {

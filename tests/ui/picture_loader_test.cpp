@@ -14,12 +14,12 @@
 #include <set>
 #include <thread>
 
-#include "../net/loopback_server.h"
-#include "grid_test_support.h"
 #include "net/fetch.h"
 #include "net/transfer_engine.h"
-#include "results/result_grid.h"
 #include "samplesite/sample_site.h"
+#include "support/grid_test_support.h"
+#include "support/loopback_server.h"
+#include "ui/grid/result_grid.h"
 #include "ui/picture_cache.h"
 #include "ui/picture_decoder.h"
 
