@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "support/reference_converters.h"
 #include "text/gbk_tables.h"
 
 using corvane::fuzz::Require;

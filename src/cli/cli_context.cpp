@@ -8,7 +8,6 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "text/codepage.h"
-#include "text/large_buffer.h"
 
 namespace corvane {
 
@@ -98,7 +97,7 @@ std::optional<std::string> CliContext::ReadInput(const std::string& path) {
     std::error_code size_error;
     const auto size = std::filesystem::file_size(path, size_error);
     if (!size_error) {
-      ResizeLarge(bytes, static_cast<std::size_t>(size));
+      bytes.resize(static_cast<std::size_t>(size));
       file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<std::size_t>(file.gcount()));
     }

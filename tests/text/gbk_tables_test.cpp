@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "support/reference_converters.h"
 #include "text/codepage.h"
 
 namespace corvane {
