@@ -150,12 +150,12 @@ void WritePages(const fs::path& dir) {
 
   const fs::path patterns = dir / "patterns";
   fs::create_directories(patterns);
-  WriteFile(patterns / "taobao", GbkToUtf8(TaobaoItemPattern()));
-  WriteFile(patterns / "listing", GbkToUtf8(ListingItemPattern()));
-  WriteFile(patterns / "keyword", GbkToUtf8(KeywordSearchItemPattern()));
-  WriteFile(patterns / "quick", GbkToUtf8(QuickQueryPattern()));
-  WriteFile(patterns / "listing_pages", GbkToUtf8(ListingPagePattern()));
-  WriteFile(patterns / "keyword_pages", GbkToUtf8(KeywordSearchPagePattern()));
+  WriteFile(patterns / "taobao", GbkToUtf8(GbkView(TaobaoItemPattern())));
+  WriteFile(patterns / "listing", GbkToUtf8(GbkView(ListingItemPattern())));
+  WriteFile(patterns / "keyword", GbkToUtf8(GbkView(KeywordSearchItemPattern())));
+  WriteFile(patterns / "quick", GbkToUtf8(GbkView(QuickQueryPattern())));
+  WriteFile(patterns / "listing_pages", GbkToUtf8(GbkView(ListingPagePattern())));
+  WriteFile(patterns / "keyword_pages", GbkToUtf8(GbkView(KeywordSearchPagePattern())));
 }
 
 // Records (or page numbers) of `source` in `page` (GBK, or a Utf8Page).
@@ -174,7 +174,7 @@ size_t ParseAs(std::string_view source, Page page) {
 // reads a page: as it is where it reads back exactly through GBK, else converted to GBK.
 size_t Parse(std::string_view source, std::string_view bytes) {
   if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, Utf8Page{bytes});
-  const Text page = CharsetToGbk(bytes, "utf-8").value_or(Text());
+  const Text page = CharsetToGbk(bytes, "utf-8").value_or(Gbk()).bytes();
   return ParseAs(source, std::string_view(page));
 }
 

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!std::isupper(static_cast<unsigned char>(c)), "the declared charset is lower-case");
   }
   const corvane::Text page = corvane::DecodePage(content_type, body);
-  Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(page)) == page, "the page is GBK text");
+  Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(corvane::GbkView(page))).bytes() == page,
+          "the page is GBK text");
   return 0;
 }

@@ -66,12 +66,13 @@ std::optional<OutputFormat> CliContext::Format() const {
 }
 
 std::optional<Text> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
-  auto gbk = Utf8ToGbkExactly(utf8);
+  std::optional<Gbk> gbk = Utf8ToGbkExactly(utf8);
   if (!gbk) {
     UsageError(std::string(what) +
                " must be UTF-8 text whose characters all exist in the GBK code page");
+    return std::nullopt;
   }
-  return gbk;
+  return std::move(*gbk).bytes();
 }
 
 std::optional<std::string> CliContext::ReadInput(const std::string& path) {

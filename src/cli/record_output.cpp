@@ -65,7 +65,8 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const auto& record : result.records) {
       nlohmann::ordered_json item = nlohmann::ordered_json::object();
-      for (Field field : kFields) item[std::string(FieldKey(field))] = GbkToUtf8(record[field]);
+      for (Field field : kFields)
+        item[std::string(FieldKey(field))] = GbkToUtf8(GbkView(record[field]));
       records.push_back(std::move(item));
     }
     WriteJson(out,
@@ -73,7 +74,7 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
     return;
   }
   std::vector<std::string> header;
-  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(text));
+  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(GbkView(text)));
   WriteRows(
       out, std::move(header), result.records.size(),
       [&result](std::size_t k, std::vector<std::string>& row) {
@@ -95,9 +96,9 @@ void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& ma
   if (format == OutputFormat::kJson) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& match : matches) {
-      items.push_back({{"link", GbkToUtf8(match.link)},
-                       {"struck_price", GbkToUtf8(match.struck_price)},
-                       {"price_after_coupon", GbkToUtf8(match.price_after_coupon)}});
+      items.push_back({{"link", GbkToUtf8(GbkView(match.link))},
+                       {"struck_price", GbkToUtf8(GbkView(match.struck_price))},
+                       {"price_after_coupon", GbkToUtf8(GbkView(match.price_after_coupon))}});
     }
     WriteJson(out, {{"matches", items}, {"count", matches.size()}});
     return;

@@ -31,7 +31,7 @@ std::optional<int> PageOption(const CliContext& ctx) {
 }
 
 int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {
-  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(address)) + ": " +
+  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(GbkView(address))) + ": " +
                   std::string(DescribeFetchError(error)));
 }
 
@@ -41,7 +41,7 @@ int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError e
 bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bool gave_nothing) {
   if (status < 400) return false;
   const std::string said = "the site answered " + std::to_string(status) + " for " +
-                           AddressForMessage(GbkToUtf8(address));
+                           AddressForMessage(GbkToUtf8(GbkView(address)));
   if (!gave_nothing) {
     ctx.err << "corvane-cli: note: " << said << "\n";
     return false;
@@ -180,7 +180,7 @@ int RunParse(CliContext& ctx) {
               << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
     }
   } else {
-    page = CharsetToGbk(*bytes, charset).value_or(Text());
+    page = CharsetToGbk(*bytes, charset).value_or(Gbk()).bytes();
   }
   bytes.reset();  // the page's bytes are no longer needed
   return WriteParsed(ctx, source, std::string_view(page), root, *format);

@@ -183,9 +183,9 @@ Text DecodePage(std::string_view content_type, std::string_view body) {
     }
   }
   if (!charset.empty()) {
-    if (std::optional<Text> text = CharsetToGbk(body, charset)) return *std::move(text);
+    if (std::optional<Gbk> text = CharsetToGbk(body, charset)) return std::move(*text).bytes();
   }
-  return Utf8ToGbk(body);
+  return Utf8ToGbk(body).bytes();
 }
 
 }  // namespace corvane

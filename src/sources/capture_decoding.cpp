@@ -59,7 +59,7 @@ Text DecodeJsonCapture(std::string_view capture) {
   Utf16 units;
   const auto flush_units = [&] {
     if (units.empty()) return;
-    decoded += Utf16ToGbk(units);
+    decoded += Utf16ToGbk(units).bytes();
     units.clear();
   };
   for (std::size_t i = 0; i < capture.size(); ++i) {

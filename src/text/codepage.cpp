@@ -108,50 +108,51 @@ Utf16 BytesToUtf16(const std::string& bytes) {
 
 }  // namespace
 
-Utf16 GbkToUtf16(std::string_view gbk) {
+Utf16 GbkToUtf16(GbkView gbk) {
   if (gbk.empty()) return {};
   thread_local Converter conv("UTF-16LE", "GBK");
   std::string bytes;
-  conv.Run(gbk, bytes, kQuestionMarkUtf16, [](std::string_view s) { return GbkCharLength(s); });
+  conv.Run(gbk.bytes(), bytes, kQuestionMarkUtf16,
+           [](std::string_view s) { return GbkCharLength(s); });
   return BytesToUtf16(bytes);
 }
 
-Text Utf16ToGbk(std::u16string_view utf16) {
+Gbk Utf16ToGbk(std::u16string_view utf16) {
   if (utf16.empty()) return {};
   thread_local Converter conv("GBK", "UTF-16LE");
-  Text out;
-  conv.Run(AsBytes(utf16), out, "?", Utf16CharBytes, NextSupplementaryInUtf16);
-  return out;
-}
-
-std::string GbkToUtf8(std::string_view gbk) {
   std::string out;
-  AppendGbkAsUtf8(gbk, out);
+  conv.Run(AsBytes(utf16), out, "?", Utf16CharBytes, NextSupplementaryInUtf16);
+  return Gbk(std::move(out));
+}
+
+std::string GbkToUtf8(GbkView gbk) {
+  std::string out;
+  AppendGbkAsUtf8(gbk.bytes(), out);
   return out;
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
-  Text out;
+Gbk Utf8ToGbk(std::string_view utf8) {
+  std::string out;
   AppendUtf8AsGbk(utf8, out);
-  return out;
+  return Gbk(std::move(out));
 }
 
-std::optional<Text> Utf8ToGbkExactly(std::string_view utf8) {
-  Text out;
+std::optional<Gbk> Utf8ToGbkExactly(std::string_view utf8) {
+  std::string out;
   if (!AppendUtf8AsGbkExactly(utf8, out)) return std::nullopt;
-  return out;
+  return Gbk(std::move(out));
 }
 
-std::optional<Text> CharsetToGbk(std::string_view bytes, std::string_view charset) {
+std::optional<Gbk> CharsetToGbk(std::string_view bytes, std::string_view charset) {
   std::string name(charset);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (name == "UTF-8" || name == "UTF8") return Utf8ToGbk(bytes);
   if (name == "GBK" || name == "GB2312" || name == "CP936" || name == "X-GBK" ||
       name == "WINDOWS-936" || name == "MS936") {
-    Text out;
+    std::string out;
     AppendGbkNormalized(bytes, out);
-    return out;
+    return Gbk(std::move(out));
   }
   if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
   Converter conv("UTF-16LE", name.c_str());

@@ -80,7 +80,7 @@ class DecodePageTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodePageTest, GivesGbk) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(DecodePage(c.content_type, c.body), Utf8ToGbk(c.expected_utf8));
+  EXPECT_EQ(DecodePage(c.content_type, c.body), Utf8ToGbk(c.expected_utf8).bytes());
 }
 
 // "中文" in GBK and in UTF-16 (both byte orders).

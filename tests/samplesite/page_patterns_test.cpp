@@ -25,7 +25,7 @@ constexpr std::string_view kBase = "http://127.0.0.1:8123";
 constexpr int kPages = 5;
 
 Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
+  return Utf8ToGbk(utf8).bytes();
 }
 
 std::string SalesText(int sales) {
@@ -159,7 +159,7 @@ double Figure(const Text& text) {
   return std::stod(text);
 }
 double Sales(const Text& gbk) {
-  const std::string text = GbkToUtf8(gbk);
+  const std::string text = GbkToUtf8(GbkView(gbk));
   const double n = std::stod(text);
   return text.find("万") != std::string::npos ? n * 10000 : n;
 }

@@ -47,7 +47,7 @@ std::string Utf8ToGbkByConverter(std::string_view utf8) {
 }
 
 std::string GbkNormalizedByConverter(std::string_view gbk) {
-  return Utf16ToGbk(GbkToUtf16(gbk));
+  return Utf16ToGbk(GbkToUtf16(GbkView(gbk))).bytes();
 }
 
 }  // namespace corvane

@@ -39,9 +39,9 @@ void ExpectSameExactness(const std::string& utf8) {
 }
 
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
-  ASSERT_EQ(GbkToUtf8(gbk_or_utf8), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
-  ASSERT_EQ(Utf8ToGbk(gbk_or_utf8), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
-  ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), GbkNormalizedByConverter(gbk_or_utf8))
+  ASSERT_EQ(GbkToUtf8(GbkView(gbk_or_utf8)), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(Utf8ToGbk(gbk_or_utf8).bytes(), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), Gbk(GbkNormalizedByConverter(gbk_or_utf8)))
       << Hex(gbk_or_utf8);
   ExpectSameExactness(gbk_or_utf8);
 }
@@ -74,7 +74,8 @@ TEST(GbkTables, EveryUtf8Character) {
     }
     s += static_cast<char>(0x80 | (c & 0x3F));
     ExpectSameExactness(s);
-    ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)), Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
+    ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)).bytes(),
+              Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
         << Hex(s);
   }
 }
@@ -87,7 +88,7 @@ TEST(GbkTables, CharactersTheConverterWritesAsNothing) {
     const std::string tag = {
         static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
         static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    ASSERT_EQ(Utf8ToGbk(tag), "?") << Hex(tag);
+    ASSERT_EQ(Utf8ToGbk(tag).bytes(), "?") << Hex(tag);
     for (const std::string& before : around) {
       for (const std::string& after : around) {
         ExpectSameExactness(before + tag + after);
