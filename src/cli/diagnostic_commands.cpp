@@ -25,7 +25,7 @@ int RunFetch(CliContext& ctx) {
   if (ctx.args.Has("--bytes")) {
     ctx.out.write(result.body.data(), static_cast<std::streamsize>(result.body.size()));
   } else {
-    ctx.out << GbkToUtf8(GbkView(DecodePage(result.content_type, result.body)));
+    ctx.out << DecodePage(result.content_type, result.body);
   }
   if (result.status < 200 || result.status > 299) {
     ctx.err << "corvane-cli: note: the server answered with HTTP status " << result.status << "\n";

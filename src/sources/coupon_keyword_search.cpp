@@ -104,7 +104,7 @@ SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root) {
 SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
                                            int page) {
   return {KeywordSearchAddress(config, keyword, page), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
             result = ParseKeywordSearchPage(text, root);
           }};
 }

@@ -143,7 +143,7 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
 SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
                                            ListingSort sort, int page) {
   return {ListingAddress(config, keyword, sort, page), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
             result = ParseListingPage(text, root);
           }};
 }

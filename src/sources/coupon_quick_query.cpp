@@ -63,7 +63,7 @@ std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view r
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
                                                   std::string_view keyword) {
   return {QuickQueryAddress(config, keyword), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, QuickQueryResult& result) {
+          [root = config.coupon_root](Utf8Page text, QuickQueryResult& result) {
             result.matches = ParseQuickQuery(text, root);
           }};
 }

@@ -26,6 +26,11 @@ Gbk Utf8ToGbk(std::string_view utf8);
 // GBK lacks or writes as another.
 std::optional<Gbk> Utf8ToGbkExactly(std::string_view utf8);
 
+// UTF-8 as it reads after a trip through GBK: a character GBK lacks and a malformed sequence
+// become '?', a character GBK writes as another becomes that one. Text read from outside passes
+// through here once, so that the program's text holds only what GBK can write.
+std::string Utf8ThroughGbk(std::string_view utf8);
+
 // Decodes bytes written in the named character set (any name iconv knows, case-insensitive:
 // "utf-8", "gbk", "gb2312", "gb18030", "iso-8859-1", "utf-16le", ...) into GBK.
 // Returns nullopt when the character set is unknown. A malformed sequence becomes one '?' and the

@@ -295,10 +295,9 @@ size_t LongSequenceLength(char lead) {
 }
 
 // Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
-// character writes more bytes than it reads) and may be `utf8` itself: each character is read
-// before its bytes are written over. Returns the end of the output. With kCheckExact, `exact`
-// tells as AppendUtf8AsGbkExactly returns; without it, no character is read back and `exact` is
-// left as it is.
+// character writes more bytes than it reads). Returns the end of the output. With kCheckExact,
+// `exact` tells as AppendUtf8AsGbkExactly returns; without it, no character is read back and
+// `exact` is left as it is.
 template <bool kCheckExact>
 char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
   const Tables* t = GetTables();
@@ -306,7 +305,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
   char* p = out;
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
-    std::memmove(p, utf8.data() + i, run);
+    std::memcpy(p, utf8.data() + i, run);
     p += run;
     i += run;
     if (i == utf8.size()) break;
@@ -320,7 +319,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
                              std::all_of(rest.begin() + 1, rest.end(), [](char b) {
                                return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
                              });
-      *p++ = kQuestionMark;  // only now: in place, it may overwrite the piece's first byte
+      *p++ = kQuestionMark;
       if (cut_short) break;
       i += c.length;
       continue;
@@ -370,13 +369,6 @@ bool Utf8ReadsBackExactly(std::string_view utf8) {
     }
   }
   return true;
-}
-
-bool Utf8ToGbkInPlace(std::string& text) {
-  bool exact = true;
-  const char* end = WriteUtf8AsGbk<true>(text, text.data(), exact);
-  text.resize(static_cast<size_t>(end - text.data()));
-  return exact;
 }
 
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {

@@ -18,9 +18,6 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out);
 // Whether AppendUtf8AsGbkExactly would return true for `utf8`, told without writing anything.
 bool Utf8ReadsBackExactly(std::string_view utf8);
-// Converts `text` from UTF-8 to GBK in its own room (GBK never takes more bytes), for a page too
-// large to hold twice; returns as AppendUtf8AsGbkExactly.
-bool Utf8ToGbkInPlace(std::string& text);
 // Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
 // characters become '?', and a character with two codes takes the one GBK writes.
 void AppendGbkNormalized(std::string_view gbk, std::string& out);

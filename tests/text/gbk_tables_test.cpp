@@ -32,10 +32,6 @@ void ExpectSameExactness(const std::string& utf8) {
   ASSERT_EQ(gbk, Utf8ToGbkByConverter(utf8)) << Hex(utf8);
   ASSERT_EQ(exact, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8)) == utf8) << Hex(utf8);
   ASSERT_EQ(Utf8ReadsBackExactly(utf8), exact) << Hex(utf8);
-  // Converted in its own room, the text reads the same.
-  std::string in_place = utf8;
-  ASSERT_EQ(Utf8ToGbkInPlace(in_place), exact) << Hex(utf8);
-  ASSERT_EQ(in_place, gbk) << Hex(utf8);
 }
 
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
