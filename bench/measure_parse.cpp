@@ -173,7 +173,7 @@ size_t ParseAs(std::string_view source, Utf8Page page) {
 // reads a page: as it is where it reads back exactly through GBK, else through GBK once.
 size_t Parse(std::string_view source, std::string_view bytes) {
   if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, Utf8Page{bytes});
-  const std::string page = GbkToUtf8(Utf8ToGbk(bytes));
+  const std::string page = Utf8ThroughGbk(bytes);
   return ParseAs(source, Utf8Page{page});
 }
 

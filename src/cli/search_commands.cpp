@@ -174,7 +174,7 @@ int RunParse(CliContext& ctx) {
   } else {
     ctx.err << "corvane-cli: note: " << path
             << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
-    page = GbkToUtf8(Utf8ToGbk(*bytes));
+    page = Utf8ThroughGbk(*bytes);
   }
   bytes.reset();  // the page's bytes are no longer needed
   return WriteParsed(ctx, source, Utf8Page{page}, root, *format);

@@ -144,9 +144,9 @@ std::optional<Gbk> Utf8ToGbkExactly(std::string_view utf8) {
 }
 
 std::string Utf8ThroughGbk(std::string_view utf8) {
-  // Most text reads back unchanged and is taken as it is, without converting it twice.
-  if (Utf8ReadsBackExactly(utf8)) return std::string(utf8);
-  return GbkToUtf8(Utf8ToGbk(utf8));
+  std::string out;
+  AppendUtf8ThroughGbk(utf8, out);
+  return out;
 }
 
 std::optional<Gbk> CharsetToGbk(std::string_view bytes, std::string_view charset) {

@@ -294,14 +294,12 @@ size_t LongSequenceLength(char lead) {
                                   : 1;
 }
 
-// Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
-// character writes more bytes than it reads). Returns the end of the output. With kCheckExact,
-// `exact` tells as AppendUtf8AsGbkExactly returns; without it, no character is read back and
-// `exact` is left as it is.
-template <bool kCheckExact>
-char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
-  const Tables* t = GetTables();
-  if (kCheckExact) exact = true;
+// Writes `utf8` at `out` with its ASCII as it is, each malformed piece as '?', and every other
+// character as put(c, p) writes it (c: its value). Returns the end of the output; `well_formed`
+// tells whether there was no malformed piece.
+template <typename Put>
+char* WriteUtf8Characters(std::string_view utf8, char* out, bool& well_formed, Put put) {
+  well_formed = true;
   char* p = out;
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
@@ -312,7 +310,7 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
     const std::string_view rest = utf8.substr(i);
     const Utf8Char c = DecodeUtf8(rest);
     if (!c.ok) {
-      exact = false;
+      well_formed = false;
       // A lead byte with nothing but continuation bytes up to the end of the input is a
       // character cut short: one bad piece, however its bytes would have gone on.
       const bool cut_short = rest.size() < LongSequenceLength(rest[0]) &&
@@ -324,11 +322,29 @@ char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
       i += c.length;
       continue;
     }
-    p = PutGbkCode(t && c.code <= 0xFFFF ? t->encode[c.code] : 0, p);
-    if (kCheckExact) exact = exact && t && t->ReadsBack(c.code);
+    p = put(c.code, p);
     i += c.length;
   }
   return p;
+}
+
+// The code GBK writes `c` as; 0 when it lacks it.
+uint16_t GbkCode(const Tables* t, char32_t c) {
+  return t && c <= 0xFFFF ? t->encode[c] : 0;
+}
+
+// Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
+// character writes more bytes than it reads). Returns the end of the output; `exact` tells as
+// AppendUtf8AsGbkExactly returns.
+char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
+  const Tables* t = GetTables();
+  bool reads_back = true;
+  char* end = WriteUtf8Characters(utf8, out, exact, [&](char32_t c, char* p) {
+    reads_back = reads_back && t && t->ReadsBack(c);
+    return PutGbkCode(GbkCode(t, c), p);
+  });
+  exact = exact && reads_back;
+  return end;
 }
 
 }  // namespace
@@ -352,7 +368,7 @@ void AppendGbkNormalized(std::string_view gbk, std::string& out) {
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   bool exact = true;
   Writer writer(out);
-  writer.Wrote(WriteUtf8AsGbk<true>(utf8, writer.Room(utf8.size()), exact));
+  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), exact));
   return exact;
 }
 
@@ -374,7 +390,27 @@ bool Utf8ReadsBackExactly(std::string_view utf8) {
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
   bool ignored = true;
   Writer writer(out);
-  writer.Wrote(WriteUtf8AsGbk<false>(utf8, writer.Room(utf8.size()), ignored));
+  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), ignored));
+}
+
+void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out) {
+  const Tables* t = GetTables();
+  bool ignored = true;
+  Writer writer(out);
+  // A character that GBK writes as another may take one byte more in UTF-8 (two become three).
+  char* room = writer.Room(utf8.size() + utf8.size() / 2 + 1);
+  writer.Wrote(WriteUtf8Characters(utf8, room, ignored, [t](char32_t c, char* p) {
+    if (t && t->ReadsBack(c)) return PutUtf8(c, p);
+    const uint16_t code = GbkCode(t, c);
+    char16_t back = 0;
+    if (code >= 0x100) {
+      back = t->decode[PairIndex(static_cast<unsigned char>(code >> 8),
+                                 static_cast<unsigned char>(code & 0xFF))];
+    } else if (code != 0) {
+      back = t->single[code - 0x80];
+    }
+    return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
+  }));
 }
 
 }  // namespace corvane

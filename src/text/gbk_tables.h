@@ -18,6 +18,9 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out);
 // Whether AppendUtf8AsGbkExactly would return true for `utf8`, told without writing anything.
 bool Utf8ReadsBackExactly(std::string_view utf8);
+// Appends `utf8` to `out` as it reads after a trip to GBK and back, in one pass: what GBK lacks
+// and malformed pieces become '?', and a character GBK writes as another becomes that one.
+void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out);
 // Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
 // characters become '?', and a character with two codes takes the one GBK writes.
 void AppendGbkNormalized(std::string_view gbk, std::string& out);

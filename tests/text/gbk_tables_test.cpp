@@ -32,6 +32,10 @@ void ExpectSameExactness(const std::string& utf8) {
   ASSERT_EQ(gbk, Utf8ToGbkByConverter(utf8)) << Hex(utf8);
   ASSERT_EQ(exact, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8)) == utf8) << Hex(utf8);
   ASSERT_EQ(Utf8ReadsBackExactly(utf8), exact) << Hex(utf8);
+  // The trip through GBK in one pass reads as the two conversions one after the other.
+  std::string through;
+  AppendUtf8ThroughGbk(utf8, through);
+  ASSERT_EQ(through, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8))) << Hex(utf8);
 }
 
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
