@@ -174,7 +174,8 @@ int RunParse(CliContext& ctx) {
   } else {
     ctx.err << "corvane-cli: note: " << path
             << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
-    page = Utf8ThroughGbk(*bytes);
+    page = std::move(*bytes);
+    Utf8ThroughGbkInPlace(page);
   }
   bytes.reset();  // the page's bytes are no longer needed
   return WriteParsed(ctx, source, Utf8Page{page}, root, *format);

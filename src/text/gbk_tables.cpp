@@ -72,6 +72,9 @@ struct Tables {
   // One bit a character below U+10000: set where GBK writes it as a code that reads back as it.
   // 8 KiB, so that telling whether a page reads back exactly stays in the fastest cache.
   std::array<uint64_t, 0x10000 / 64> exact{};
+  // Whether a character of two UTF-8 bytes reads after a trip through GBK as one of three, so
+  // that the trip may not be made in the text's own room.
+  bool through_grows = false;
   bool ok = false;
 
   Tables() {
@@ -81,6 +84,9 @@ struct Tables {
       ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
     }
     if (ok) BuildExact();
+    for (char32_t c = 0x80; ok && c < 0x800; ++c) {
+      if (!ReadsBack(c) && ReadAs(c) >= 0x800) through_grows = true;
+    }
     if (to_utf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf16);
     if (to_gbk != reinterpret_cast<iconv_t>(-1)) iconv_close(to_gbk);
   }
@@ -169,6 +175,16 @@ struct Tables {
       }
       if (back) exact[c / 64] |= uint64_t{1} << (c % 64);
     }
+  }
+
+  // The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
+  char16_t ReadAs(char32_t c) const {
+    const uint16_t code = c <= 0xFFFF ? encode[c] : 0;
+    if (code >= 0x100) {
+      return decode[PairIndex(static_cast<unsigned char>(code >> 8),
+                              static_cast<unsigned char>(code & 0xFF))];
+    }
+    return code != 0 ? single[code - 0x80] : 0;
   }
 
   // Whether GBK writes `c` as a code that reads back as `c`.
@@ -295,15 +311,16 @@ size_t LongSequenceLength(char lead) {
 }
 
 // Writes `utf8` at `out` with its ASCII as it is, each malformed piece as '?', and every other
-// character as put(c, p) writes it (c: its value). Returns the end of the output; `well_formed`
-// tells whether there was no malformed piece.
+// character as put(c, p) writes it (c: its value). `out` may be `utf8` itself where put never
+// writes more bytes than the character read: each is read before its bytes are written over.
+// Returns the end of the output; `well_formed` tells whether there was no malformed piece.
 template <typename Put>
 char* WriteUtf8Characters(std::string_view utf8, char* out, bool& well_formed, Put put) {
   well_formed = true;
   char* p = out;
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
-    std::memcpy(p, utf8.data() + i, run);
+    std::memmove(p, utf8.data() + i, run);
     p += run;
     i += run;
     if (i == utf8.size()) break;
@@ -393,24 +410,36 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
   writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), ignored));
 }
 
-void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out) {
-  const Tables* t = GetTables();
+namespace {
+
+// Writes `utf8` as it reads after a trip through GBK at `out`, as WriteUtf8Characters writes.
+char* WriteUtf8ThroughGbk(const Tables* t, std::string_view utf8, char* out) {
   bool ignored = true;
+  return WriteUtf8Characters(utf8, out, ignored, [t](char32_t c, char* p) {
+    if (t && t->ReadsBack(c)) return PutUtf8(c, p);
+    const char16_t back = t ? t->ReadAs(c) : 0;
+    return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
+  });
+}
+
+}  // namespace
+
+void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out) {
   Writer writer(out);
   // A character that GBK writes as another may take one byte more in UTF-8 (two become three).
   char* room = writer.Room(utf8.size() + utf8.size() / 2 + 1);
-  writer.Wrote(WriteUtf8Characters(utf8, room, ignored, [t](char32_t c, char* p) {
-    if (t && t->ReadsBack(c)) return PutUtf8(c, p);
-    const uint16_t code = GbkCode(t, c);
-    char16_t back = 0;
-    if (code >= 0x100) {
-      back = t->decode[PairIndex(static_cast<unsigned char>(code >> 8),
-                                 static_cast<unsigned char>(code & 0xFF))];
-    } else if (code != 0) {
-      back = t->single[code - 0x80];
-    }
-    return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
-  }));
+  writer.Wrote(WriteUtf8ThroughGbk(GetTables(), utf8, room));
+}
+
+void Utf8ThroughGbkInPlace(std::string& text) {
+  const Tables* t = GetTables();
+  if (t && !t->through_grows) {
+    text.resize(static_cast<size_t>(WriteUtf8ThroughGbk(t, text, text.data()) - text.data()));
+    return;
+  }
+  std::string out;
+  AppendUtf8ThroughGbk(text, out);
+  text = std::move(out);
 }
 
 }  // namespace corvane

@@ -21,6 +21,9 @@ bool Utf8ReadsBackExactly(std::string_view utf8);
 // Appends `utf8` to `out` as it reads after a trip to GBK and back, in one pass: what GBK lacks
 // and malformed pieces become '?', and a character GBK writes as another becomes that one.
 void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out);
+// The same in the text's own room where no character grows on the trip (so for the system's GBK),
+// else through a copy: for a page too large to hold twice.
+void Utf8ThroughGbkInPlace(std::string& text);
 // Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
 // characters become '?', and a character with two codes takes the one GBK writes.
 void AppendGbkNormalized(std::string_view gbk, std::string& out);

@@ -36,6 +36,9 @@ void ExpectSameExactness(const std::string& utf8) {
   std::string through;
   AppendUtf8ThroughGbk(utf8, through);
   ASSERT_EQ(through, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8))) << Hex(utf8);
+  std::string in_place = utf8;
+  Utf8ThroughGbkInPlace(in_place);
+  ASSERT_EQ(in_place, through) << Hex(utf8);
 }
 
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
