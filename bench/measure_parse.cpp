@@ -156,17 +156,16 @@ void WritePages(const fs::path& dir) {
 
   const fs::path patterns = dir / "patterns";
   fs::create_directories(patterns);
-  WriteFile(patterns / "taobao", GbkToUtf8(TaobaoItemPattern()));
-  WriteFile(patterns / "listing", GbkToUtf8(ListingItemPattern()));
-  WriteFile(patterns / "keyword", GbkToUtf8(KeywordSearchItemPattern()));
-  WriteFile(patterns / "quick", GbkToUtf8(QuickQueryPattern()));
-  WriteFile(patterns / "listing_pages", GbkToUtf8(ListingPagePattern()));
-  WriteFile(patterns / "keyword_pages", GbkToUtf8(KeywordSearchPagePattern()));
+  WriteFile(patterns / "taobao", GbkToUtf8(GbkView(TaobaoItemPattern())));
+  WriteFile(patterns / "listing", GbkToUtf8(GbkView(ListingItemPattern())));
+  WriteFile(patterns / "keyword", GbkToUtf8(GbkView(KeywordSearchItemPattern())));
+  WriteFile(patterns / "quick", GbkToUtf8(GbkView(QuickQueryPattern())));
+  WriteFile(patterns / "listing_pages", GbkToUtf8(GbkView(ListingPagePattern())));
+  WriteFile(patterns / "keyword_pages", GbkToUtf8(GbkView(KeywordSearchPagePattern())));
 }
 
-// Records (or page numbers) of `source` in `page` (GBK, or a Utf8Page).
-template <typename Page>
-size_t ParseAs(std::string_view source, Page page) {
+// Records (or page numbers) of `source` in `page`.
+size_t ParseAs(std::string_view source, Utf8Page page) {
   if (source == "taobao") return ParseTaobaoPage(page).size();
   if (source == "listing") return ParseListingPage(page, kBase).records.size();
   if (source == "keyword") return ParseKeywordSearchPage(page, kBase).records.size();
@@ -177,11 +176,11 @@ size_t ParseAs(std::string_view source, Page page) {
 }
 
 // Records (or page numbers) of `source` in the UTF-8 page, from its bytes, as corvane-cli parse
-// reads a page: as it is where it reads back exactly through GBK, else converted to GBK.
+// reads a page: as it is where it reads back exactly through GBK, else through GBK once.
 size_t Parse(std::string_view source, std::string_view bytes) {
   if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, Utf8Page{bytes});
-  const Text page = CharsetToGbk(bytes, "utf-8").value_or(Text());
-  return ParseAs(source, std::string_view(page));
+  const std::string page = Utf8ThroughGbk(bytes);
+  return ParseAs(source, Utf8Page{page});
 }
 
 // Runs `work` for at least a fifth of a second (at least twice) and prints MB/s and `work`'s

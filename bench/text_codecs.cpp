@@ -13,9 +13,11 @@ namespace {
 
 // A piece of an escaped search page: \u escapes, \/ slashes, plain GBK text and a line break.
 Text EscapedFragment(int64_t pieces) {
-  static const Text piece = Utf8ToGbk(
-      R"("raw_title":"\u6c7d\u8f66 坐垫","detail_url":"http:\/\/item.taobao.com\/item.htm?id\u003d4)"
-      "\r\n");
+  static const Text piece =
+      Utf8ToGbk(
+          R"("raw_title":"\u6c7d\u8f66 坐垫","detail_url":"http:\/\/item.taobao.com\/item.htm?id\u003d4)"
+          "\r\n")
+          .bytes();
   Text text;
   text.reserve(piece.size() * static_cast<size_t>(pieces));
   for (int64_t i = 0; i < pieces; ++i) text += piece;
@@ -32,7 +34,7 @@ BENCHMARK(BM_UnescapeText)->RangeMultiplier(8)->Range(8, 8 << 12)->Complexity(be
 
 void BM_GbkToUtf16AndBack(benchmark::State& state) {
   const Text in = EscapedFragment(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(Utf16ToGbk(GbkToUtf16(in)));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf16ToGbk(GbkToUtf16(GbkView(in))).bytes());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
 }
 BENCHMARK(BM_GbkToUtf16AndBack)->Arg(8 << 9);
@@ -56,7 +58,7 @@ std::string ChineseUtf8(int64_t pieces) {
 // Group texts go back to GBK with no care for exactness; a typed keyword checks it.
 void BM_Utf8ToGbk(benchmark::State& state) {
   const std::string in = ChineseUtf8(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(Utf8ToGbk(in));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf8ToGbk(in).bytes());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
 }
 BENCHMARK(BM_Utf8ToGbk)->Arg(8 << 9);

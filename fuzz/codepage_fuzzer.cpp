@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view charset = kCharsets[input.Byte() % kCharsets.size()];
   std::string_view bytes = input.Rest();
 
-  const corvane::Text gbk = corvane::Utf16ToGbk(corvane::GbkToUtf16(bytes));
-  Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(gbk)) == gbk, "GBK -> UTF-16 -> GBK is stable");
+  const corvane::Text gbk =
+      corvane::Utf16ToGbk(corvane::GbkToUtf16(corvane::GbkView(bytes))).bytes();
+  Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(corvane::GbkView(gbk))).bytes() == gbk,
+          "GBK -> UTF-16 -> GBK is stable");
 
-  const corvane::Text from_utf8 = corvane::Utf8ToGbk(bytes);
-  Require(corvane::Utf8ToGbk(corvane::GbkToUtf8(from_utf8)) == from_utf8,
+  const corvane::Text from_utf8 = corvane::Utf8ToGbk(bytes).bytes();
+  Require(corvane::Utf8ToGbk(corvane::GbkToUtf8(corvane::GbkView(from_utf8))).bytes() == from_utf8,
           "UTF-8 -> GBK -> UTF-8 -> GBK is stable");
 
   // UTF-16 code units straight from the bytes: lone surrogates included.
@@ -27,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
                                      static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
   }
-  (void)corvane::Utf16ToGbk(units);
+  (void)corvane::Utf16ToGbk(units).bytes();
 
-  std::optional<corvane::Text> decoded = corvane::CharsetToGbk(bytes, charset);
+  std::optional<corvane::Gbk> decoded = corvane::CharsetToGbk(bytes, charset);
   Require(decoded.has_value() == (charset != "no-such-charset"), "known charsets decode");
   return 0;
 }

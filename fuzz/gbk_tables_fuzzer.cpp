@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "support/reference_converters.h"
 #include "text/gbk_tables.h"
 
 using corvane::fuzz::Require;
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a UTF-8 text is exact when its GBK form converts back to it");
   Require(corvane::Utf8ReadsBackExactly(bytes) == exact,
           "the exactness check that writes nothing agrees with the conversion");
+  const std::string gbk = out;
+  out.clear();
+  corvane::AppendUtf8ThroughGbk(bytes, out);
+  Require(out == corvane::GbkToUtf8ByConverter(gbk),
+          "the trip through GBK in one pass agrees with the two conversions");
   out.clear();
   corvane::AppendGbkNormalized(bytes, out);
   Require(out == corvane::GbkNormalizedByConverter(bytes),

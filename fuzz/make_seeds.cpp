@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, utf8] : pages) {
     for (const std::string& piece : Pieces(utf8)) {
       const std::string file = name + "-" + std::to_string(++serial);
-      const corvane::Text gbk = corvane::Utf8ToGbk(piece);
+      const corvane::Text gbk = corvane::Utf8ToGbk(piece).bytes();
       Write(out / "page_parsers", file, gbk);
       Write(out / "program_patterns", file, std::string("\x08$1|$&\0", 7) + gbk);
       Write(out / "unescape", file, gbk.substr(0, 2048));
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
           std::string("\x00<$1>\0", 6) + *patterns[i]);
     Write(out / "pattern_engines", "program-" + std::to_string(i),
           std::string("\x00", 1) + *patterns[i] + std::string("\0", 1) +
-              corvane::Utf8ToGbk(pages[i % 4].second.substr(0, 4096)));
+              corvane::Utf8ToGbk(pages[i % 4].second.substr(0, 4096)).bytes());
   }
   return 0;
 }

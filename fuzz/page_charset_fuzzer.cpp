@@ -1,10 +1,10 @@
 // The charset recognition of a fetched page over an arbitrary Content-Type header and body: the
-// declared name is lower-case and the page always decodes to GBK text.
+// declared name is lower-case and the page always decodes to UTF-8 that GBK can write.
 #include <cctype>
 
 #include "fuzz_input.h"
 #include "net/page_charset.h"
-#include "text/codepage.h"
+#include "text/gbk_tables.h"
 
 using corvane::fuzz::Require;
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : charset) {
     Require(!std::isupper(static_cast<unsigned char>(c)), "the declared charset is lower-case");
   }
-  const corvane::Text page = corvane::DecodePage(content_type, body);
-  Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(page)) == page, "the page is GBK text");
+  const std::string page = corvane::DecodePage(content_type, body);
+  Require(corvane::Utf8ReadsBackExactly(page), "the page is UTF-8 that GBK can write");
   return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view pattern =
       program_pattern ? std::string_view(*kPatterns[(switches >> 4) % kPatterns.size()])
                       : input.Text();
-  const std::string subject = corvane::GbkToUtf8(input.Rest());
+  const std::string subject = corvane::GbkToUtf8(corvane::GbkView(input.Rest()));
   const bool ignore_case = switches & 1;
   const bool multi_line = switches & 2;
   const bool global = !(switches & 4);

@@ -14,7 +14,7 @@ inline void CheckMatches(const RegexObject& regex, std::string_view subject, boo
   const int count = regex.MatchCount();
   Require(count >= 0, "match count is not negative");
   Require(global || count <= 1, "without the global switch at most one match");
-  const auto subject_units = static_cast<int>(GbkToUtf16(subject).size());
+  const auto subject_units = static_cast<int>(GbkToUtf16(GbkView(subject)).size());
   int previous = -1;
   for (int m = 0; m < count; ++m) {
     const int position = regex.MatchPosition(m);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const corvane::Text plain = corvane::UnescapeText(text);
   Require(plain == tried.value_or(corvane::Text()), "UnescapeText is TryUnescapeText or empty");
   if (tried) {
-    Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(*tried)) == *tried, "the result is GBK text");
+    Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(corvane::GbkView(*tried))).bytes() == *tried,
+            "the result is GBK text");
   }
   return 0;
 }

@@ -9,7 +9,6 @@
 #include "app/demo_site.h"
 #include "app/settings.h"
 #include "text/codepage.h"
-#include "text/large_buffer.h"
 
 namespace corvane {
 
@@ -82,12 +81,13 @@ std::optional<OutputFormat> CliContext::Format() const {
 }
 
 std::optional<Text> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
-  auto gbk = Utf8ToGbkExactly(utf8);
+  std::optional<Gbk> gbk = Utf8ToGbkExactly(utf8);
   if (!gbk) {
     UsageError(std::string(what) +
                " must be UTF-8 text whose characters all exist in the GBK code page");
+    return std::nullopt;
   }
-  return gbk;
+  return std::move(*gbk).bytes();
 }
 
 std::optional<std::string> CliContext::ReadInput(const std::string& path) {
@@ -113,7 +113,7 @@ std::optional<std::string> CliContext::ReadInput(const std::string& path) {
     std::error_code size_error;
     const auto size = std::filesystem::file_size(path, size_error);
     if (!size_error) {
-      ResizeLarge(bytes, static_cast<std::size_t>(size));
+      bytes.resize(static_cast<std::size_t>(size));
       file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<std::size_t>(file.gcount()));
     }

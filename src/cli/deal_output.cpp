@@ -20,16 +20,16 @@ std::string SeenInText(const Deal& deal) {
 // The fields of a deal's row, UTF-8, in the order of kHeader.
 std::vector<std::string> RowOf(const Deal& deal) {
   const ProductRecord& r = deal.record;
-  return {GbkToUtf8(deal.id),
-          GbkToUtf8(r[Field::kName]),
-          GbkToUtf8(deal.price),
-          GbkToUtf8(r[Field::kOriginalPrice]),
-          GbkToUtf8(r[Field::kCoupon]),
+  return {GbkToUtf8(GbkView(deal.id)),
+          GbkToUtf8(GbkView(r[Field::kName])),
+          GbkToUtf8(GbkView(deal.price)),
+          GbkToUtf8(GbkView(r[Field::kOriginalPrice])),
+          GbkToUtf8(GbkView(r[Field::kCoupon])),
           std::string(DealSourceWord(deal.source)),
           SeenInText(deal),
-          GbkToUtf8(r[Field::kOriginalUrl]),
-          GbkToUtf8(r[Field::kCouponUrl]),
-          GbkToUtf8(r[Field::kImageUrl])};
+          GbkToUtf8(GbkView(r[Field::kOriginalUrl])),
+          GbkToUtf8(GbkView(r[Field::kCouponUrl])),
+          GbkToUtf8(GbkView(r[Field::kImageUrl]))};
 }
 
 const std::vector<std::string>& Header() {

@@ -53,7 +53,7 @@ SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_
 // ADDRESS". Empty when it did not fail.
 template <typename Result>
 std::string FailureWords(const Text& address, const Result& result, bool gave_nothing) {
-  const std::string shown = AddressForMessage(GbkToUtf8(address));
+  const std::string shown = AddressForMessage(GbkToUtf8(GbkView(address)));
   if (result.error != FetchError::kNone) {
     return "cannot fetch " + shown + ": " + std::string(DescribeFetchError(result.error));
   }
@@ -188,7 +188,7 @@ std::vector<SourceRecords> GatherRecords(const CliContext& ctx, const std::vecto
       source_failed = false;
       if (result.http_status >= 400) {
         ctx.err << "corvane-cli: note: " << word << ": the site answered " << result.http_status
-                << " for " << AddressForMessage(GbkToUtf8(page.request.address)) << "\n";
+                << " for " << AddressForMessage(GbkToUtf8(GbkView(page.request.address))) << "\n";
       }
       if (result.truncated) {
         ctx.err << "corvane-cli: note: " << word << ": a page held more than " << kMaxRecordsPerPage

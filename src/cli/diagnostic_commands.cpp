@@ -25,7 +25,7 @@ int RunFetch(CliContext& ctx) {
   if (ctx.args.Has("--bytes")) {
     ctx.out.write(result.body.data(), static_cast<std::streamsize>(result.body.size()));
   } else {
-    ctx.out << GbkToUtf8(DecodePage(result.content_type, result.body));
+    ctx.out << DecodePage(result.content_type, result.body);
   }
   if (result.status < 200 || result.status > 299) {
     ctx.err << "corvane-cli: note: the server answered with HTTP status " << result.status << "\n";
@@ -53,7 +53,7 @@ int RunUnescape(CliContext& ctx) {
   if (!decoded) {
     return ctx.UsageError("TEXT cannot be read as an escaped text (a lone backslash at the end?)");
   }
-  ctx.out << GbkToUtf8(*decoded) << "\n";
+  ctx.out << GbkToUtf8(GbkView(*decoded)) << "\n";
   return kExitOk;
 }
 
@@ -73,9 +73,9 @@ int RunMatch(CliContext& ctx) {
   for (int i = 0; i < regex.MatchCount(); ++i) {
     nlohmann::ordered_json groups = nlohmann::ordered_json::array();
     for (int g = 1; g <= regex.SubmatchCount(i); ++g) {
-      groups.push_back(GbkToUtf8(regex.SubmatchText(i, g)));
+      groups.push_back(GbkToUtf8(GbkView(regex.SubmatchText(i, g))));
     }
-    matches.push_back({{"text", GbkToUtf8(regex.MatchText(i))},
+    matches.push_back({{"text", GbkToUtf8(GbkView(regex.MatchText(i)))},
                        {"position", regex.MatchPosition(i)},
                        {"groups", std::move(groups)}});
   }

@@ -109,7 +109,7 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
     return;
   }
   std::vector<std::string> header;
-  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(text));
+  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(GbkView(text)));
   WriteRows(out, std::move(header), result.records.size(), fill, format);
   if (format == OutputFormat::kTable) {
     out << CountLine(result.records.size()) << "\n";

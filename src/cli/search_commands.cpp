@@ -21,7 +21,7 @@ std::optional<int> PageOption(const CliContext& ctx) {
 }
 
 int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {
-  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(address)) + ": " +
+  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(GbkView(address))) + ": " +
                   std::string(DescribeFetchError(error)));
 }
 
@@ -31,7 +31,7 @@ int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError e
 bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bool gave_nothing) {
   if (status < 400) return false;
   const std::string said = "the site answered " + std::to_string(status) + " for " +
-                           AddressForMessage(GbkToUtf8(address));
+                           AddressForMessage(GbkToUtf8(GbkView(address)));
   if (!gave_nothing) {
     ctx.err << "corvane-cli: note: " << said << "\n";
     return false;
@@ -114,10 +114,8 @@ int RunQuick(CliContext& ctx) {
 
 namespace {
 
-// Parses `page` (a GBK page, std::string_view, or a Utf8Page) as `source` (checked beforehand)
-// and writes what it gives.
-template <typename Page>
-int WriteParsed(CliContext& ctx, std::string_view source, Page page, std::string_view root,
+// Parses `page` as `source` (checked beforehand) and writes what it gives.
+int WriteParsed(CliContext& ctx, std::string_view source, Utf8Page page, std::string_view root,
                 OutputFormat format) {
   if (source == "quick") {
     WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format);
@@ -156,24 +154,21 @@ int RunParse(CliContext& ctx) {
   auto bytes = ctx.ReadInput(path);
   if (!bytes) return kExitFailed;
   const std::string& root = ctx.config.coupon_root;
-  // A UTF-8 page that reads back exactly through GBK is parsed as it is: the patterns read UTF-8,
-  // so converting it to GBK and back would only cost time.
-  if (charset == "utf-8" && Utf8ReadsBackExactly(*bytes)) {
-    return WriteParsed(ctx, source, Utf8Page{*bytes}, root, *format);
-  }
-  Text page;
-  if (charset == "utf-8") {
-    // Converted where it was read: a page of many megabytes is held once.
+  // The page is read through GBK once, as a fetched page is (page_charset.h); a UTF-8 page that
+  // reads back exactly is taken as it is.
+  std::string page;
+  if (charset == "gbk") {
+    page = GbkToUtf8(CharsetToGbk(*bytes, charset).value_or(Gbk()));
+  } else if (Utf8ReadsBackExactly(*bytes)) {
     page = std::move(*bytes);
-    if (!Utf8ToGbkInPlace(page)) {
-      ctx.err << "corvane-cli: note: " << path
-              << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
-    }
   } else {
-    page = CharsetToGbk(*bytes, charset).value_or(Text());
+    ctx.err << "corvane-cli: note: " << path
+            << " holds bytes that are not UTF-8 or characters GBK lacks; they read as '?'\n";
+    page = std::move(*bytes);
+    Utf8ThroughGbkInPlace(page);
   }
   bytes.reset();  // the page's bytes are no longer needed
-  return WriteParsed(ctx, source, std::string_view(page), root, *format);
+  return WriteParsed(ctx, source, Utf8Page{page}, root, *format);
 }
 
 }  // namespace corvane

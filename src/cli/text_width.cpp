@@ -4,31 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace corvane {
 namespace {
-
-struct Char {
-  std::uint32_t code = 0;
-  std::size_t length = 1;
-};
-
-// Decodes the character at `pos`; a malformed sequence is one byte of its own.
-Char DecodeAt(std::string_view s, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  std::size_t length = lead < 0x80         ? 1
-                       : (lead >> 5) == 6  ? 2
-                       : (lead >> 4) == 14 ? 3
-                       : (lead >> 3) == 30 ? 4
-                                           : 0;
-  if (length == 0 || pos + length > s.size()) return {lead, 1};
-  std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[pos + i]);
-    if ((next & 0xc0) != 0x80) return {lead, 1};
-    code = (code << 6) | (next & 0x3f);
-  }
-  return {code, length};
-}
 
 bool IsWide(std::uint32_t c) {
   static constexpr std::pair<std::uint32_t, std::uint32_t> kWide[] = {
@@ -52,7 +31,7 @@ int CharWidth(std::uint32_t c) {
 int DisplayWidth(std::string_view utf8) {
   int width = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    Char ch = DecodeAt(utf8, pos);
+    const Utf8Char ch = DecodeUtf8(utf8.substr(pos));
     width += CharWidth(ch.code);
     pos += ch.length;
   }
@@ -66,8 +45,8 @@ std::string FitToWidth(std::string_view utf8, int width) {
   std::string out;
   int used = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    Char ch = DecodeAt(utf8, pos);
-    int w = CharWidth(ch.code);
+    const Utf8Char ch = DecodeUtf8(utf8.substr(pos));
+    const int w = CharWidth(ch.code);
     if (used + w > room) break;
     if (ch.code < 0x20 || ch.code == 0x7f) {
       out += ' ';

@@ -9,13 +9,13 @@ namespace corvane {
 namespace {
 
 std::string Shown(const UserMessage& message) {
-  return GbkToUtf8(message.title) + ": " + GbkToUtf8(message.body);
+  return GbkToUtf8(GbkView(message.title)) + ": " + GbkToUtf8(GbkView(message.body));
 }
 
 nlohmann::ordered_json MessagesJson(const std::vector<UserMessage>& messages) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& m : messages) {
-    list.push_back({{"title", GbkToUtf8(m.title)}, {"body", GbkToUtf8(m.body)}});
+    list.push_back({{"title", GbkToUtf8(GbkView(m.title))}, {"body", GbkToUtf8(GbkView(m.body))}});
   }
   return list;
 }

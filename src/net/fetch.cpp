@@ -25,8 +25,8 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
   }
 }
 
-Text FetchPage(std::string_view address, const FetchOptions& options, FetchError* why,
-               long* status) {
+std::string FetchPage(std::string_view address, const FetchOptions& options, FetchError* why,
+                      long* status) {
   const FetchResult result = FetchRaw(address, options);
   if (why != nullptr) *why = result.error;
   if (status != nullptr) *status = result.status;

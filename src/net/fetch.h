@@ -61,11 +61,12 @@ struct FetchResult {
 FetchResult FetchRaw(std::string_view address, const FetchOptions& options = {});
 
 // The body decoded by the answer's declared charset (Content-Type header, then a byte-order mark,
-// then a <meta> charset near the top of an HTML page; UTF-8 where none is declared) as GBK.
+// then a <meta> charset near the top of an HTML page; UTF-8 where none is declared) as
+// DecodePage gives it: UTF-8 holding only what GBK can write.
 // Empty on failure; `why`, when given, receives the reason, and `status`, when given, the HTTP
 // status of the answer (0 when none arrived).
-Text FetchPage(std::string_view address, const FetchOptions& options = {},
-               FetchError* why = nullptr, long* status = nullptr);
+std::string FetchPage(std::string_view address, const FetchOptions& options = {},
+                      FetchError* why = nullptr, long* status = nullptr);
 
 // The body bytes unchanged. Empty on failure (or the bytes that had arrived before a transfer
 // broke off); `why`, when given, receives the reason.

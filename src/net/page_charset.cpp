@@ -170,7 +170,7 @@ std::string DeclaredCharset(std::string_view content_type, std::string_view body
   return MetaCharset(body.substr(0, std::min(body.size(), kMetaScanBytes)));
 }
 
-Text DecodePage(std::string_view content_type, std::string_view body) {
+std::string DecodePage(std::string_view content_type, std::string_view body) {
   std::string charset = DeclaredCharset(content_type, body);
   // Drop a byte-order mark that belongs to the charset in use; plain "utf-16" takes its byte
   // order from the mark.
@@ -182,10 +182,10 @@ Text DecodePage(std::string_view content_type, std::string_view body) {
       body.remove_prefix(bom->bytes.size());
     }
   }
-  if (!charset.empty()) {
-    if (std::optional<Text> text = CharsetToGbk(body, charset)) return *std::move(text);
+  if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
+    if (std::optional<Gbk> text = CharsetToGbk(body, charset)) return GbkToUtf8(*text);
   }
-  return Utf8ToGbk(body);
+  return Utf8ThroughGbk(body);
 }
 
 }  // namespace corvane

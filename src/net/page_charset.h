@@ -13,8 +13,9 @@ namespace corvane {
 // the first 4096 bytes of the body. Empty when nothing is declared.
 std::string DeclaredCharset(std::string_view content_type, std::string_view body);
 
-// The body as GBK text, decoded by the declared charset; UTF-8 where none is declared or the
-// declared one is unknown. A byte-order mark is dropped.
-Text DecodePage(std::string_view content_type, std::string_view body);
+// The body as UTF-8 that holds only what GBK can write (Utf8ThroughGbk of text/codepage.h),
+// decoded by the declared charset; read as UTF-8 where none is declared or the declared one is
+// unknown. A byte-order mark is dropped.
+std::string DecodePage(std::string_view content_type, std::string_view body);
 
 }  // namespace corvane

@@ -38,7 +38,7 @@ std::optional<std::string> PrepareAddress(std::string_view gbk_address) {
   if (first == '/' || first == '?' || first == '#') return std::nullopt;
 
   // The conversion marks an unreadable GBK byte with '?', which would start a query: refuse.
-  const std::string utf8 = GbkToUtf8(gbk_address);
+  const std::string utf8 = GbkToUtf8(GbkView(gbk_address));
   if (std::count(utf8.begin(), utf8.end(), '?') !=
       std::count(gbk_address.begin(), gbk_address.end(), '?')) {
     return std::nullopt;

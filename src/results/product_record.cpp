@@ -6,9 +6,9 @@ namespace corvane {
 
 const std::array<Text, kFieldCount>& HeaderTexts() {
   static const std::array<Text, kFieldCount> headers = {
-      Utf8ToGbk("商品图片"), Utf8ToGbk("商品名称"), Utf8ToGbk("原价格"),
-      Utf8ToGbk("优惠券"),   Utf8ToGbk("券后价"),   Utf8ToGbk("付款笔数"),
-      Utf8ToGbk("商品地区"), Utf8ToGbk("原地址"),   Utf8ToGbk("优惠地址"),
+      Utf8ToGbk("商品图片").bytes(), Utf8ToGbk("商品名称").bytes(), Utf8ToGbk("原价格").bytes(),
+      Utf8ToGbk("优惠券").bytes(),   Utf8ToGbk("券后价").bytes(),   Utf8ToGbk("付款笔数").bytes(),
+      Utf8ToGbk("商品地区").bytes(), Utf8ToGbk("原地址").bytes(),   Utf8ToGbk("优惠地址").bytes(),
   };
   return headers;
 }

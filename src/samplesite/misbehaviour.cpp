@@ -104,7 +104,7 @@ void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t over
       break;
     }
     case Misbehaviour::kWrongCharset:
-      if (answer.page) answer.body = Utf8ToGbk(answer.body);  // still declared UTF-8
+      if (answer.page) answer.body = Utf8ToGbk(answer.body).bytes();  // still declared UTF-8
       break;
     case Misbehaviour::kMissingCharset:
       if (answer.page) {

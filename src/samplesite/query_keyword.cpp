@@ -37,7 +37,7 @@ bool IsValidUtf8(std::string_view bytes) {
 
 std::string KeywordAsUtf8(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  return GbkToUtf8(bytes);
+  return GbkToUtf8(GbkView(bytes));
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "text/codepage.h"
+#include "text/gbk_bytes.h"
 
 namespace corvane {
 namespace {
@@ -49,10 +50,6 @@ std::optional<char16_t> HexUnit(std::string_view digits) {
   return unit;
 }
 
-bool IsGbkLeadByte(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-
 }  // namespace
 
 Text DecodeJsonCapture(std::string_view capture) {
@@ -62,7 +59,7 @@ Text DecodeJsonCapture(std::string_view capture) {
   Utf16 units;
   const auto flush_units = [&] {
     if (units.empty()) return;
-    decoded += Utf16ToGbk(units);
+    decoded += Utf16ToGbk(units).bytes();
     units.clear();
   };
   for (std::size_t i = 0; i < capture.size(); ++i) {
@@ -75,7 +72,7 @@ Text DecodeJsonCapture(std::string_view capture) {
       }
     }
     flush_units();
-    if (IsGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < capture.size()) {
+    if (IsGbkLead(static_cast<unsigned char>(c)) && i + 1 < capture.size()) {
       // A two-byte character is copied whole: its second byte may look like a backslash.
       decoded.append(capture.substr(i, 2));
       ++i;

@@ -40,7 +40,7 @@ Text CouponPath(std::string_view card) {
   if (start == std::string_view::npos) return {};
   const std::size_t end = card.find('"', start);
   if (end == std::string_view::npos) return {};
-  return Utf8ToGbk(card.substr(start, end - start));
+  return Utf8ToGbk(card.substr(start, end - start)).bytes();
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ const Text& KeywordSearchItemPattern() {
   static const Text pattern = [] {
     std::string utf8;
     for (std::string_view piece : kItemPieces) utf8 += piece;
-    return Utf8ToGbk(utf8);
+    return Utf8ToGbk(utf8).bytes();
   }();
   return pattern;
 }
@@ -104,7 +104,7 @@ SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root) {
 SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
                                            int page) {
   return {KeywordSearchAddress(config, keyword, page), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
             result = ParseKeywordSearchPage(text, root);
           }};
 }

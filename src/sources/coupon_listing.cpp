@@ -56,7 +56,7 @@ Text OldPrice(std::string_view card) {
   card.remove_prefix(prefix.size());
   if (card.size() < kOldPriceEnd.size()) return {};
   card.remove_suffix(kOldPriceEnd.size());
-  return Utf8ToGbk(card);
+  return Utf8ToGbk(card).bytes();
 }
 
 struct SortEntry {
@@ -105,7 +105,7 @@ const Text& ListingItemPattern() {
       utf8.append(static_cast<std::size_t>(line.indent), ' ');
       utf8 += line.text;
     }
-    return Utf8ToGbk(utf8);
+    return Utf8ToGbk(utf8).bytes();
   }();
   return pattern;
 }
@@ -117,7 +117,7 @@ const Text& ListingPagePattern() {
 
 SearchResult ParseListingPage(std::string_view page, std::string_view root) {
   // Both patterns read the whole page: it is converted for the engines once.
-  const std::string utf8 = GbkToUtf8(page);
+  const std::string utf8 = GbkToUtf8(GbkView(page));
   return ParseListingPage(Utf8Page{utf8}, root);
 }
 
@@ -143,7 +143,7 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
 SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
                                            ListingSort sort, int page) {
   return {ListingAddress(config, keyword, sort, page), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, SearchResult& result) {
+          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
             result = ParseListingPage(text, root);
           }};
 }

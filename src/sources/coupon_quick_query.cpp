@@ -21,10 +21,12 @@ Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword) {
 }
 
 const Text& QuickQueryPattern() {
-  static const Text pattern = Utf8ToGbk(
-      R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
-      R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
-      R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~");
+  static const Text pattern =
+      Utf8ToGbk(
+          R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
+          R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
+          R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~")
+          .bytes();
   return pattern;
 }
 
@@ -61,7 +63,7 @@ std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view r
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
                                                   std::string_view keyword) {
   return {QuickQueryAddress(config, keyword), RequestOptions(config),
-          [root = config.coupon_root](std::string_view text, QuickQueryResult& result) {
+          [root = config.coupon_root](Utf8Page text, QuickQueryResult& result) {
             result.matches = ParseQuickQuery(text, root);
           }};
 }

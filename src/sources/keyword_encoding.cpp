@@ -12,7 +12,7 @@ Text EncodeKeyword(std::string_view gbk_keyword, KeywordCharset charset) {
     case KeywordCharset::kUtf8:
       break;
   }
-  return PercentEncode(GbkToUtf8(gbk_keyword));
+  return PercentEncode(GbkToUtf8(GbkView(gbk_keyword)));
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 
 #include "net/fetch.h"
 #include "net/page_charset.h"
+#include "sources/pattern_matches.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -23,9 +24,9 @@ template <typename Result>
 struct SourceRequest {
   Text address;  // GBK
   FetchOptions options;
-  // Fills a default Result from the answer's page (GBK); the body of an error answer is read
-  // like any other.
-  std::function<void(std::string_view page, Result& result)> parse;
+  // Fills a default Result from the answer's page (UTF-8, as DecodePage gives it); the body of
+  // an error answer is read like any other.
+  std::function<void(Utf8Page page, Result& result)> parse;
 };
 
 // The result for a request that must not be sent (an address over kMaxRequestAddressBytes:
@@ -47,8 +48,8 @@ Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetch
   if (fetched.error != FetchError::kNone) {
     result.error = fetched.error;
   } else {
-    const Text page = DecodePage(fetched.content_type, fetched.body);
-    request.parse(std::string_view(page), result);
+    const std::string page = DecodePage(fetched.content_type, fetched.body);
+    request.parse(Utf8Page{page}, result);
   }
   result.http_status = static_cast<int>(fetched.status);
   return result;

@@ -39,8 +39,8 @@ using TextTable = std::array<Text, kTexts.size()>;
 
 TextTable BuildTable() {
   TextTable table;
-  for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = Utf8ToGbk(kTexts[i]);
-  const Text normal = Utf8ToGbk(kNormalTitle);
+  for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = Utf8ToGbk(kTexts[i]).bytes();
+  const Text normal = Utf8ToGbk(kNormalTitle).bytes();
   table[static_cast<std::size_t>(StatusTextId::kNormalTitle)] = normal;
   table[static_cast<std::size_t>(StatusTextId::kBusyTitleB)] = BusyTitle(normal, false);
   table[static_cast<std::size_t>(StatusTextId::kBusyTitleA)] = BusyTitle(normal, true);
@@ -57,13 +57,13 @@ const Text& StatusText(StatusTextId id) {
 }
 
 Text BusyTitle(const Text& normal_title, bool trailing_spaces) {
-  static const Text words = Utf8ToGbk(kBusyWords);
+  static const Text words = Utf8ToGbk(kBusyWords).bytes();
   return normal_title + words + (trailing_spaces ? "   " : "");
 }
 
 Text CountLine(std::size_t count) {
-  static const Text head = Utf8ToGbk("共搜索到：");
-  static const Text tail = Utf8ToGbk(" 条记录 ");
+  static const Text head = Utf8ToGbk("共搜索到：").bytes();
+  static const Text tail = Utf8ToGbk(" 条记录 ").bytes();
   return head + std::to_string(count) + tail;
 }
 

@@ -160,9 +160,8 @@ std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page) {
 
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page) {
-  return {
-      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
-      [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
+  return {TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
+          [](Utf8Page text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
 }
 
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

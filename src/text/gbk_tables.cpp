@@ -2,10 +2,6 @@
 
 #include <iconv.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "text/large_buffer.h"
+#include "text/gbk_bytes.h"
+#include "text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -30,14 +27,6 @@ constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
 constexpr size_t kPairs = (kLastLead - kFirstLead + 1) * kTrails;
 constexpr char kQuestionMark = '?';
 
-bool IsLead(unsigned char b) {
-  return b >= kFirstLead && b <= kLastLead;
-}
-// A byte that may follow a lead byte. A lead byte with such a byte is one character, even an
-// unassigned one; with any other byte the lead byte alone is the bad piece.
-bool IsTrail(unsigned char b) {
-  return b >= kFirstTrail && b <= kLastTrail && b != 0x7F;
-}
 size_t PairIndex(unsigned char lead, unsigned char trail) {
   return (lead - kFirstLead) * kTrails + (trail - kFirstTrail);
 }
@@ -83,6 +72,9 @@ struct Tables {
   // One bit a character below U+10000: set where GBK writes it as a code that reads back as it.
   // 8 KiB, so that telling whether a page reads back exactly stays in the fastest cache.
   std::array<uint64_t, 0x10000 / 64> exact{};
+  // Whether a character of two UTF-8 bytes reads after a trip through GBK as one of three, so
+  // that the trip may not be made in the text's own room.
+  bool through_grows = false;
   bool ok = false;
 
   Tables() {
@@ -92,6 +84,9 @@ struct Tables {
       ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
     }
     if (ok) BuildExact();
+    for (char32_t c = 0x80; ok && c < 0x800; ++c) {
+      if (!ReadsBack(c) && ReadAs(c) >= 0x800) through_grows = true;
+    }
     if (to_utf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf16);
     if (to_gbk != reinterpret_cast<iconv_t>(-1)) iconv_close(to_gbk);
   }
@@ -101,7 +96,7 @@ struct Tables {
     std::vector<size_t> index;
     for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
       for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-        if (!IsTrail(static_cast<unsigned char>(trail))) continue;
+        if (!IsGbkTrail(static_cast<unsigned char>(trail))) continue;
         in += static_cast<char>(lead);
         in += static_cast<char>(trail);
         in += '\n';
@@ -154,7 +149,7 @@ struct Tables {
     const size_t pieces = ConvertPieces(cd, in, 2, "\n", [&](size_t k, std::string_view code) {
       if (k >= points.size()) {
         ok = false;
-      } else if (code.size() == 2 && IsLead(static_cast<unsigned char>(code[0]))) {
+      } else if (code.size() == 2 && IsGbkLead(static_cast<unsigned char>(code[0]))) {
         encode[points[k]] = static_cast<uint16_t>(static_cast<unsigned char>(code[0]) << 8 |
                                                   static_cast<unsigned char>(code[1]));
       } else if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 0x80) {
@@ -175,11 +170,21 @@ struct Tables {
         back = single[code - 0x80] == c;
       } else if (code != 0) {
         const auto trail = static_cast<unsigned char>(code & 0xFF);
-        back =
-            IsTrail(trail) && decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
+        back = IsGbkTrail(trail) &&
+               decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
       }
       if (back) exact[c / 64] |= uint64_t{1} << (c % 64);
     }
+  }
+
+  // The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
+  char16_t ReadAs(char32_t c) const {
+    const uint16_t code = c <= 0xFFFF ? encode[c] : 0;
+    if (code >= 0x100) {
+      return decode[PairIndex(static_cast<unsigned char>(code >> 8),
+                              static_cast<unsigned char>(code & 0xFF))];
+    }
+    return code != 0 ? single[code - 0x80] : 0;
   }
 
   // Whether GBK writes `c` as a code that reads back as `c`.
@@ -194,18 +199,14 @@ const Tables* GetTables() {
   return tables.get();
 }
 
-// Length of the run of ASCII bytes at the start of `s` (read sixteen or eight at a time).
+// Length of the run of ASCII bytes at the start of `s` (read sixteen, then eight at a time).
 size_t AsciiRun(const char* s, size_t size) {
   size_t i = 0;
-#if defined(__SSE2__)
-  // The top bit of each byte, gathered into a mask: its lowest set bit ends the run.
   for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    if (const int high = _mm_movemask_epi8(block)) {
-      return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
-    }
+    uint64_t words[2];
+    std::memcpy(words, s + i, 16);
+    if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) break;
   }
-#endif
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);
@@ -244,7 +245,7 @@ class Writer {
 
   // Room for at least `bytes` more; returns where to write them.
   char* Room(size_t bytes) {
-    if (out_.size() - used_ < bytes) ResizeLarge(out_, used_ + bytes);
+    if (out_.size() - used_ < bytes) out_.resize(used_ + bytes);
     return out_.data() + used_;
   }
   // The bytes written since the last Room, up to `end`.
@@ -255,28 +256,11 @@ class Writer {
   size_t used_;
 };
 
-char* PutUtf8(char32_t c, char* p) {
-  if (c < 0x80) {
-    *p++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return p;
-}
-
 // Reads the GBK character at `s[i]`: its Unicode value, or 0 for a bad piece, and its length.
 char16_t ReadGbk(const Tables& t, std::string_view s, size_t i, size_t& length) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  if (IsLead(lead) && i + 1 < s.size() && IsTrail(static_cast<unsigned char>(s[i + 1]))) {
-    length = 2;
-    return t.decode[PairIndex(lead, static_cast<unsigned char>(s[i + 1]))];
-  }
-  length = 1;  // a byte that starts no character, or a lead byte without its second byte
+  length = GbkCharLength(s, i);
+  if (length == 2) return t.decode[PairIndex(lead, static_cast<unsigned char>(s[i + 1]))];
   return lead >= 0x80 ? t.single[lead - 0x80] : 0;
 }
 
@@ -292,40 +276,26 @@ char* PutGbkCode(uint16_t code, char* p) {
   return p;
 }
 
-// Length of the well-formed UTF-8 character at the start of `s`, with its value in `c`; or 0
-// with `c` unset when the bytes there are malformed. Overlong forms, surrogates and values past
-// U+10FFFF are malformed.
-size_t ReadUtf8(std::string_view s, char32_t& c) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  size_t length;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
+// Appends `gbk` to `out` with its ASCII as it is and every other character written by
+// put(c, p), where c is the character's Unicode value or 0 for a bad piece (always 0 when the
+// tables could not be made); `room` is the most that can be written.
+template <typename Put>
+void AppendGbkCharacters(std::string_view gbk, size_t room, std::string& out, Put put) {
+  const Tables* t = GetTables();
+  Writer writer(out);
+  char* p = writer.Room(room);
+  for (size_t i = 0; i < gbk.size();) {
+    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
+    std::memcpy(p, gbk.data() + i, run);
+    p += run;
+    i += run;
+    if (i == gbk.size()) break;
+    size_t length = 1;
+    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+    p = put(c, p);
+    i += length;
   }
-  if (s.size() < length) return 0;
-  c = b0 & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[k]);
-    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  return length;
-}
-
-// Bytes that a UTF-8 sequence starting with `lead` takes; 1 for a byte that starts none.
-size_t SequenceLength(char lead) {
-  const auto b = static_cast<unsigned char>(lead);
-  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+  writer.Wrote(p);
 }
 
 // Bytes that a sequence starting with `lead` takes in the older, longer form of UTF-8 (up to six
@@ -340,168 +310,136 @@ size_t LongSequenceLength(char lead) {
                                   : 1;
 }
 
-// Bytes of the malformed piece at the start of `s`: the longest start of a well-formed
-// character there (at least one byte).
-size_t MalformedPiece(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  const size_t length = SequenceLength(s[0]);
-  const unsigned char lo = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
-  const unsigned char hi = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
-  size_t n = 1;
-  for (; n < length && n < s.size(); ++n) {
-    const auto b = static_cast<unsigned char>(s[n]);
-    if (b < (n == 1 ? lo : 0x80) || b > (n == 1 ? hi : 0xBF)) break;
-  }
-  return n;
-}
-
-}  // namespace
-
-void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
-  const Tables* t = GetTables();
-  Writer writer(out);
-  // Room is made once, for the most the text can write: an ASCII byte writes itself, and each
-  // byte of the upper half adds at most two (a pair writes at most three bytes, so does a byte
-  // read alone).
-  char* p = writer.Room(gbk.size() + 2 * UpperHalfBytes(gbk));
-  for (size_t i = 0; i < gbk.size();) {
-    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
-    std::memcpy(p, gbk.data() + i, run);
-    p += run;
-    i += run;
-    if (i == gbk.size()) break;
-    size_t length = 1;
-    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
-    p = c == 0 ? PutGbkCode(0, p) : PutUtf8(c, p);
-    i += length;
-  }
-  writer.Wrote(p);
-}
-
-namespace {
-
-// Reads the well-formed three-byte UTF-8 character at `s` (the form of every CJK character) into
-// `c`; false when the bytes there are anything else. The common case, read without the general
-// reader's loop.
-bool ReadThreeByteUtf8(const char* s, const char* end, char32_t& c) {
-  if (end - s < 3) return false;
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  const auto b1 = static_cast<unsigned char>(s[1]);
-  const auto b2 = static_cast<unsigned char>(s[2]);
-  if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
-  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F)) return false;  // overlong, surrogate
-  c = static_cast<char32_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
-  return true;
-}
-
-// Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
-// character writes more bytes than it reads) and may be `utf8` itself: each character is read
-// before its bytes are written over. Returns the end of the output. With kCheckExact, `exact`
-// tells as AppendUtf8AsGbkExactly returns; without it, no character is read back and `exact` is
-// left as it is.
-template <bool kCheckExact>
-char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
-  const Tables* t = GetTables();
-  if (kCheckExact) exact = true;
+// Writes `utf8` at `out` with its ASCII as it is, each malformed piece as '?', and every other
+// character as put(c, p) writes it (c: its value). `out` may be `utf8` itself where put never
+// writes more bytes than the character read: each is read before its bytes are written over.
+// Returns the end of the output; `well_formed` tells whether there was no malformed piece.
+template <typename Put>
+char* WriteUtf8Characters(std::string_view utf8, char* out, bool& well_formed, Put put) {
+  well_formed = true;
   char* p = out;
-  const char* const end = utf8.data() + utf8.size();
   for (size_t i = 0; i < utf8.size();) {
     const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
     std::memmove(p, utf8.data() + i, run);
     p += run;
     i += run;
     if (i == utf8.size()) break;
-    char32_t c = 0;
-    if (t && ReadThreeByteUtf8(utf8.data() + i, end, c)) {
-      const uint16_t code = t->encode[c];
-      p = PutGbkCode(code, p);
-      if (kCheckExact) exact = exact && t->ReadsBack(c);
-      i += 3;
-      continue;
-    }
     const std::string_view rest = utf8.substr(i);
-    const size_t length = ReadUtf8(rest, c);
-    if (length == 0) {
-      exact = false;
+    const Utf8Char c = DecodeUtf8(rest);
+    if (!c.ok) {
+      well_formed = false;
       // A lead byte with nothing but continuation bytes up to the end of the input is a
       // character cut short: one bad piece, however its bytes would have gone on.
       const bool cut_short = rest.size() < LongSequenceLength(rest[0]) &&
                              std::all_of(rest.begin() + 1, rest.end(), [](char b) {
                                return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
                              });
-      const size_t piece = MalformedPiece(rest);
       *p++ = kQuestionMark;
       if (cut_short) break;
-      i += piece;
+      i += c.length;
       continue;
     }
-    const uint16_t code = t && c <= 0xFFFF ? t->encode[c] : 0;
-    p = PutGbkCode(code, p);
-    if (kCheckExact) exact = exact && t && t->ReadsBack(c);
-    i += length;
+    p = put(c.code, p);
+    i += c.length;
   }
   return p;
 }
 
+// The code GBK writes `c` as; 0 when it lacks it.
+uint16_t GbkCode(const Tables* t, char32_t c) {
+  return t && c <= 0xFFFF ? t->encode[c] : 0;
+}
+
+// Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
+// character writes more bytes than it reads). Returns the end of the output; `exact` tells as
+// AppendUtf8AsGbkExactly returns.
+char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
+  const Tables* t = GetTables();
+  bool reads_back = true;
+  char* end = WriteUtf8Characters(utf8, out, exact, [&](char32_t c, char* p) {
+    reads_back = reads_back && t && t->ReadsBack(c);
+    return PutGbkCode(GbkCode(t, c), p);
+  });
+  exact = exact && reads_back;
+  return end;
+}
+
 }  // namespace
+
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
+  // An ASCII byte writes itself, and each byte of the upper half adds at most two (a pair writes
+  // at most three bytes, so does a byte read alone).
+  AppendGbkCharacters(gbk, gbk.size() + 2 * UpperHalfBytes(gbk), out, [](char16_t c, char* p) {
+    return c == 0 ? PutGbkCode(0, p) : PutUtf8(c, p);
+  });
+}
+
+void AppendGbkNormalized(std::string_view gbk, std::string& out) {
+  // No character writes more bytes than it reads.
+  const Tables* t = GetTables();
+  AppendGbkCharacters(gbk, gbk.size(), out, [t](char16_t c, char* p) {
+    return PutGbkCode(c == 0 ? 0 : t->encode[c], p);
+  });
+}
 
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
   bool exact = true;
   Writer writer(out);
-  writer.Wrote(WriteUtf8AsGbk<true>(utf8, writer.Room(utf8.size()), exact));
+  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), exact));
   return exact;
 }
 
 bool Utf8ReadsBackExactly(std::string_view utf8) {
   const Tables* t = GetTables();
   if (t == nullptr) return false;
-  const char* const end = utf8.data() + utf8.size();
   for (size_t i = 0; i < utf8.size();) {
     i += AsciiRun(utf8.data() + i, utf8.size() - i);
-    // Chinese text is a run of three-byte characters, read one after another.
-    char32_t c = 0;
-    while (ReadThreeByteUtf8(utf8.data() + i, end, c)) {
-      if (!t->ReadsBack(c)) return false;
-      i += 3;
+    // Chinese text is a run of characters read one after another.
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) {
+      const Utf8Char c = DecodeUtf8(utf8.substr(i));
+      if (!c.ok || !t->ReadsBack(c.code)) return false;
+      i += c.length;
     }
-    if (i == utf8.size() || static_cast<unsigned char>(utf8[i]) < 0x80) continue;
-    const size_t length = ReadUtf8(utf8.substr(i), c);
-    if (length == 0 || !t->ReadsBack(c)) return false;
-    i += length;
   }
   return true;
-}
-
-bool Utf8ToGbkInPlace(std::string& text) {
-  bool exact = true;
-  const char* end = WriteUtf8AsGbk<true>(text, text.data(), exact);
-  text.resize(static_cast<size_t>(end - text.data()));
-  return exact;
 }
 
 void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
   bool ignored = true;
   Writer writer(out);
-  writer.Wrote(WriteUtf8AsGbk<false>(utf8, writer.Room(utf8.size()), ignored));
+  writer.Wrote(WriteUtf8AsGbk(utf8, writer.Room(utf8.size()), ignored));
 }
 
-void AppendGbkNormalized(std::string_view gbk, std::string& out) {
-  const Tables* t = GetTables();
+namespace {
+
+// Writes `utf8` as it reads after a trip through GBK at `out`, as WriteUtf8Characters writes.
+char* WriteUtf8ThroughGbk(const Tables* t, std::string_view utf8, char* out) {
+  bool ignored = true;
+  return WriteUtf8Characters(utf8, out, ignored, [t](char32_t c, char* p) {
+    if (t && t->ReadsBack(c)) return PutUtf8(c, p);
+    const char16_t back = t ? t->ReadAs(c) : 0;
+    return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
+  });
+}
+
+}  // namespace
+
+void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out) {
   Writer writer(out);
-  // No character writes more bytes than it reads.
-  char* p = writer.Room(gbk.size());
-  for (size_t i = 0; i < gbk.size();) {
-    const size_t run = AsciiRun(gbk.data() + i, gbk.size() - i);
-    std::memcpy(p, gbk.data() + i, run);
-    p += run;
-    i += run;
-    if (i == gbk.size()) break;
-    size_t length = 1;
-    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
-    p = PutGbkCode(c == 0 ? 0 : t->encode[c], p);
-    i += length;
+  // A character that GBK writes as another may take one byte more in UTF-8 (two become three).
+  char* room = writer.Room(utf8.size() + utf8.size() / 2 + 1);
+  writer.Wrote(WriteUtf8ThroughGbk(GetTables(), utf8, room));
+}
+
+void Utf8ThroughGbkInPlace(std::string& text) {
+  const Tables* t = GetTables();
+  if (t && !t->through_grows) {
+    text.resize(static_cast<size_t>(WriteUtf8ThroughGbk(t, text, text.data()) - text.data()));
+    return;
   }
-  writer.Wrote(p);
+  std::string out;
+  AppendUtf8ThroughGbk(text, out);
+  text = std::move(out);
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // Table-driven conversion between GBK and UTF-8. The tables are made once, on first use, from the
 // system's converter, so the results are the converter's own, byte for byte (codepage.h says how
-// malformed input reads); a page converts at memory speed instead of through a call per piece.
+// malformed input reads; tests/support/reference_converters.h holds the converter's reference);
+// a page converts at memory speed instead of through a call per piece.
 #pragma once
 
 #include <string>
@@ -17,17 +18,14 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out);
 bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out);
 // Whether AppendUtf8AsGbkExactly would return true for `utf8`, told without writing anything.
 bool Utf8ReadsBackExactly(std::string_view utf8);
-// Converts `text` from UTF-8 to GBK in its own room (GBK never takes more bytes), for a page too
-// large to hold twice; returns as AppendUtf8AsGbkExactly.
-bool Utf8ToGbkInPlace(std::string& text);
+// Appends `utf8` to `out` as it reads after a trip to GBK and back, in one pass: what GBK lacks
+// and malformed pieces become '?', and a character GBK writes as another becomes that one.
+void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out);
+// The same in the text's own room where no character grows on the trip (so for the system's GBK),
+// else through a copy: for a page too large to hold twice.
+void Utf8ThroughGbkInPlace(std::string& text);
 // Appends `gbk` to `out` as it reads after a trip to UTF-16 and back: malformed and unassigned
 // characters become '?', and a character with two codes takes the one GBK writes.
 void AppendGbkNormalized(std::string_view gbk, std::string& out);
-
-// The same conversions through the system's converter, a call per malformed piece: the
-// reference the tables are checked against.
-std::string GbkToUtf8ByConverter(std::string_view gbk);
-std::string Utf8ToGbkByConverter(std::string_view utf8);
-std::string GbkNormalizedByConverter(std::string_view gbk);
 
 }  // namespace corvane

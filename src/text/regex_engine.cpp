@@ -73,7 +73,7 @@ std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::Compile(
 
 std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::CompileNew(
     std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global) {
-  const std::string utf8 = GbkToUtf8(gbk_pattern);
+  const std::string utf8 = GbkToUtf8(GbkView(gbk_pattern));
   // The code-page conversion turns a byte that is not GBK into '?', which would change the
   // pattern's meaning; such a pattern is invalid. ('?' is never the second byte of a GBK pair.)
   if (std::count(utf8.begin(), utf8.end(), '?') !=

@@ -20,7 +20,8 @@ struct RegexObject::Matches {
   }
   Text TextOf(const Span& span) const {
     if (span.first == kNoSpan) return {};
-    return Utf8ToGbk(std::string_view(subject).substr(span.first, span.second - span.first));
+    return Utf8ToGbk(std::string_view(subject).substr(span.first, span.second - span.first))
+        .bytes();
   }
 };
 
@@ -53,7 +54,7 @@ bool RegexObject::RunPattern(std::string_view pattern, std::string_view subject,
   if (!engine_) return false;
 
   auto matches = std::make_shared<Matches>();
-  matches->subject = GbkToUtf8(subject);
+  matches->subject = GbkToUtf8(GbkView(subject));
   matches->spans_per_match = static_cast<size_t>(engine_->pattern.groups) + 1;
   size_t counted_to = 0;
   int units = 0;
@@ -96,8 +97,8 @@ Text RegexObject::SubmatchText(int match, int group) const {
 
 Text RegexObject::ReplaceMatches(std::string_view text, std::string_view replacement) const {
   if (!engine_) return Text(text);
-  const std::string subject = GbkToUtf8(text);
-  const std::string with = GbkToUtf8(replacement);
+  const std::string subject = GbkToUtf8(GbkView(text));
+  const std::string with = GbkToUtf8(GbkView(replacement));
   std::string out;
   size_t copied_to = 0;
   bool replaced = false;
@@ -109,7 +110,7 @@ Text RegexObject::ReplaceMatches(std::string_view text, std::string_view replace
   });
   if (!replaced) return Text(text);  // untouched, byte for byte
   out.append(subject, copied_to);
-  return Utf8ToGbk(out);
+  return Utf8ToGbk(out).bytes();
 }
 
 }  // namespace corvane

@@ -4,46 +4,20 @@
 #include <variant>
 
 #include "text/regex_code_set.h"
+#include "text/utf8.h"
 
 namespace corvane {
 namespace {
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-std::u32string DecodeUtf8(std::string_view s) {
+// The pattern's characters; a malformed piece reads as the replacement character.
+std::u32string DecodeUtf8Text(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out += kReplacementCharacter;
-      ++i;
-      continue;
-    }
-    char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-    for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out += c;
-    i += len;
+    const Utf8Char c = DecodeUtf8(s.substr(i));
+    out += c.code;
+    i += c.length;
   }
   return out;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 bool IsDigit(char32_t c) {
@@ -523,7 +497,7 @@ class Translator {
 }  // namespace
 
 std::optional<EnginePattern> TranslatePattern(std::string_view utf8_pattern, bool ignore_case) {
-  return Translator(DecodeUtf8(utf8_pattern), ignore_case).Run();
+  return Translator(DecodeUtf8Text(utf8_pattern), ignore_case).Run();
 }
 
 }  // namespace corvane

@@ -157,9 +157,9 @@ Utf16 Restore(std::u16string_view s) {
 
 std::optional<Text> TryUnescapeText(std::string_view gbk) {
   if (gbk.empty()) return Text();
-  const std::optional<Utf16> literal = ReadQuotedLiteral(Protect(GbkToUtf16(gbk)));
+  const std::optional<Utf16> literal = ReadQuotedLiteral(Protect(GbkToUtf16(GbkView(gbk))));
   if (!literal) return std::nullopt;
-  return Utf16ToGbk(Restore(ScriptUnescape(*literal)));
+  return Utf16ToGbk(Restore(ScriptUnescape(*literal))).bytes();
 }
 
 Text UnescapeText(std::string_view gbk) {

@@ -9,7 +9,7 @@ namespace corvane {
 namespace {
 
 UserMessage FromUtf8(std::string_view title, std::string_view body) {
-  return {Utf8ToGbk(title), Utf8ToGbk(body)};
+  return {Utf8ToGbk(title).bytes(), Utf8ToGbk(body).bytes()};
 }
 
 constexpr std::size_t kFailureCount = static_cast<std::size_t>(UpdateFailure::kWriteFailed) + 1;
@@ -63,17 +63,17 @@ const UserMessage& TutorialFailureMessage(UpdateFailure failure) {
 }
 
 const Text& WelcomeTitle() {
-  static const Text text = Utf8ToGbk(" Corvane V") + Text(kOwnVersion);
+  static const Text text = Utf8ToGbk(" Corvane V").bytes() + Text(kOwnVersion);
   return text;
 }
 
 const Text& TutorialLabelText() {
-  static const Text text = Utf8ToGbk("点击下载视频教程");
+  static const Text text = Utf8ToGbk("点击下载视频教程").bytes();
   return text;
 }
 
 const Text& DownloadingLabelText() {
-  static const Text text = Utf8ToGbk("正在下载请稍候......");
+  static const Text text = Utf8ToGbk("正在下载请稍候......").bytes();
   return text;
 }
 

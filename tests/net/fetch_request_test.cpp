@@ -60,7 +60,7 @@ TEST(FetchTest, ErrorAnswerBodyComesBack) {
     const std::string code = std::to_string(status);
     const std::string url = server.Url("/" + code);
     FetchError why = FetchError::kOther;
-    EXPECT_EQ(FetchPage(url, {}, &why), Utf8ToGbk(ErrorPage(code)));
+    EXPECT_EQ(FetchPage(url, {}, &why), ErrorPage(code));
     EXPECT_EQ(why, FetchError::kNone);
     const FetchResult raw = FetchRaw(url);
     EXPECT_EQ(raw.status, status);
@@ -273,7 +273,7 @@ TEST(FetchTest, NoProxyHostsAreReachedDirectly) {
 
 TEST(FetchTest, SendsAGbkAddressAsPercentEncodedUtf8) {
   RecordingServer recorder;
-  const std::string address = recorder.server().Url(Utf8ToGbk("/搜索 结果"));
+  const std::string address = recorder.server().Url(Utf8ToGbk("/搜索 结果").bytes());
   EXPECT_EQ(FetchBytes(address), RecordingServer::ExpectedBody());
   EXPECT_EQ(recorder.Last().target, "/搜索 结果");  // the server decodes the percent escapes
 }
@@ -292,7 +292,7 @@ TEST(FetchTest, ConcurrentFetchesAllSucceed) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kFetchesEach; ++i) {
         const std::string id = std::to_string(t * 100 + i);
-        if (FetchPage(server.Url("/item/" + id)) == Utf8ToGbk("商品 " + id)) ++right;
+        if (FetchPage(server.Url("/item/" + id)) == "商品 " + id) ++right;
       }
     });
   }

@@ -71,16 +71,16 @@ struct DecodeCase {
   const char* name;
   std::string content_type;
   std::string body;
-  std::string expected_utf8;  // compared after conversion to GBK
+  std::string expected_utf8;
   // Tests are listed under the case's name, not its bytes.
   friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DecodePageTest : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodePageTest, GivesGbk) {
+TEST_P(DecodePageTest, GivesUtf8ThroughGbk) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(DecodePage(c.content_type, c.body), Utf8ToGbk(c.expected_utf8));
+  EXPECT_EQ(DecodePage(c.content_type, c.body), c.expected_utf8);
 }
 
 // "中文" in GBK and in UTF-16 (both byte orders).

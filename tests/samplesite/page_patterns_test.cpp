@@ -26,7 +26,7 @@ constexpr std::string_view kBase = "http://127.0.0.1:8123";
 constexpr int kPages = 5;
 
 Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
+  return Utf8ToGbk(utf8).bytes();
 }
 
 std::string SalesText(int sales) {
@@ -208,7 +208,7 @@ TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle)
   for (std::size_t i = 0; i < 5; ++i) {
     const ProductRecord& r = search[i];
     const auto matches =
-        ParseQuickQuery(G(QuickQueryPage(GbkToUtf8(r[Field::kName]), kBase)), kBase);
+        ParseQuickQuery(G(QuickQueryPage(GbkToUtf8(GbkView(r[Field::kName])), kBase)), kBase);
     ASSERT_FALSE(matches.empty());
     const Text& url = r[Field::kOriginalUrl];
     const Text id = url.substr(url.find("id=") + 3, url.find('&') - url.find("id=") - 3);
@@ -226,7 +226,7 @@ double Figure(const Text& text) {
   return std::stod(text);
 }
 double Sales(const Text& gbk) {
-  const std::string text = GbkToUtf8(gbk);
+  const std::string text = GbkToUtf8(GbkView(gbk));
   const double n = std::stod(text);
   return text.find("万") != std::string::npos ? n * 10000 : n;
 }

@@ -127,7 +127,7 @@ TEST_F(SampleSiteTest, EachMisbehaviourDoesWhatItSays) {
   site_.SetMisbehaviour(Misbehaviour::kWrongCharset);
   r = Get(target);
   EXPECT_EQ(r.content_type, "text/html; charset=utf-8");
-  EXPECT_EQ(r.body, Utf8ToGbk(normal.body));
+  EXPECT_EQ(r.body, Utf8ToGbk(normal.body).bytes());
 
   site_.SetMisbehaviour(Misbehaviour::kMissingCharset);
   r = Get(target);
@@ -252,7 +252,7 @@ TEST_F(SampleSiteTest, SourcesReadItsPages) {
   SourceConfig config;
   config.taobao_base = site_.BaseUrl();
   config.coupon_root = site_.BaseUrl();
-  const Text keyword = Utf8ToGbk("茶");
+  const Text keyword = Utf8ToGbk("茶").bytes();
 
   const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 2);
   EXPECT_EQ(taobao.error, FetchError::kNone);

@@ -44,23 +44,25 @@ const struct Source {
     {"product search", true,
      [](const std::string& base) {
        return FromRecords(
-           ParseTaobaoPage(Utf8ToGbk(TaobaoSearchPage("dress", "default", 1, base))));
+           ParseTaobaoPage(Utf8ToGbk(TaobaoSearchPage("dress", "default", 1, base)).bytes()));
      }},
     {"listing", true,
      [](const std::string& base) {
        return FromRecords(
-           ParseListingPage(Utf8ToGbk(ListingPage("dress", "sell", 1, base)), kRoot).records);
+           ParseListingPage(Utf8ToGbk(ListingPage("dress", "sell", 1, base)).bytes(), kRoot)
+               .records);
      }},
     {"keyword search", false,
      [](const std::string& base) {
        return FromRecords(
-           ParseKeywordSearchPage(Utf8ToGbk(KeywordSearchPage("dress", 1, base)), kRoot).records);
+           ParseKeywordSearchPage(Utf8ToGbk(KeywordSearchPage("dress", 1, base)).bytes(), kRoot)
+               .records);
      }},
     {"quick query", true,
      [](const std::string& base) {
        Parsed parsed;
        for (const QuickQueryMatch& m :
-            ParseQuickQuery(Utf8ToGbk(QuickQueryPage("dress", base)), kRoot)) {
+            ParseQuickQuery(Utf8ToGbk(QuickQueryPage("dress", base)).bytes(), kRoot)) {
          ++parsed.items;
          parsed.addresses.push_back(m.link);
        }

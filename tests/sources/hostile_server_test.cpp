@@ -143,7 +143,8 @@ TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
         EXPECT_EQ(outcome.records, 0u);
       }
       for (const Text& text : outcome.texts) {
-        EXPECT_EQ(Utf16ToGbk(GbkToUtf16(text)), text) << "not GBK: " << GbkToUtf8(text);
+        EXPECT_EQ(Utf16ToGbk(GbkToUtf16(GbkView(text))).bytes(), text)
+            << "not GBK: " << GbkToUtf8(GbkView(text));
       }
       for (const Text& address : outcome.addresses) {
         EXPECT_TRUE(address.empty() || address.starts_with("http://") ||

@@ -111,8 +111,8 @@ TEST(KeywordRequestTest, EveryKeywordGoesOutPercentEncodedAndDecodesBack) {
     for (const Source& source : kSources) {
       for (const auto& [keyword, goes_out] : cases) {
         SCOPED_TRACE(std::string(source.name) + (charset == KeywordCharset::kGbk ? " gbk " : " ") +
-                     GbkToUtf8(keyword.substr(0, 30)) + " (" + std::to_string(keyword.size()) +
-                     " bytes)");
+                     GbkToUtf8(GbkView(keyword.substr(0, 30))) + " (" +
+                     std::to_string(keyword.size()) + " bytes)");
         site.ClearRequestLog();
         const FetchError error = source.search(config, keyword);
         const std::vector<std::string> log = site.RequestLog();
@@ -124,7 +124,7 @@ TEST(KeywordRequestTest, EveryKeywordGoesOutPercentEncodedAndDecodesBack) {
         EXPECT_EQ(error, FetchError::kNone) << DescribeFetchError(error);
         ASSERT_EQ(log.size(), 1u);
         const std::string sent = StrictDecode(RawQueryValue(log[0], source.query_name));
-        EXPECT_EQ(sent, charset == KeywordCharset::kGbk ? keyword : GbkToUtf8(keyword));
+        EXPECT_EQ(sent, charset == KeywordCharset::kGbk ? keyword : GbkToUtf8(GbkView(keyword)));
       }
     }
   }

@@ -74,7 +74,7 @@ TEST(PageBoundsTest, KeepsAtMostTheBoundAndSaysWhenThePageHeldMore) {
     for (const Case& c : cases) {
       const std::string page = Crowded("", source.item_start, item, c.items);
       for (const SearchResult& result :
-           {source.parse(Utf8ToGbk(page)), source.parse_utf8(Utf8Page{page})}) {
+           {source.parse(Utf8ToGbk(page).bytes()), source.parse_utf8(Utf8Page{page})}) {
         EXPECT_EQ(result.records.size(), c.records) << source.name << " " << c.items;
         EXPECT_EQ(result.truncated, c.truncated) << source.name << " " << c.items;
       }
@@ -89,7 +89,7 @@ TEST(PageBoundsTest, KeepsTheFirstRecordsOfAPageOfAThousand) {
     std::vector<ProductRecord> expected;
     std::vector<int> links;
     for (int number = 1; expected.size() < 1000; ++number) {
-      const Text one = Utf8ToGbk(source.sample(number));
+      const Text one = Utf8ToGbk(source.sample(number)).bytes();
       const SearchResult alone = source.parse(one);
       ASSERT_FALSE(alone.truncated);
       expected.insert(expected.end(), alone.records.begin(), alone.records.end());
@@ -111,7 +111,7 @@ TEST(PageBoundsTest, QuickQueryKeepsAtMostTheBound) {
       [](std::string_view slice) { return ParseQuickQuery(Utf8Page{slice}, kBase).size() == 1; });
   ASSERT_FALSE(item.empty());
   const std::string answer = Crowded("", kResultStart, item, 1000);
-  EXPECT_EQ(ParseQuickQuery(Utf8ToGbk(answer), kBase).size(), kMaxRecordsPerPage);
+  EXPECT_EQ(ParseQuickQuery(Utf8ToGbk(answer).bytes(), kBase).size(), kMaxRecordsPerPage);
   EXPECT_EQ(ParseQuickQuery(Utf8Page{answer}, kBase).size(), kMaxRecordsPerPage);
 }
 

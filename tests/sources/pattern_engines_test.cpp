@@ -66,14 +66,14 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
   for (const Page& page : Pages()) {
     ASSERT_FALSE(page.utf8.empty()) << page.name;
     // The engines read the page as RegexObject hands it over: through GBK.
-    const Text gbk = Utf8ToGbk(page.utf8);
-    const std::string subject = GbkToUtf8(gbk);
+    const Text gbk = Utf8ToGbk(page.utf8).bytes();
+    const std::string subject = GbkToUtf8(GbkView(gbk));
     for (const PatternCase& p : patterns) {
       SCOPED_TRACE(page.name + " / " + p.name);
       std::vector<std::string> subjects{subject};
       if (!p.item_start.empty()) {
         for (std::string_view slice : ItemSlices(gbk, p.item_start)) {
-          subjects.push_back(GbkToUtf8(slice));
+          subjects.push_back(GbkToUtf8(GbkView(slice)));
         }
       }
       for (const std::string& s : subjects) {
@@ -157,12 +157,13 @@ TEST(PatternEngines, AdversarialPagesTakeOneSearchAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Text gbk = Utf8ToGbk(c.page);
+    const Text gbk = Utf8ToGbk(c.page).bytes();
     std::vector<std::string> subjects;
     if (c.item_by_item) {
-      for (std::string_view slice : ItemSlices(gbk, c.item)) subjects.push_back(GbkToUtf8(slice));
+      for (std::string_view slice : ItemSlices(gbk, c.item))
+        subjects.push_back(GbkToUtf8(GbkView(slice)));
     } else {
-      subjects.push_back(GbkToUtf8(gbk));
+      subjects.push_back(GbkToUtf8(GbkView(gbk)));
     }
     int items = 0;
     for (size_t at = c.page.find(c.item); at != std::string::npos;

@@ -40,7 +40,7 @@ TEST(PatternTextsTest, SizesLinesAndGroupsAreExact) {
   for (const PatternSize& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.pattern.size(), c.gbk_bytes);
-    EXPECT_EQ(GbkToUtf16(c.pattern).size(), c.characters);
+    EXPECT_EQ(GbkToUtf16(GbkView(c.pattern)).size(), c.characters);
     EXPECT_EQ(std::count(c.pattern.begin(), c.pattern.end(), '\n') + 1, c.lines);
     EXPECT_EQ(c.pattern.find('\r'), Text::npos);
     EXPECT_EQ(c.pattern.find('\t'), Text::npos);

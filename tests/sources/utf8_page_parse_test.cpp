@@ -23,7 +23,7 @@ constexpr const char* kRoot = "http://127.0.0.1:9";
 // quick query results the parsers found in all.
 size_t ExpectSameResults(const std::string& utf8, const std::string& name) {
   EXPECT_TRUE(Utf8ReadsBackExactly(utf8)) << name;
-  const Text gbk = Utf8ToGbk(utf8);
+  const Text gbk = Utf8ToGbk(utf8).bytes();
   const Utf8Page page{utf8};
   const auto taobao = ParseTaobaoPage(page);
   EXPECT_EQ(taobao, ParseTaobaoPage(gbk)) << name;

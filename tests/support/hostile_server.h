@@ -152,7 +152,7 @@ class HostileServer {
         type = "text/html; charset=x-no-such-charset";
         break;
       case ServerFault::kWrongCharset:
-        *body = Utf8ToGbk(*body);
+        *body = Utf8ToGbk(*body).bytes();
         break;
       case ServerFault::kInvalidBytes:
         for (size_t at = 0; (at = body->find(kMarkedWord, at)) != std::string::npos;) {

@@ -14,7 +14,7 @@ namespace corvane::testing {
 
 // UTF-8 test text -> GBK.
 inline Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
+  return Utf8ToGbk(utf8).bytes();
 }
 
 // The whole file; nullopt when it cannot be read.
@@ -28,7 +28,7 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
 
 // A UTF-8 fixture of tests/data as GBK, or the empty text when it is missing.
 inline Text GbkFixture(const std::string& name) {
-  return Utf8ToGbk(ReadFile(std::string(CORVANE_TEST_DATA) + "/" + name).value_or(""));
+  return Utf8ToGbk(ReadFile(std::string(CORVANE_TEST_DATA) + "/" + name).value_or("")).bytes();
 }
 
 }  // namespace corvane::testing

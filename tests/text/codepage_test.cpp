@@ -30,10 +30,10 @@ TEST(CodepageTest, ConvertsBetweenAllThreeForms) {
   };
   for (const Forms& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(GbkToUtf16(c.gbk), c.utf16);
-    EXPECT_EQ(Utf16ToGbk(c.utf16), c.gbk);
-    EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
-    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    EXPECT_EQ(GbkToUtf16(GbkView(c.gbk)), c.utf16);
+    EXPECT_EQ(Utf16ToGbk(c.utf16).bytes(), c.gbk);
+    EXPECT_EQ(GbkToUtf8(GbkView(c.gbk)), c.utf8);
+    EXPECT_EQ(Utf8ToGbk(c.utf8).bytes(), c.gbk);
   }
 }
 
@@ -43,12 +43,13 @@ TEST(CodepageTest, EveryDoubleByteCharacterRoundTrips) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
       const std::string gbk{static_cast<char>(lead), static_cast<char>(trail)};
-      const std::u16string utf16 = GbkToUtf16(gbk);
+      const std::u16string utf16 = GbkToUtf16(GbkView(gbk));
       ASSERT_EQ(utf16.size(), 1u) << std::hex << lead << ' ' << trail;
       if (utf16 == u"?") continue;  // a code the code page leaves unassigned
       ++characters;
-      EXPECT_EQ(Utf16ToGbk(utf16), gbk) << std::hex << lead << ' ' << trail;
-      EXPECT_EQ(Utf8ToGbk(GbkToUtf8(gbk)), gbk) << std::hex << lead << ' ' << trail;
+      EXPECT_EQ(Utf16ToGbk(utf16).bytes(), gbk) << std::hex << lead << ' ' << trail;
+      EXPECT_EQ(Utf8ToGbk(GbkToUtf8(GbkView(gbk))).bytes(), gbk)
+          << std::hex << lead << ' ' << trail;
     }
   }
   EXPECT_GT(characters, 21000);  // GBK assigns about 21,900 double-byte characters
@@ -75,8 +76,8 @@ TEST(CodepageTest, CharacterGbkLacksBecomesOneQuestionMark) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf16ToGbk(c.utf16), c.gbk);
-    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    EXPECT_EQ(Utf16ToGbk(c.utf16).bytes(), c.gbk);
+    EXPECT_EQ(Utf8ToGbk(c.utf8).bytes(), c.gbk);
   }
 }
 
@@ -91,7 +92,7 @@ TEST(CodepageTest, LoneSurrogateBecomesQuestionMark) {
       {u"\xDE00\xD83D", "??"},        // in the wrong order
       {u"\xD83D\xD83D\xDE00", "??"},  // a lone high one, then a pair
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf16ToGbk(c.in), c.out) << c.out;
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToGbk(c.in).bytes(), c.out) << c.out;
 }
 
 TEST(CodepageTest, MalformedGbkBecomesQuestionMarkAndTheRestSurvives) {
@@ -110,8 +111,8 @@ TEST(CodepageTest, MalformedGbkBecomesQuestionMarkAndTheRestSurvives) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
-    EXPECT_EQ(GbkToUtf16(c.gbk), GbkToUtf16(Utf8ToGbk(c.utf8)));
+    EXPECT_EQ(GbkToUtf8(GbkView(c.gbk)), c.utf8);
+    EXPECT_EQ(GbkToUtf16(GbkView(c.gbk)), GbkToUtf16(GbkView(Utf8ToGbk(c.utf8).bytes())));
   }
 }
 
@@ -136,17 +137,17 @@ TEST(CodepageTest, MalformedUtf8BecomesQuestionMarkAndTheRestSurvives) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gbk);
-    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    EXPECT_EQ(Utf8ToGbk(c.utf8).bytes(), c.gbk);
   }
 }
 
 TEST(CodepageTest, LongTextConvertsWhole) {
   std::string gbk;
   for (int i = 0; i < 50000; ++i) gbk += "\xD6\xD0z";
-  const std::u16string utf16 = GbkToUtf16(gbk);
+  const std::u16string utf16 = GbkToUtf16(GbkView(gbk));
   ASSERT_EQ(utf16.size(), 100000u);
-  EXPECT_EQ(Utf16ToGbk(utf16), gbk);
-  EXPECT_EQ(Utf8ToGbk(GbkToUtf8(gbk)), gbk);
+  EXPECT_EQ(Utf16ToGbk(utf16).bytes(), gbk);
+  EXPECT_EQ(Utf8ToGbk(GbkToUtf8(GbkView(gbk))).bytes(), gbk);
 }
 
 TEST(CodepageTest, CharsetToGbkDecodesNamedCharsets) {
@@ -166,7 +167,7 @@ TEST(CodepageTest, CharsetToGbkDecodesNamedCharsets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charset);
-    EXPECT_EQ(CharsetToGbk(c.bytes, c.charset), c.gbk);
+    EXPECT_EQ(CharsetToGbk(c.bytes, c.charset), Gbk(c.gbk));
   }
   for (const char* unknown : {"", "no-such-charset", "UTF-8//IGNORE"}) {
     EXPECT_EQ(CharsetToGbk("abc", unknown), std::nullopt) << unknown;

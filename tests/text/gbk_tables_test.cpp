@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "support/reference_converters.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -31,16 +32,19 @@ void ExpectSameExactness(const std::string& utf8) {
   ASSERT_EQ(gbk, Utf8ToGbkByConverter(utf8)) << Hex(utf8);
   ASSERT_EQ(exact, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8)) == utf8) << Hex(utf8);
   ASSERT_EQ(Utf8ReadsBackExactly(utf8), exact) << Hex(utf8);
-  // Converted in its own room, the text reads the same.
+  // The trip through GBK in one pass reads as the two conversions one after the other.
+  std::string through;
+  AppendUtf8ThroughGbk(utf8, through);
+  ASSERT_EQ(through, GbkToUtf8ByConverter(Utf8ToGbkByConverter(utf8))) << Hex(utf8);
   std::string in_place = utf8;
-  ASSERT_EQ(Utf8ToGbkInPlace(in_place), exact) << Hex(utf8);
-  ASSERT_EQ(in_place, gbk) << Hex(utf8);
+  Utf8ThroughGbkInPlace(in_place);
+  ASSERT_EQ(in_place, through) << Hex(utf8);
 }
 
 void ExpectSameAsConverter(const std::string& gbk_or_utf8) {
-  ASSERT_EQ(GbkToUtf8(gbk_or_utf8), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
-  ASSERT_EQ(Utf8ToGbk(gbk_or_utf8), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
-  ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), GbkNormalizedByConverter(gbk_or_utf8))
+  ASSERT_EQ(GbkToUtf8(GbkView(gbk_or_utf8)), GbkToUtf8ByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(Utf8ToGbk(gbk_or_utf8).bytes(), Utf8ToGbkByConverter(gbk_or_utf8)) << Hex(gbk_or_utf8);
+  ASSERT_EQ(CharsetToGbk(gbk_or_utf8, "gbk"), Gbk(GbkNormalizedByConverter(gbk_or_utf8)))
       << Hex(gbk_or_utf8);
   ExpectSameExactness(gbk_or_utf8);
 }
@@ -73,7 +77,8 @@ TEST(GbkTables, EveryUtf8Character) {
     }
     s += static_cast<char>(0x80 | (c & 0x3F));
     ExpectSameExactness(s);
-    ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)), Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
+    ASSERT_EQ(Utf8ToGbk(s.substr(0, s.size() - 1)).bytes(),
+              Utf8ToGbkByConverter(s.substr(0, s.size() - 1)))
         << Hex(s);
   }
 }
@@ -86,7 +91,7 @@ TEST(GbkTables, CharactersTheConverterWritesAsNothing) {
     const std::string tag = {
         static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
         static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    ASSERT_EQ(Utf8ToGbk(tag), "?") << Hex(tag);
+    ASSERT_EQ(Utf8ToGbk(tag).bytes(), "?") << Hex(tag);
     for (const std::string& before : around) {
       for (const std::string& after : around) {
         ExpectSameExactness(before + tag + after);

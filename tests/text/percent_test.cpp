@@ -51,9 +51,9 @@ TEST(PercentEncodeTest, EncodesEveryByteValueReversibly) {
 }
 
 TEST(PercentEncodeTest, KeywordInBothForms) {
-  const Text keyword = Utf8ToGbk("连衣裙 夏");
+  const Text keyword = Utf8ToGbk("连衣裙 夏").bytes();
   EXPECT_EQ(PercentEncode(keyword), "%C1%AC%D2%C2%C8%B9%20%CF%C4");
-  EXPECT_EQ(PercentEncode(GbkToUtf8(keyword)), "%E8%BF%9E%E8%A1%A3%E8%A3%99%20%E5%A4%8F");
+  EXPECT_EQ(PercentEncode(GbkToUtf8(GbkView(keyword))), "%E8%BF%9E%E8%A1%A3%E8%A3%99%20%E5%A4%8F");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 // Test texts are written in UTF-8 and handed to the object in GBK.
 Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
+  return Utf8ToGbk(utf8).bytes();
 }
 
 // Every match as "position:[text]" followed by "(group1|group2|...)" when the pattern has groups,
@@ -31,12 +31,12 @@ std::string Describe(const RegexObject& re) {
   std::string out;
   for (int m = 0; m < re.MatchCount(); ++m) {
     if (m > 0) out += ' ';
-    out += std::to_string(re.MatchPosition(m)) + ":[" + GbkToUtf8(re.MatchText(m)) + "]";
+    out += std::to_string(re.MatchPosition(m)) + ":[" + GbkToUtf8(GbkView(re.MatchText(m))) + "]";
     if (re.SubmatchCount(m) == 0) continue;
     out += '(';
     for (int g = 1; g <= re.SubmatchCount(m); ++g) {
       if (g > 1) out += '|';
-      out += GbkToUtf8(re.SubmatchText(m, g));
+      out += GbkToUtf8(GbkView(re.SubmatchText(m, g)));
     }
     out += ')';
   }
@@ -198,7 +198,7 @@ TEST(RegexObjectCopy, DestroyingACopyLeavesTheSourceUsable) {
     EXPECT_EQ(Describe(copy), Describe(source));
   }
   EXPECT_EQ(Describe(source), "0:[中文](中|文) 2:[中国](中|国)");
-  EXPECT_EQ(GbkToUtf8(source.ReplaceMatches(G("中和"), "<$2>")), "<和>");
+  EXPECT_EQ(GbkToUtf8(GbkView(source.ReplaceMatches(G("中和"), "<$2>"))), "<和>");
 }
 
 TEST(RegexObjectCopy, MovedFromObjectIsLikeAFreshOne) {
@@ -225,7 +225,7 @@ TEST_P(Replace, GivesThisText) {
   RegexObject re;
   ASSERT_TRUE(re.RunPattern(G(c.pattern), "", c.switches.ignore_case, c.switches.multi_line,
                             c.switches.global));
-  EXPECT_EQ(GbkToUtf8(re.ReplaceMatches(G(c.text), G(c.replacement))), c.expected)
+  EXPECT_EQ(GbkToUtf8(GbkView(re.ReplaceMatches(G(c.text), G(c.replacement)))), c.expected)
       << c.pattern << " / " << c.replacement;
 }
 
@@ -276,8 +276,8 @@ TEST(RegexObjectBound, ItemsLackingTheLastMemberFailFast) {
   ASSERT_TRUE(re.RunPattern(kTaobaoPattern, G(lines), false, false, true));
   ASSERT_EQ(re.MatchCount(), 1);
   EXPECT_EQ(re.SubmatchText(0, 1), "item 3000");
-  EXPECT_EQ(GbkToUtf8(re.SubmatchText(0, 5)), "上海");
-  EXPECT_EQ(GbkToUtf8(re.SubmatchText(0, 6)), "12人付款");
+  EXPECT_EQ(GbkToUtf8(GbkView(re.SubmatchText(0, 5))), "上海");
+  EXPECT_EQ(GbkToUtf8(GbkView(re.SubmatchText(0, 6))), "12人付款");
 }
 
 TEST(RegexObjectCorpus, TaobaoPagesGiveTheirItems) {
@@ -299,7 +299,7 @@ TEST(RegexObjectCorpus, TaobaoPagesGiveTheirItems) {
     std::stringstream page;
     page << in.rdbuf();
     RegexObject re;
-    ASSERT_TRUE(re.RunPattern(kTaobaoPattern, Utf8ToGbk(page.str()), false, false, true));
+    ASSERT_TRUE(re.RunPattern(kTaobaoPattern, Utf8ToGbk(page.str()).bytes(), false, false, true));
     EXPECT_EQ(re.MatchCount(), count) << name;
     for (int m = 0; m < re.MatchCount(); ++m) {
       EXPECT_EQ(re.SubmatchCount(m), 6);
@@ -318,8 +318,8 @@ TEST(RegexObjectThreads, DistinctObjectsSearchAtOnce) {
       for (int round = 0; round < 50; ++round) {
         RegexObject re;
         re.RunPattern(G("价格：(\\d+)元"), G(subject), false, false, true);
-        results[t] =
-            std::to_string(re.MatchCount()) + GbkToUtf8(re.SubmatchText(re.MatchCount() - 1, 1));
+        results[t] = std::to_string(re.MatchCount()) +
+                     GbkToUtf8(GbkView(re.SubmatchText(re.MatchCount() - 1, 1)));
       }
     });
   }
@@ -423,7 +423,7 @@ TEST(RegexObjectNesting, TooDeepIsInvalidAndDeepEnoughWorksOnASmallStack) {
 TEST_P(MatchRules, BothEnginesGiveTheSameSpans) {
   const MatchCase& c = GetParam();
   const auto s = c.switches;
-  const std::string subject = GbkToUtf8(G(c.subject));
+  const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
   const auto linear = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
                                  GroupEngine::kLinearOnly);
   const auto fastest = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
@@ -450,7 +450,7 @@ TEST(RegexEngines, SameGroupsWhereTheEndOfTheMatchIsJudged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    const std::string subject = GbkToUtf8(G(c.subject));
+    const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
     SearchCounts counts;
     const auto linear =
         MatchSpans(G(c.pattern), subject, false, c.multi_line, true, GroupEngine::kLinearOnly);

@@ -21,9 +21,9 @@ struct Case {
 
 void ExpectDecodes(const Case& c) {
   SCOPED_TRACE(c.name);
-  const std::optional<Text> got = TryUnescapeText(Utf8ToGbk(c.in));
+  const std::optional<Text> got = TryUnescapeText(Utf8ToGbk(c.in).bytes());
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got, Utf8ToGbk(c.out)) << "as UTF-8: " << GbkToUtf8(*got);
+  EXPECT_EQ(*got, Utf8ToGbk(c.out).bytes()) << "as UTF-8: " << GbkToUtf8(GbkView(*got));
 }
 
 TEST(UnescapeTextTest, DecodesEscapes) {
@@ -123,8 +123,8 @@ TEST(UnescapeTextTest, UnreadableLiteralGivesEmptyText) {
   };
   for (const char* in : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(TryUnescapeText(Utf8ToGbk(in)), std::nullopt);
-    EXPECT_EQ(UnescapeText(Utf8ToGbk(in)), "");
+    EXPECT_EQ(TryUnescapeText(Utf8ToGbk(in).bytes()), std::nullopt);
+    EXPECT_EQ(UnescapeText(Utf8ToGbk(in).bytes()), "");
   }
   // An even number of backslashes at the end is readable.
   EXPECT_EQ(TryUnescapeText("a\\\\"), "a\\");
@@ -148,9 +148,9 @@ TEST(UnescapeTextTest, DecodesRealSearchPage) {
   if (!file) GTEST_SKIP() << "corpus not present";
   std::stringstream bytes;
   bytes << file.rdbuf();
-  const std::optional<Text> page = TryUnescapeText(Utf8ToGbk(bytes.str()));
+  const std::optional<Text> page = TryUnescapeText(Utf8ToGbk(bytes.str()).bytes());
   ASSERT_TRUE(page.has_value());
-  const std::string utf8 = GbkToUtf8(*page);
+  const std::string utf8 = GbkToUtf8(GbkView(*page));
   EXPECT_NE(utf8.find(R"("view_sales":"5326人付款")"), std::string::npos);
   EXPECT_NE(utf8.find(R"("pic_url":"http://g.search1.alicdn.com/img/bao/uploaded/)"),
             std::string::npos);

@@ -45,7 +45,7 @@ TEST(UpdateTexts, FailureMessagesAreCompleteGbk) {
     for (const UserMessage& m : {UpdateFailureMessage(failure), TutorialFailureMessage(failure)}) {
       EXPECT_FALSE(m.title.empty());
       EXPECT_FALSE(m.body.empty());
-      EXPECT_EQ(m.body.find('?'), Text::npos) << GbkToUtf8(m.body);
+      EXPECT_EQ(m.body.find('?'), Text::npos) << GbkToUtf8(GbkView(m.body));
       EXPECT_NE(m, UpdateDoneMessage());
       EXPECT_NE(m, TutorialDoneMessage());
     }
