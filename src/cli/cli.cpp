@@ -17,9 +17,9 @@ struct Command {
 };
 
 const std::set<std::string>& ValueOptions() {
-  static const std::set<std::string> options = {"--config",      "--taobao-base", "--coupon-root",
-                                                "--update-base", "--format",      "--sort",
-                                                "--page",        "--charset",     "--dir"};
+  static const std::set<std::string> options = {
+      "--config", "--taobao-base", "--coupon-root", "--update-base", "--format",
+      "--sort",   "--page",        "--charset",     "--dir",         "--days"};
   return options;
 }
 
@@ -66,6 +66,12 @@ const std::vector<Command>& Commands() {
        2,
        {"--ignore-case", "--multiline", "--first"},
        RunMatch},
+      {"history",
+       "history TEXT [--days N] [--format table|tsv|csv|json]",
+       1,
+       1,
+       {"--days", "--format"},
+       RunHistory},
       {"config", "config show | config path | config set KEY VALUE", 1, 3, {}, RunConfig},
   };
   return commands;
@@ -83,6 +89,9 @@ void WriteHelp(std::ostream& out) {
          "  --help              this text\n"
          "\nsort words: taobao default, renqi-desc, sale-desc (default), credit-desc, price-asc,\n"
          "price-desc; listing sell, price, t (default). Pages count from 1.\n"
+         "search adds the records it shows to the price history (history/enabled, history/path);\n"
+         "a history that cannot be written is a warning, and the exit code stays that of the\n"
+         "search. history lists the products whose name holds TEXT or whose id is TEXT.\n"
          "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
          "the site answered with an error status and nothing to show, or the output could not\n"
          "be written, 2 a usage or configuration error.\n";
