@@ -80,4 +80,17 @@ HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::o
   return result;
 }
 
+std::optional<ProductHistory> FindProductHistory(const std::string& path, const std::string& id,
+                                                 const std::string& name, std::string* error) {
+  HistoryQuery query =
+      QueryHistory(path, id.empty() ? name : id, std::nullopt, std::chrono::system_clock::now());
+  if (error != nullptr) *error = query.error;
+  for (ProductHistory& product : query.products) {
+    if (id.empty() ? product.id.empty() && product.name == name : product.id == id) {
+      return std::move(product);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace corvane

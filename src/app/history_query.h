@@ -41,6 +41,12 @@ struct HistoryQuery {
 HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::optional<int> days,
                           std::chrono::system_clock::time_point now);
 
+// The history of the product with id `id` when it is not empty, else of the product without an id
+// named `name` (UTF-8): QueryHistory for it, then the one product that is it. nullopt when the
+// history has no such product, or cannot be read (the reason then in `error`).
+std::optional<ProductHistory> FindProductHistory(const std::string& path, const std::string& id,
+                                                 const std::string& name, std::string* error);
+
 // The key of a product as QueryHistory groups them: "id:<id>", or "name:<source>:<name>".
 std::string ProductKey(std::string_view id, std::string_view source, std::string_view name);
 

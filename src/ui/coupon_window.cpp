@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/history_fields.h"
 #include "results/result_grid.h"
 #include "sources/coupon_keyword_search.h"
 #include "ui/coupon_site_notice.h"
@@ -90,6 +91,9 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
   }
   OnRightPressed(GridName(id), [this](int x, int y, int /*keys*/) { PopUpRowMenu(x, y); });
   OnMenuItem("商品查询", BuyItem(id), [this] { rows_->Buy(); });
+  connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (auto current = grid()->CurrentRecord()) ShowPriceHistory(current->second);
+  });
 }
 
 ResultGrid* CouponWindow::grid() const {
@@ -168,6 +172,11 @@ void CouponWindow::Shown(const SearchResult& result, int page) {
   ShowPage();
   ShowSearchStatus(result, page);
   Unit<QLabel>("标签页")->setText(PageWords(search_.state().cursor));
+  const auto& shown = search_.state();
+  RecordShown(
+      {lists() ? "listing" : "keyword", HistoryText(shown.keyword),
+       lists() ? std::string(ListingSortWord(shown.sort.value_or(ListingSort::kTime))) : "", page},
+      result.records);
   emit searchShown();
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/history_fields.h"
 #include "sources/coupon_keyword_search.h"
 #include "ui/coupon_site_notice.h"
 #include "ui/failure_words.h"
@@ -32,6 +33,7 @@ PicksWindow::PicksWindow(WindowSet& windows)
   cards_ = new PickCards(Unit<QWidget>("外形框3"), *units().Find("标签商品")->plan,
                          *units().Find("标签搜索")->plan, context().pictures,
                          [this](const Text& address) { OpenLink(this, context(), address); });
+  cards_->OnDoubleClicked([this](const ProductRecord& record) { ShowPriceHistory(record); });
   OnClicked("按钮上", [this] { Page(Step::kPrevious); });
   OnClicked("按钮下", [this] { Page(Step::kNext); });
 }
@@ -71,7 +73,7 @@ void PicksWindow::Started(RequestKind kind) {
   ShowBusy(kind);
 }
 
-void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
+void PicksWindow::Shown(const SearchResult& result, int page) {
   ShowIdle();
   shown_count_ = count_;
   const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
@@ -83,6 +85,10 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
                 CutPageWords(result));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
+  // Only the cards shown are recorded: they are what the user saw.
+  RecordShown({"keyword", HistoryText(search_.state().keyword), "", page},
+              std::vector<ProductRecord>(result.records.begin(),
+                                         result.records.begin() + static_cast<long>(shown)));
   emit searchShown();
 }
 
@@ -100,6 +106,10 @@ void PicksWindow::Refused(const Text& refusal) {
 
 void PicksWindow::TellRefusedSearch(const QString& words) {
   Message(QStringLiteral("提示"), words);
+}
+
+void PicksWindow::TellHistoryProblem(const QString& words) {
+  Message(QStringLiteral("价格记录"), words);
 }
 
 void PicksWindow::OnAboutToBeDestroyed() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "app/history_fields.h"
 #include "results/result_grid.h"
 #include "ui/qt_text.h"
 
@@ -57,6 +58,9 @@ TaobaoWindow::TaobaoWindow(WindowSet& windows)
   OnClicked("按钮下", [this] { search_.Next(); });
   OnClicked("按钮跳", [this] { search_.Jump(ToText(Unit<QLineEdit>("编辑框2")->text())); });
   OnRightPressed("高级表格tb", [this](int x, int y, int keys) { PopUpRowMenu(x, y, keys); });
+  connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (auto current = grid()->CurrentRecord()) ShowPriceHistory(current->second);
+  });
   OnMenuItem("查优惠价", "查询选择商品优惠券", [this] { rows_->LookUpSelected(); });
   OnMenuItem("查优惠价", "查询全部商品优惠券", [this] { rows_->LookUpAll(); });
   OnMenuItem("查优惠价", "点击查看商品", [this] { rows_->ViewProduct(); });
@@ -95,6 +99,9 @@ void TaobaoWindow::Shown(const SearchResult& result, int page) {
   grid()->ShowRecords(result.records);
   rows_->SetPage(result.records);
   ShowSearchStatus(result, page);
+  const auto& shown = search_.state();
+  RecordShown({"taobao", HistoryText(shown.keyword), std::string(TaobaoSortWord(shown.sort)), page},
+              result.records);
   emit searchShown();
 }
 
