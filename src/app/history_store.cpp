@@ -65,7 +65,6 @@ Attempt Failed(int code, const std::string& why) {
 // The schema's version in `db`, creating the tables in a new file; inside the write transaction,
 // so that two first writers do not both create them. Returns SQLITE_OK or the failing code.
 int PrepareSchema(sqlite3* db, std::string& why) {
-  std::string ignored;
   SqliteStatement version = PrepareSqlite(db, "PRAGMA user_version", why);
   if (!version) return sqlite3_extended_errcode(db);
   int code = sqlite3_step(version.get());
