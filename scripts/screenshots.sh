@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens every window of corvane on a virtual display with the built-in sample site (--demo), runs
-# a search where the window has one, and saves one PNG per window.
+# a search where the window has one, and saves one PNG per window; and the price-history window
+# of a product after two searches.
 # Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,10 +27,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_T
   -DCORVANE_BUILD_BENCH=OFF > /dev/null
 cmake --build build --target corvane
 mkdir -p "$out"
-# An empty settings file: the pictures show the program as it comes, whatever the user has set.
+# An empty settings file: the pictures show the program as it comes, whatever the user has set;
+# and a data folder of its own, so that the price history holds only these searches.
 settings="$(mktemp)"
-trap 'rm -f "$settings"' EXIT
-for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane --list-windows); do
+data_home="$(mktemp -d)"
+trap 'rm -f "$settings"; rm -rf "$data_home"' EXIT
+export XDG_DATA_HOME="$data_home"
+# history: the added price-history window, after two searches of the listing window.
+for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane --list-windows) history; do
   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
     build/src/corvane --demo --config "$settings" --screenshot-window "$window" \
     --screenshot-file "$out/$window.png"

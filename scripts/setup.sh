@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ca-certificates
   libcurl4-openssl-dev libre2-dev libpcre2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
-  nlohmann-json3-dev libcpp-httplib-dev libssl-dev
+  nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
   clang libclang-rt-14-dev
   help2man lintian dpkg-dev file
 )

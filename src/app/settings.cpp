@@ -93,6 +93,17 @@ std::string SetHost(std::string& target, std::string_view value, std::string_vie
   return {};
 }
 
+std::string SetSwitch(bool& target, std::string_view value) {
+  if (EqualsIgnoringCase(value, "true")) {
+    target = true;
+  } else if (EqualsIgnoringCase(value, "false")) {
+    target = false;
+  } else {
+    return "must be true or false, not \"" + std::string(value) + "\"";
+  }
+  return {};
+}
+
 std::string SetLine(std::string& target, std::string_view value) {
   if (HasControlChar(value)) return "must be a single line without control characters";
   target = std::string(value);
@@ -186,6 +197,14 @@ const std::vector<KeyRule>& KeyRules() {
     s.push_back({"fetch/ca_file",
                  [](SourceConfig& c, std::string_view v) { return SetLine(c.fetch.ca_file, v); },
                  [](const SourceConfig& c) { return c.fetch.ca_file; }});
+    s.push_back(
+        {"history/enabled",
+         [](SourceConfig& c, std::string_view v) { return SetSwitch(c.history.enabled, v); },
+         [](const SourceConfig& c) { return std::string(c.history.enabled ? "true" : "false"); }});
+    // Empty: the default file in the user's data folder (app/history_store.h).
+    s.push_back({"history/path",
+                 [](SourceConfig& c, std::string_view v) { return SetLine(c.history.path, v); },
+                 [](const SourceConfig& c) { return c.history.path; }});
     return s;
   }();
   return rules;
@@ -199,7 +218,8 @@ const KeyRule* FindKey(std::string_view key) {
 }
 
 bool IsOwnGroup(std::string_view key) {
-  return key.starts_with("hosts/") || key.starts_with("charset/") || key.starts_with("fetch/");
+  return key.starts_with("hosts/") || key.starts_with("charset/") || key.starts_with("fetch/") ||
+         key.starts_with("history/");
 }
 
 std::string UnknownKeyError() {

@@ -1,6 +1,6 @@
-// Settings shared by both front ends: the hosts, the keyword charsets and the fetch options, kept
-// in an INI file (corvane.ini) in the user's configuration folder. Options given on the command
-// line are applied on top with the same validation.
+// Settings shared by both front ends: the hosts, the keyword charsets, the fetch options and the
+// price history, kept in an INI file (corvane.ini) in the user's configuration folder. Options
+// given on the command line are applied on top with the same validation.
 #pragma once
 
 #include <optional>
@@ -30,9 +30,9 @@ struct SettingsResult {
 
 // Reads `path` over the defaults of SourceConfig; values are taken byte for byte, as
 // app/ini_file.h reads them. A missing file gives the defaults when `must_exist` is false and an
-// error when it is true. In the known groups (hosts, charset, fetch) a value that cannot be read
-// whole (an unquoted ';', say), a line that is no INI line, a key given twice, an unknown key and a
-// bad value are errors; other groups are left to other readers.
+// error when it is true. In the known groups (hosts, charset, fetch, history) a value that cannot
+// be read whole (an unquoted ';', say), a line that is no INI line, a key given twice, an unknown
+// key and a bad value are errors; other groups are left to other readers.
 SettingsResult LoadSettings(const std::string& path, bool must_exist);
 
 // Checks `value` for `key` and sets it in `config`. Returns an empty string on success, else the

@@ -22,7 +22,8 @@ struct Command {
 const std::set<std::string>& ValueOptions() {
   static const std::set<std::string> options = {
       "--config", "--taobao-base", "--coupon-root", "--update-base", "--format",
-      "--sort",   "--page",        "--charset",     "--dir",         "--pages"};
+      "--sort",   "--page",        "--charset",     "--dir",         "--pages",
+      "--days"};
   return options;
 }
 
@@ -77,6 +78,12 @@ const std::vector<Command>& Commands() {
        2,
        {"--ignore-case", "--multiline", "--first"},
        RunMatch},
+      {"history",
+       "history TEXT [--days N] [--format table|tsv|csv|json]",
+       1,
+       1,
+       {"--days", "--format"},
+       RunHistory},
       {"config", "config show | config path | config set KEY VALUE", 1, 3, {}, RunConfig},
   };
   return commands;
@@ -101,6 +108,9 @@ void WriteHelp(std::ostream& out) {
          "product (the id in its product address) and ranks the products by the price a buyer\n"
          "pays: the price after coupon, else the original price; lowest first. A source that\n"
          "fails is named on standard error and the others still rank.\n"
+         "search adds the records it shows to the price history (history/enabled, history/path);\n"
+         "a history that cannot be written is a warning, and the exit code stays that of the\n"
+         "search. history lists the products whose name holds TEXT or whose id is TEXT.\n"
          "exit codes: 0 the command ran (zero records included), 1 the network or a file failed,\n"
          "the site answered with an error status and nothing to show (deals: every source did),\n"
          "or the output could not be written, 2 a usage or configuration error.\n";

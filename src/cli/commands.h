@@ -15,5 +15,6 @@ int RunDeals(CliContext& ctx);     // deals KEYWORD [--pages N]
 int RunParse(CliContext& ctx);     // parse taobao|listing|keyword|quick FILE [--charset C]
 int RunUpdate(CliContext& ctx);    // update [--check-only] [--dir DIR]
 int RunConfig(CliContext& ctx);    // config show | config path | config set KEY VALUE
+int RunHistory(CliContext& ctx);   // history TEXT [--days N]
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // search, quick and parse: the sources, live or over a saved page.
 #include <utility>
 
+#include "app/history_store.h"
 #include "cli/commands.h"
 #include "cli/edge_text.h"
 #include "cli/record_output.h"
@@ -47,6 +48,13 @@ void NoteTruncated(const CliContext& ctx, const SearchResult& result) {
           << " products; the first " << kMaxRecordsPerPage << " are shown\n";
 }
 
+// Adds the records shown to the price history. A failure is a warning: the search itself worked.
+void RecordInHistory(const CliContext& ctx, const HistorySearch& search,
+                     const std::vector<ProductRecord>& records) {
+  const HistoryOutcome outcome = RecordSearch(ctx.config.history, search, records);
+  if (!outcome.message.empty()) ctx.err << "corvane-cli: warning: " << outcome.message << "\n";
+}
+
 }  // namespace
 
 int RunSearch(CliContext& ctx) {
@@ -56,15 +64,18 @@ int RunSearch(CliContext& ctx) {
   if (!format || !page) return kExitUsage;
   std::optional<TaobaoSort> taobao_sort;
   std::optional<ListingSort> listing_sort;
+  std::string sort_word;
   if (source == "taobao") {
-    taobao_sort = TaobaoSortFromWord(ctx.args.Value("--sort", "sale-desc"));
+    sort_word = ctx.args.Value("--sort", "sale-desc");
+    taobao_sort = TaobaoSortFromWord(sort_word);
     if (!taobao_sort) {
       return ctx.UsageError(
           "--sort for taobao must be default, renqi-desc, sale-desc, credit-desc, price-asc or "
           "price-desc");
     }
   } else if (source == "listing") {
-    listing_sort = ListingSortFromWord(ctx.args.Value("--sort", "t"));
+    sort_word = ctx.args.Value("--sort", "t");
+    listing_sort = ListingSortFromWord(sort_word);
     if (!listing_sort) return ctx.UsageError("--sort for listing must be sell, price or t");
   } else if (source == "keyword") {
     if (ctx.args.Has("--sort")) return ctx.UsageError("the keyword search takes no --sort");
@@ -93,6 +104,8 @@ int RunSearch(CliContext& ctx) {
   if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
   WriteRecords(ctx.out, result, *format);
   NoteTruncated(ctx, result);
+  ctx.out.flush();  // the records are shown before the history is written
+  RecordInHistory(ctx, {source, ctx.Word(1), sort_word, *page}, result.records);
   return kExitOk;
 }
 

@@ -15,6 +15,12 @@ struct DownloadLimits {
   long stall_seconds = 60;  // no data for this long ends a download; there is no total timeout
 };
 
+// Whether and where the records of searches are kept as price history.
+struct HistoryOptions {
+  bool enabled = true;
+  std::string path;  // the history file; empty: the default one in the user's data folder
+};
+
 // The character set whose bytes a keyword is percent-encoded in.
 enum class KeywordCharset { kUtf8, kGbk };
 
@@ -29,6 +35,7 @@ struct SourceConfig {
   KeywordCharset coupon_charset = KeywordCharset::kUtf8;
   FetchOptions fetch;  // use it through RequestOptions, which binds the cookie to its host
   DownloadLimits download;
+  HistoryOptions history;
 };
 
 // The options for every request made with `config`: its fetch options with the cookie bound to

@@ -102,6 +102,13 @@ std::string_view TaobaoSortFragment(TaobaoSort sort) {
   return kSorts[0].fragment;
 }
 
+std::string_view TaobaoSortWord(TaobaoSort sort) {
+  for (const SortEntry& e : kSorts) {
+    if (e.sort == sort) return e.word;
+  }
+  return {};
+}
+
 std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word) {
   for (const SortEntry& e : kSorts) {
     if (e.word == word) return e.sort;

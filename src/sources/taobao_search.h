@@ -21,6 +21,8 @@ std::string_view TaobaoSortFragment(TaobaoSort sort);
 // The sort word of the request ("default", "renqi-desc", "sale-desc", "credit-desc",
 // "price-asc", "price-desc") -> sort; nullopt for any other word.
 std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word);
+// The command-line word of `sort` ("sale-desc", ...), the one TaobaoSortFromWord reads.
+std::string_view TaobaoSortWord(TaobaoSort sort);
 // The value sent after "&s=" for page `page` (counted from 1): (page - 1) * 44. Pages below 1
 // count as 1; pages too large for the product to fit an int are clamped.
 int TaobaoPageValue(int page);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/history_fields.h"
 #include "sources/coupon_keyword_search.h"
 #include "ui/coupon_site_notice.h"
 #include "ui/coupon_units.h"
@@ -144,6 +145,12 @@ void CouponWindow::EnableLocalSort(bool enabled) {
 
 QMenu* CouponWindow::RowMenuAt(QPoint /*at*/) {
   return Menu(coupon_units::kProductMenu);
+}
+
+HistorySearch CouponWindow::ShownSearch(int page) const {
+  if (!lists()) return {"keyword", HistoryText(paging().keyword), "", page};
+  return {"listing", HistoryText(paging().keyword),
+          std::string(ListingSortWord(paging().sort.value_or(ListingSort::kTime))), page};
 }
 
 }  // namespace corvane

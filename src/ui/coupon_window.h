@@ -30,6 +30,7 @@ class CouponWindow : public PagedGridWindow<CouponSort> {
   void Search() override;
   void ShowAnswer(const SearchResult& result) override;
   QMenu* RowMenuAt(QPoint at) override;
+  HistorySearch ShownSearch(int page) const override;
 
  private:
   enum class Step { kPrevious, kNext, kJump };

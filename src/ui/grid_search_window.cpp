@@ -25,6 +25,9 @@ GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_
   OnRightPressed(grid_unit, [this](QPoint at) {
     if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
   });
+  connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (auto current = grid()->CurrentRecord()) ShowPriceHistory(current->second);
+  });
 }
 
 ResultGrid* GridSearchWindow::grid() const {
@@ -63,6 +66,7 @@ void GridSearchWindow::Answered(const SearchResult& result, int page) {
   ShowIdle();
   ShowAnswer(result);
   ShowSearchStatus(result, page);
+  RecordShown(ShownSearch(page), result.records);
   emit searchShown();
 }
 

@@ -3,7 +3,8 @@
 // follow the window's size, keeps the row commands, and runs the window's paged search with the
 // same answers to the user on every such window: the busy title while a request runs, a refused
 // page step in a message box, a failed or held-back page step on the status line, and after an
-// answer the idle title and the count line.
+// answer the idle title and the count line; the records shown go to the price history, and a
+// double click on a row opens the product's price history.
 #pragma once
 
 #include <QPoint>
@@ -40,6 +41,8 @@ class GridSearchWindow : public SearchWindow {
   virtual void ShowAnswer(const SearchResult& result) = 0;
   // The row menu to pop up for a right press at `at` (grid coordinates).
   virtual QMenu* RowMenuAt(QPoint at) = 0;
+  // The search of the answer just shown (page `page`), as the price history records it.
+  virtual HistorySearch ShownSearch(int page) const = 0;
 
   // Shows `records` in the grid, in that order, and makes them the page of the row commands.
   void ShowRecords(const std::vector<ProductRecord>& records);

@@ -20,6 +20,7 @@
 #include "ui/gui_process.h"
 #include "ui/gui_settings.h"
 #include "ui/picture_loader.h"
+#include "ui/price_history_shots.h"
 #include "ui/program_icon.h"
 #include "ui/search_band_units.h"
 #include "ui/search_window.h"
@@ -61,7 +62,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
                                   QStringLiteral("FILE"));
   const QCommandLineOption dump(
       QStringLiteral("dump-widgets"),
-      QStringLiteral("Print the units of window NAME (%1) as JSON and exit.")
+      QStringLiteral("Print the units of window NAME (%1; history, the added price-history window) as JSON and exit.")
           .arg(QString::fromStdString(WindowKeys())),
       QStringLiteral("NAME"));
   QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
@@ -231,6 +232,7 @@ int RunGui(int argc, char** argv) {
   std::unique_ptr<SampleSite> demo_site;
   if (options.demo) demo_site = StartDemoSite(context.config);
 
+  if (options.dump_window == QStringLiteral("history")) return DumpPriceHistoryWidgets();
   if (!options.dump_window.isEmpty()) {
     WindowId id;
     if (!WindowFromName(options.dump_window, &id)) return 2;
@@ -249,6 +251,9 @@ int RunGui(int argc, char** argv) {
   context.pictures = &pictures;
   WindowSet windows(context);
 
+  if (options.screenshot_window == QStringLiteral("history")) {
+    return ScreenshotPriceHistory(app, windows, options.screenshot_file);
+  }
   if (!options.screenshot_window.isEmpty()) {
     WindowId id;
     if (!WindowFromName(options.screenshot_window, &id)) return 2;

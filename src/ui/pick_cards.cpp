@@ -1,5 +1,6 @@
 #include "ui/pick_cards.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -95,6 +96,7 @@ void PickCards::Show(const std::vector<ProductRecord>& records) {
         qobject_cast<QLabel*>(BuildUnitCopy(product_plan_, holder_, {}, CardText(record)));
     card.product->setContentsMargins(kTextPadding, kPictureBox.height() + 2 * kTextPadding,
                                      kTextPadding, kTextPadding);
+    card.product->installEventFilter(this);
     card.picture = new QLabel(card.product);
     card.picture->setAlignment(Qt::AlignCenter);
     card.search = qobject_cast<QLabel*>(BuildUnitCopy(search_plan_, holder_, {}, LinkText(record)));
@@ -111,6 +113,22 @@ void PickCards::Show(const std::vector<ProductRecord>& records) {
   for (int index = 0; index < count(); ++index) RequestPicture(index);
   scroll_->verticalScrollBar()->setValue(0);
   scroll_->setVisible(!cards_.empty());
+}
+
+void PickCards::OnDoubleClicked(std::function<void(const ProductRecord&)> open) {
+  double_clicked_ = std::move(open);
+}
+
+bool PickCards::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && double_clicked_) {
+    for (const Card& card : cards_) {
+      if (card.product == watched) {
+        double_clicked_(card.record);
+        return true;
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void PickCards::Clear() {

@@ -36,6 +36,8 @@ class PickCards : public QObject {
   void Show(const std::vector<ProductRecord>& records);
   // Destroys every card.
   void Clear();
+  // `open` gets the record of a product card the user double-clicks.
+  void OnDoubleClicked(std::function<void(const ProductRecord&)> open);
 
   // The cards shown and their search labels, in record order.
   int count() const { return static_cast<int>(cards_.size()); }
@@ -53,6 +55,9 @@ class PickCards : public QObject {
 
   static constexpr int kColumns = 5;
   static constexpr QSize kPictureBox{100, 100};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Card {
@@ -72,6 +77,7 @@ class PickCards : public QObject {
   const UnitPlan& search_plan_;
   QPointer<PictureLoader> loader_;
   std::function<void(const Text&)> open_;
+  std::function<void(const ProductRecord&)> double_clicked_;
   QScrollArea* scroll_;
   QWidget* holder_;
   std::vector<Card> cards_;

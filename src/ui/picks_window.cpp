@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/history_fields.h"
 #include "sources/coupon_keyword_search.h"
 #include "ui/coupon_site_notice.h"
 #include "ui/failure_words.h"
@@ -35,6 +36,7 @@ PicksWindow::PicksWindow(WindowSet& windows)
                          *units().Find(picks_units::kProductCard)->plan,
                          *units().Find(picks_units::kSearchCard)->plan, context().pictures,
                          [this](const Text& address) { OpenLink(this, context(), address); });
+  cards_->OnDoubleClicked([this](const ProductRecord& record) { ShowPriceHistory(record); });
   OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
   OnClicked(band_units::kNext, [this] { Page(Step::kNext); });
 }
@@ -75,7 +77,7 @@ void PicksWindow::Started(RequestKind kind) {
   ShowBusy(kind);
 }
 
-void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
+void PicksWindow::Shown(const SearchResult& result, int page) {
   ShowIdle();
   shown_count_ = count_;
   const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
@@ -87,6 +89,10 @@ void PicksWindow::Shown(const SearchResult& result, int /*page*/) {
                 CutPageWords(result));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
+  // Only the cards shown are recorded: they are what the user saw.
+  RecordShown({"keyword", HistoryText(search_.state().keyword), "", page},
+              std::vector<ProductRecord>(result.records.begin(),
+                                         result.records.begin() + static_cast<long>(shown)));
   emit searchShown();
 }
 
@@ -104,6 +110,10 @@ void PicksWindow::Refused(const Text& refusal) {
 
 void PicksWindow::TellRefusedSearch(const QString& words) {
   Message(QStringLiteral("提示"), words);
+}
+
+void PicksWindow::TellHistoryProblem(const QString& words) {
+  Message(QStringLiteral("价格记录"), words);
 }
 
 void PicksWindow::OnAboutToBeDestroyed() {

@@ -26,6 +26,7 @@ class PicksWindow : public SearchWindow {
   void Search() override;
   // A message box: this window has no status line.
   void TellRefusedSearch(const QString& words) override;
+  void TellHistoryProblem(const QString& words) override;
   void OnAboutToBeDestroyed() override;
 
  private:

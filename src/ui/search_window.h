@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/history_store.h"
 #include "sources/search_result.h"
 #include "text/text.h"
 #include "ui/paged_search.h"
@@ -38,6 +39,15 @@ class SearchWindow : public UnitWindow {
   virtual void TellRefusedSearch(const QString& words);
   // A message box over this window.
   void Message(const QString& title, const QString& body);
+
+  // Adds the records shown to the price history on a worker thread; a failed write is told
+  // through TellHistoryProblem (search_window_history.cpp).
+  void RecordShown(HistorySearch search, const std::vector<ProductRecord>& records);
+  // Tells a price-history problem in one line: after the status line's text; a window without a
+  // status line overrides this.
+  virtual void TellHistoryProblem(const QString& words);
+  // Opens the price-history window of `record`.
+  void ShowPriceHistory(const ProductRecord& record);
 
   // While a request runs: the busy title (with its three trailing spaces for a new search, without
   // them for a page step) and the busy pointer. ShowIdle puts back the window's own title.

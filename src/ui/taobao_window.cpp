@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "app/history_fields.h"
 #include "ui/qt_text.h"
 #include "ui/search_band_units.h"
 #include "ui/taobao_units.h"
@@ -63,6 +64,11 @@ QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
   const QPoint in_view = grid()->viewport()->mapFrom(grid(), at);
   const int column = grid()->columnAt(in_view.x());
   return Menu(IsCouponColumn(column) ? taobao_units::kCouponMenu : taobao_units::kPriceMenu);
+}
+
+HistorySearch TaobaoWindow::ShownSearch(int page) const {
+  return {"taobao", HistoryText(paging().keyword), std::string(TaobaoSortWord(paging().sort)),
+          page};
 }
 
 }  // namespace corvane

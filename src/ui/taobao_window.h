@@ -18,6 +18,7 @@ class TaobaoWindow : public PagedGridWindow<TaobaoSort> {
   // The coupon menu 领券 over the coupon columns (coupon, price after coupon, coupon address),
   // the look-up menu 查优惠价 anywhere else.
   QMenu* RowMenuAt(QPoint at) override;
+  HistorySearch ShownSearch(int page) const override;
 
  private:
   TaobaoSort CheckedSort() const;

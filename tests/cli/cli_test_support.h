@@ -9,12 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
 #include "samplesite/sample_site.h"
+#include "support/scoped_environment.h"
 
 namespace corvane::cli_testing {
 
@@ -58,8 +60,9 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A fresh folder with an empty settings file, so no test reads the user's own settings; and a
-// sample site. Commands get "--config <folder>/corvane.ini" through RunWithSettings.
+// A fresh folder with an empty settings file, so no test reads the user's own settings, and the
+// data folder inside it, so that the searches' price history stays there; and a sample site.
+// Commands get "--config <folder>/corvane.ini" through RunWithSettings.
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,11 +71,13 @@ class CliTest : public ::testing::Test {
     folder_ = pattern;
     settings_ = folder_ + "/corvane.ini";
     WriteFile(settings_, "");
+    data_home_.emplace("XDG_DATA_HOME", folder_ + "/data");
     site_ = std::make_unique<SampleSite>(site_options_);
     ASSERT_TRUE(site_->Start());
   }
   void TearDown() override {
     site_.reset();
+    data_home_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -99,6 +104,7 @@ class CliTest : public ::testing::Test {
   }
 
   SampleSiteOptions site_options_;
+  std::optional<testing::ScopedEnvironment> data_home_;
   std::string folder_;
   std::string settings_;
   std::unique_ptr<SampleSite> site_;

@@ -61,6 +61,9 @@ TEST_F(CliTest, ABadSettingNamesTheKeyAndTheFile) {
       {"[fetch]\nmax_redirects=1000\n", "fetch/max_redirects"},
       {"[fetch]\ncookie=a=1; b=2\n", "fetch/cookie"},  // unquoted, it would be cut at ';'
       {"[fetch]\nuser_agent=\"two\\nlines\"\n", "fetch/user_agent"},
+      {"[history]\nenabled=maybe\n", "history/enabled"},
+      {"[history]\npath=\"two\\nlines\"\n", "history/path"},
+      {"[history]\nfolder=/tmp\n", "history/folder"},
   };
   for (const auto& [ini, key] : cases) {
     SCOPED_TRACE(key);

@@ -1,0 +1,53 @@
+// Reading the price history back: the products a text names, each with its prices over time.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// One sighting's prices. `price`: the price after coupon, or the original price where the record
+// has no price after coupon; `original`: the original price, nullopt where it holds no number.
+struct PricePoint {
+  std::string time;  // UTC, as HistoryTimeStamp writes it
+  double price = 0;
+  std::optional<double> original;
+};
+
+// One product's history. A product is its product id where its records have one, else its name
+// and source.
+struct ProductHistory {
+  std::string id;      // empty when the product address has none
+  std::string name;    // as last seen
+  std::string source;  // where it was last seen
+  int seen = 0;        // sightings, priced or not
+  std::string first_seen;
+  std::string last_seen;
+  std::optional<double> lowest, highest, latest;  // nullopt when no sighting had a price
+  std::vector<PricePoint> prices;                 // oldest first
+};
+
+struct HistoryQuery {
+  std::vector<ProductHistory> products;  // the most recently seen first
+  std::string error;                     // empty on success; a missing file is no error
+};
+
+// The products in the history file at `path` whose name holds `text` (ASCII letters in any case)
+// or whose id is `text`, counting only sightings of the last `days` days before `now` when given.
+// An empty `text` matches every product. The file is only read.
+HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::optional<int> days,
+                          std::chrono::system_clock::time_point now);
+
+// The history of the product with id `id` when it is not empty, else of the product without an id
+// named `name` (UTF-8): QueryHistory for it, then the one product that is it. nullopt when the
+// history has no such product, or cannot be read (the reason then in `error`).
+std::optional<ProductHistory> FindProductHistory(const std::string& path, const std::string& id,
+                                                 const std::string& name, std::string* error);
+
+// The key of a product as QueryHistory groups them: "id:<id>", or "name:<source>:<name>".
+std::string ProductKey(std::string_view id, std::string_view source, std::string_view name);
+
+}  // namespace corvane

@@ -1,0 +1,57 @@
+// The price history: every record a search showed, appended to a SQLite file that the windows and
+// any number of corvane-cli runs may write at the same time (WAL mode, a busy timeout). The schema
+// is documented in README.md; its version is kept in the file's user_version.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "results/product_record.h"
+#include "sources/source_config.h"
+
+namespace corvane {
+
+inline constexpr int kHistorySchemaVersion = 1;
+
+// How long a writer waits for another to finish before it gives up.
+inline constexpr int kHistoryBusyMilliseconds = 5000;
+
+// The default history file: "<data folder>/Corvane/history.sqlite3", the folder being
+// $XDG_DATA_HOME when that is an absolute path, else $HOME/.local/share. Returns an empty string
+// when neither names a folder.
+std::string DefaultHistoryPath();
+
+// The history file of `options`: its path when set, else DefaultHistoryPath().
+std::string HistoryPath(const HistoryOptions& options);
+
+// Where a set of records was seen.
+struct HistorySearch {
+  std::string source;   // "taobao", "listing" or "keyword"
+  std::string keyword;  // UTF-8
+  std::string sort;     // the sort word; empty for a source without one
+  int page = 1;
+};
+
+// How a write went. `message` is one line for the user, empty when there is nothing to say: why
+// nothing was written, or (with `written`) that a damaged file was moved aside.
+struct HistoryOutcome {
+  bool written = false;
+  std::string message;
+};
+
+// Appends one row per record to the history file at `path` (created, with its folder, when
+// missing), all in one transaction, stamped `when`. A file that is not a history database (damaged,
+// or something else) is renamed to "<path>.damaged-<time>" and a new one started. Never throws;
+// a failure (no folder, read-only, full disk, locked past the busy timeout, a newer schema) is
+// told in the outcome and leaves the file as it was.
+HistoryOutcome AppendToHistory(const std::string& path, const HistorySearch& search,
+                               const std::vector<ProductRecord>& records,
+                               std::chrono::system_clock::time_point when);
+
+// AppendToHistory to HistoryPath(options) when the history is enabled; an outcome with nothing
+// to say when it is not.
+HistoryOutcome RecordSearch(const HistoryOptions& options, const HistorySearch& search,
+                            const std::vector<ProductRecord>& records);
+
+}  // namespace corvane

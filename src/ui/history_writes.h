@@ -1,0 +1,20 @@
+// The windows' side of the price history: the records a window shows go to the history file on a
+// worker thread, and a failed write comes back as one line to show.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "app/history_store.h"
+
+namespace corvane {
+
+// Appends `records` as seen by `search` to the history of `options` (when it is enabled) on a
+// worker thread; then, on `owner`'s thread and only while it lives, `tell` gets the one line to
+// show when the write failed or a damaged file was moved aside.
+void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearch search,
+                     std::vector<ProductRecord> records, std::function<void(const QString&)> tell);
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+// The search windows' part in the price history: recording what they show, telling a failed write,
+// opening the price-history window.
+#include <QLabel>
+#include <utility>
+
+#include "ui/history_writes.h"
+#include "ui/price_history_window.h"
+#include "ui/search_band_units.h"
+#include "ui/search_window.h"
+
+namespace corvane {
+
+void SearchWindow::RecordShown(HistorySearch search, const std::vector<ProductRecord>& records) {
+  RecordInHistory(this, context().config.history, std::move(search), records,
+                  [this](const QString& words) { TellHistoryProblem(words); });
+}
+
+void SearchWindow::TellHistoryProblem(const QString& words) {
+  auto* label = Unit<QLabel>(band_units::kStatus);
+  if (label == nullptr) return;
+  label->setText(label->text() + QStringLiteral("　") + words);
+}
+
+void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
+  auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
+  window->show();
+}
+
+}  // namespace corvane

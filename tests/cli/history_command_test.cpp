@@ -1,0 +1,164 @@
+// The price history from the command line: search adds to it, history reads it back.
+#include <nlohmann/json.hpp>
+
+#include "app/history_store.h"
+#include "cli/price_line.h"
+#include "cli_test_support.h"
+
+namespace corvane::cli_testing {
+namespace {
+
+class HistoryCliTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    history_ = folder_ + "/history/h.sqlite3";
+    UseHistory(history_);
+  }
+  void UseHistory(const std::string& path, bool enabled = true) {
+    WriteFile(settings_, "[history]\nenabled = " + std::string(enabled ? "true" : "false") +
+                             "\npath = " + path + "\n");
+  }
+  nlohmann::json HistoryJson(const std::string& text) {
+    CliRun run = RunWithSettings({"history", text, "--format", "json"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+  }
+
+  std::string history_;
+};
+
+const std::vector<std::string> kSearch = {"search", "taobao", "手机", "--format", "tsv"};
+
+std::size_t Lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+// The search's output is the same with the history on, off or failing; a failure is one warning
+// line and the exit code stays that of the search.
+TEST_F(HistoryCliTest, SearchOutputStaysWholeWhateverTheHistoryDoes) {
+  UseHistory(history_, false);
+  const CliRun plain = RunAgainstSite(kSearch);
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_FALSE(std::filesystem::exists(history_));
+  const std::size_t records = Lines(plain.out) - 1;
+  ASSERT_GT(records, 0u);
+
+  UseHistory(history_);
+  const CliRun written = RunAgainstSite(kSearch);
+  EXPECT_EQ(written.code, 0);
+  EXPECT_EQ(written.out, plain.out);
+  EXPECT_EQ(written.err, "");
+  const nlohmann::json products = HistoryJson("")["products"];
+  EXPECT_EQ(products.size(), records);
+  EXPECT_EQ(products[0]["source"], "taobao");
+  EXPECT_EQ(products[0]["seen"], 1);
+
+  std::ofstream(folder_ + "/plain") << "x";
+  const std::vector<std::string> unwritable = {
+      folder_ + "/plain/h.sqlite3",  // the folder is a file
+      history_,                      // a damaged file: moved aside, the write goes on
+  };
+  WriteFile(history_, std::string(4096, 'x'));
+  for (const std::string& path : unwritable) {
+    SCOPED_TRACE(path);
+    UseHistory(path);
+    const CliRun run = RunAgainstSite(kSearch);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_TRUE(run.err.starts_with("corvane-cli: warning: ")) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+  }
+  EXPECT_EQ(HistoryJson("")["products"].size(), records);  // the new file holds the last search
+}
+
+TEST_F(HistoryCliTest, HistoryListsTheProductsInEveryFormat) {
+  ASSERT_EQ(RunAgainstSite(kSearch).code, 0);
+  ASSERT_EQ(RunAgainstSite(kSearch).code, 0);
+  const nlohmann::json all = HistoryJson("")["products"];
+  ASSERT_FALSE(all.empty());
+  const std::string id = all[0]["id"];
+  const std::string name = all[0]["name"];
+  ASSERT_FALSE(id.empty());
+
+  const nlohmann::json one = HistoryJson(id)["products"];
+  ASSERT_EQ(one.size(), 1u);
+  const nlohmann::json& product = one[0];
+  for (const char* key : {"id", "name", "source", "seen", "first_seen", "last_seen", "lowest",
+                          "highest", "latest", "prices"}) {
+    EXPECT_TRUE(product.contains(key)) << key;
+  }
+  EXPECT_EQ(product["seen"], 2);
+  ASSERT_EQ(product["prices"].size(), 2u);
+  EXPECT_LE(product["prices"][0]["time"].get<std::string>(),
+            product["prices"][1]["time"].get<std::string>());
+  EXPECT_EQ(product["lowest"], product["prices"][0]["price"]);
+  EXPECT_EQ(HistoryJson(name)["products"].size(), 1u);
+
+  const std::string header =
+      "id\tname\tsource\tseen\tfirst_seen\tlast_seen\tlowest\thighest\tlatest";
+  const CliRun tsv = RunWithSettings({"history", id, "--format", "tsv"});
+  EXPECT_EQ(tsv.code, 0);
+  EXPECT_TRUE(tsv.out.starts_with(header + "\n" + id + "\t" + name + "\ttaobao\t2\t")) << tsv.out;
+  const CliRun csv = RunWithSettings({"history", id, "--format", "csv"});
+  EXPECT_TRUE(csv.out.starts_with(
+      "id,name,source,seen,first_seen,last_seen,lowest,highest,latest\r\n" + id + ","))
+      << csv.out;
+  const CliRun table = RunWithSettings({"history", id});
+  EXPECT_TRUE(table.out.starts_with("id ")) << table.out;
+  EXPECT_NE(table.out.find(name), std::string::npos);
+  EXPECT_EQ(Lines(table.out), 2u);
+
+  const nlohmann::json nothing = HistoryJson("no such product");
+  EXPECT_EQ(nothing, nlohmann::json::parse(R"({"products":[]})"));
+}
+
+TEST_F(HistoryCliTest, HistoryOptionsAreChecked) {
+  for (const std::string days : {"0", "x", "-1", "99999999"}) {
+    const CliRun run = RunWithSettings({"history", "cup", "--days", days});
+    EXPECT_EQ(run.code, 2) << days;
+    EXPECT_NE(run.err.find("--days"), std::string::npos) << run.err;
+  }
+  const CliRun fresh = RunWithSettings({"history", "cup", "--days", "3"});
+  EXPECT_EQ(fresh.code, 0) << fresh.err;  // no history yet: nothing to list
+  EXPECT_FALSE(std::filesystem::exists(history_));
+}
+
+// Several corvane-cli processes searching at once all get their rows in.
+TEST_F(HistoryCliTest, SearchesRunningAtOnceAllReachTheHistory) {
+  constexpr int kRuns = 4;
+  const std::string base = site_->BaseUrl();
+  std::string script;
+  for (int i = 0; i < kRuns; ++i) {
+    script += std::string(CORVANE_CLI_PATH) + " --config " + settings_ + " --taobao-base " + base +
+              " search taobao x --format json > " + folder_ + "/out" + std::to_string(i) +
+              " 2>&1 &\n";
+  }
+  script += "wait\n";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  std::size_t records = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string out = ReadFile(folder_ + "/out" + std::to_string(i));
+    records += nlohmann::json::parse(out)["count"].get<std::size_t>();  // no warning either
+  }
+  std::size_t seen = 0;
+  const nlohmann::json history = HistoryJson("");
+  for (const auto& product : history["products"]) seen += product["seen"].get<std::size_t>();
+  EXPECT_EQ(seen, records);
+  EXPECT_GT(records, 0u);
+}
+
+TEST(PriceLine, EachPriceIsABlockAsHighAsItsPlace) {
+  EXPECT_EQ(PriceLine({}), "");
+  EXPECT_EQ(PriceLine({5, 5}), "\u2584\u2584");
+  EXPECT_EQ(PriceLine({1, 8, 4.5}), "\u2581\u2588\u2585");
+  // The newest kPriceLinePoints only.
+  std::vector<double> many(40, 1.0);
+  many.back() = 2.0;
+  std::string expected;
+  for (std::size_t i = 1; i < kPriceLinePoints; ++i) expected += "\u2581";
+  EXPECT_EQ(PriceLine(many), expected + "\u2588");
+}
+
+}  // namespace
+}  // namespace corvane::cli_testing
