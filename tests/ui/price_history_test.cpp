@@ -81,17 +81,23 @@ TEST_F(PriceHistoryTest, EverySearchWindowRecordsWhatItShows) {
   const Case cases[] = {{WindowId::kTaobao, "taobao"},
                         {WindowId::kCoupon1, "keyword"},
                         {WindowId::kCoupon2, "listing"}};
-  std::size_t products = 0;
+  // The coupon sources list products of the product search too: a product seen by two windows is
+  // one product seen twice, so the sightings are counted.
+  const auto sightings = [this] {
+    int seen = 0;
+    for (const ProductHistory& product : Products()) seen += product.seen;
+    return seen;
+  };
+  int shown_so_far = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     SearchWindow* window = SearchIn(c.id);
     ASSERT_NE(window, nullptr);
     const int shown = window->findChild<ResultGrid*>()->RecordCount();
     ASSERT_GT(shown, 0);
-    products += static_cast<std::size_t>(shown);
-    ASSERT_TRUE(WaitFor([&] { return Products().size() == products; })) << Products().size();
+    shown_so_far += shown;
+    ASSERT_TRUE(WaitFor([&] { return sightings() == shown_so_far; })) << sightings();
     EXPECT_EQ(Products().front().source, c.source);
-    EXPECT_EQ(Products().front().seen, 1);
   }
 }
 
