@@ -10,7 +10,6 @@
 #include <string>
 
 #include "gui_driver.h"
-#include "ui/gui_process.h"
 #include "ui/search_band_units.h"
 
 namespace corvane {
@@ -86,13 +85,7 @@ int BigPage(const std::string& base) {
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  corvane::PrepareGuiProcess();
-  QApplication app(argc, argv);
-  corvane::PrepareGuiApplication();
-  const QStringList args = QApplication::arguments();
-  if (args.size() != 2) {
-    std::fputs("usage: corvane_bench_gui_big_page BASE\n", stderr);
-    return 2;
-  }
-  return corvane::BigPage(args[1].toStdString());
+  return corvane::bench::RunMeasure(
+      argc, argv, 1, 1, "corvane_bench_gui_big_page BASE",
+      [](const QStringList& args) { return corvane::BigPage(args[0].toStdString()); });
 }

@@ -25,6 +25,7 @@
 #include "net/transfer_engine.h"
 #include "ui/app_context.h"
 #include "ui/grid/result_grid.h"
+#include "ui/gui_process.h"
 #include "ui/picture_loader.h"
 #include "ui/search_band_units.h"
 #include "ui/taobao_units.h"
@@ -183,6 +184,22 @@ inline bool LookUpsEnded(TaobaoWindow* window) {
   return window->Unit<QLabel>(band_units::kStatus)
       ->text()
       .startsWith(QStringLiteral("全部商品优惠券查询完成"));
+}
+
+// The main of a window measure: sets the process up as the desktop program does, checks that
+// the arguments after the program's name number from `least` to `most` (else prints `usage` and
+// returns 2) and returns what `measure` returns for them.
+inline int RunMeasure(int argc, char** argv, qsizetype least, qsizetype most, const char* usage,
+                      const std::function<int(const QStringList&)>& measure) {
+  PrepareGuiProcess();
+  QApplication app(argc, argv);
+  PrepareGuiApplication();
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() < least || args.size() > most) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return 2;
+  }
+  return measure(args);
 }
 
 }  // namespace corvane::bench

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "gui_driver.h"
-#include "ui/gui_process.h"
 #include "ui/search_band_units.h"
 
 namespace corvane {
@@ -59,13 +58,7 @@ int FiveClicks(const std::string& base) {
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  corvane::PrepareGuiProcess();
-  QApplication app(argc, argv);
-  corvane::PrepareGuiApplication();
-  const QStringList args = QApplication::arguments();
-  if (args.size() != 2) {
-    std::fputs("usage: corvane_bench_gui_five_clicks BASE\n", stderr);
-    return 2;
-  }
-  return corvane::FiveClicks(args[1].toStdString());
+  return corvane::bench::RunMeasure(
+      argc, argv, 1, 1, "corvane_bench_gui_five_clicks BASE",
+      [](const QStringList& args) { return corvane::FiveClicks(args[0].toStdString()); });
 }

@@ -17,7 +17,6 @@
 #include "net/fetch.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
-#include "ui/gui_process.h"
 #include "ui/search_band_units.h"
 
 namespace corvane {
@@ -115,17 +114,12 @@ int Memory(const std::string& base) {
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  corvane::PrepareGuiProcess();
-  QApplication app(argc, argv);
-  corvane::PrepareGuiApplication();
-  const QStringList args = QApplication::arguments();
-  if (args.size() != 3) {
-    std::fputs("usage: corvane_bench_gui_measures flow|memory BASE\n", stderr);
+  constexpr const char* kUsage = "corvane_bench_gui_measures flow|memory BASE";
+  return corvane::bench::RunMeasure(argc, argv, 2, 2, kUsage, [](const QStringList& args) {
+    const std::string base = args[1].toStdString();
+    if (args[0] == QStringLiteral("flow")) return corvane::Flow(base);
+    if (args[0] == QStringLiteral("memory")) return corvane::Memory(base);
+    std::fprintf(stderr, "usage: %s\n", kUsage);
     return 2;
-  }
-  const std::string base = args[2].toStdString();
-  if (args[1] == QStringLiteral("flow")) return corvane::Flow(base);
-  if (args[1] == QStringLiteral("memory")) return corvane::Memory(base);
-  std::fputs("usage: corvane_bench_gui_measures flow|memory BASE\n", stderr);
-  return 2;
+  });
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "gui_driver.h"
-#include "ui/gui_process.h"
 #include "ui/search_band_units.h"
 
 namespace corvane {
@@ -59,14 +58,10 @@ int SecureFlow(const std::string& base, const std::string& ca_file) {
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  corvane::PrepareGuiProcess();
-  QApplication app(argc, argv);
-  corvane::PrepareGuiApplication();
-  const QStringList args = QApplication::arguments();
-  if (args.size() != 2 && args.size() != 3) {
-    std::fputs("usage: corvane_bench_gui_secure_flow BASE [CA_FILE]\n", stderr);
-    return 2;
-  }
-  return corvane::SecureFlow(args[1].toStdString(),
-                             args.size() == 3 ? args[2].toStdString() : std::string());
+  return corvane::bench::RunMeasure(
+      argc, argv, 1, 2, "corvane_bench_gui_secure_flow BASE [CA_FILE]",
+      [](const QStringList& args) {
+        return corvane::SecureFlow(args[0].toStdString(),
+                                   args.size() == 2 ? args[1].toStdString() : std::string());
+      });
 }
