@@ -1,7 +1,6 @@
 // history TEXT [--days N]: what the price history holds on the products a text names.
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 
@@ -15,20 +14,6 @@ namespace corvane {
 namespace {
 
 constexpr int kMaxDays = 36500;
-
-std::optional<std::optional<int>> DaysOption(const CliContext& ctx) {
-  if (!ctx.args.Has("--days")) return std::optional<int>();
-  const std::string text = ctx.args.Value("--days");
-  int days = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), days);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || days < 1 ||
-      days > kMaxDays) {
-    ctx.UsageError("--days must be a whole number from 1 to " + std::to_string(kMaxDays) +
-                   ", not \"" + text + "\"");
-    return std::nullopt;
-  }
-  return std::optional<int>(days);
-}
 
 // A price with two decimals; empty when there is none.
 std::string PriceText(std::optional<double> price) {
@@ -104,15 +89,18 @@ void WriteProducts(const CliContext& ctx, const std::vector<ProductHistory>& pro
 int RunHistory(CliContext& ctx) {
   auto format = ctx.Format();
   if (!format) return kExitUsage;
-  auto days = DaysOption(ctx);
-  if (!days) return kExitUsage;
+  std::optional<int> days;  // every sighting when --days is absent
+  if (ctx.args.Has("--days")) {
+    days = ctx.WholeNumber("--days", "", 1, kMaxDays);
+    if (!days) return kExitUsage;
+  }
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   const std::string path = HistoryPath(ctx.config.history);
   if (path.empty()) {
     return ctx.Fail("no data folder is known for the price history: set history/path", kExitUsage);
   }
   const HistoryQuery query =
-      QueryHistory(path, ctx.Word(0), *days, std::chrono::system_clock::now());
+      QueryHistory(path, ctx.Word(0), days, std::chrono::system_clock::now());
   if (!query.error.empty()) return ctx.Fail(query.error);
   WriteProducts(ctx, query.products, *format);
   return kExitOk;
