@@ -156,12 +156,12 @@ void WritePages(const fs::path& dir) {
 
   const fs::path patterns = dir / "patterns";
   fs::create_directories(patterns);
-  WriteFile(patterns / "taobao", GbkToUtf8(GbkView(TaobaoItemPattern())));
-  WriteFile(patterns / "listing", GbkToUtf8(GbkView(ListingItemPattern())));
-  WriteFile(patterns / "keyword", GbkToUtf8(GbkView(KeywordSearchItemPattern())));
-  WriteFile(patterns / "quick", GbkToUtf8(GbkView(QuickQueryPattern())));
-  WriteFile(patterns / "listing_pages", GbkToUtf8(GbkView(ListingPagePattern())));
-  WriteFile(patterns / "keyword_pages", GbkToUtf8(GbkView(KeywordSearchPagePattern())));
+  WriteFile(patterns / "taobao", TaobaoItemPattern());
+  WriteFile(patterns / "listing", ListingItemPattern());
+  WriteFile(patterns / "keyword", KeywordSearchItemPattern());
+  WriteFile(patterns / "quick", QuickQueryPattern());
+  WriteFile(patterns / "listing_pages", ListingPagePattern());
+  WriteFile(patterns / "keyword_pages", KeywordSearchPagePattern());
 }
 
 // Records (or page numbers) of `source` in `page`.

@@ -56,9 +56,9 @@ Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, 
 
 const Text& KeywordSearchItemPattern() {
   static const Text pattern = [] {
-    std::string utf8;
-    for (std::string_view piece : kItemPieces) utf8 += piece;
-    return Utf8ToGbk(utf8).bytes();
+    Text text;
+    for (std::string_view piece : kItemPieces) text += piece;
+    return text;
   }();
   return pattern;
 }

@@ -12,7 +12,7 @@ namespace corvane {
 
 // root + "/?m=search&a=index&k=" + encoded keyword + "&p=" + page.
 Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, int page);
-// The one-line item pattern (GBK, 756 bytes) and the page-count pattern (43 characters).
+// The one-line item pattern (UTF-8, 741 characters) and the page-count pattern (43 characters).
 const Text& KeywordSearchItemPattern();
 const Text& KeywordSearchPagePattern();
 // Records and page numbers of a keyword search page (GBK). The picture address and the item path,

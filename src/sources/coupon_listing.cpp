@@ -99,13 +99,13 @@ Text ListingAddress(const SourceConfig& config, std::string_view keyword, Listin
 
 const Text& ListingItemPattern() {
   static const Text pattern = [] {
-    std::string utf8;
+    Text text;
     for (const PatternLine& line : kItemLines) {
-      if (!utf8.empty()) utf8 += '\n';
-      utf8.append(static_cast<std::size_t>(line.indent), ' ');
-      utf8 += line.text;
+      if (!text.empty()) text += '\n';
+      text.append(static_cast<std::size_t>(line.indent), ' ');
+      text += line.text;
     }
-    return Utf8ToGbk(utf8).bytes();
+    return text;
   }();
   return pattern;
 }

@@ -21,7 +21,7 @@ std::optional<ListingSort> ListingSortFromWord(std::string_view word);
 // root + "/dtk/?r=l&kw=" + encoded keyword + "&cid=0&s=" + sort word + "&page=" + page.
 Text ListingAddress(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                     int page);
-// The 15-line item pattern (GBK, 862 bytes) and the page-number pattern (11 characters).
+// The 15-line item pattern (UTF-8, 853 characters) and the page-number pattern (11 characters).
 const Text& ListingItemPattern();
 const Text& ListingPagePattern();
 // Records (one per card match, in page order) and page numbers of a listing page (GBK). Picture

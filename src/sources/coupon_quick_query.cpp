@@ -22,11 +22,9 @@ Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword) {
 
 const Text& QuickQueryPattern() {
   static const Text pattern =
-      Utf8ToGbk(
-          R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
-          R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
-          R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~")
-          .bytes();
+      R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
+      R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
+      R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~";
   return pattern;
 }
 

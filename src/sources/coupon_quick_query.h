@@ -19,7 +19,7 @@ struct QuickQueryMatch {
 
 // root + "/?m=q&a=index&k=" + encoded keyword.
 Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
-// The quick query pattern (GBK, 191 bytes).
+// The quick query pattern (UTF-8, 186 characters).
 const Text& QuickQueryPattern();
 // Every match of an answer (GBK), in order, up to kMaxRecordsPerPage of them (the rest of the
 // answer is not read); the link is completed with `root` when it begins with "/". No match:

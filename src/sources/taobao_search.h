@@ -30,7 +30,7 @@ int TaobaoPageValue(int page);
 // base + "/search?q=" + encoded keyword + sort fragment + page value. `keyword` is GBK.
 Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                          int page);
-// The item pattern (GBK, 136 characters).
+// The item pattern (UTF-8, 136 characters).
 const Text& TaobaoItemPattern();
 // The digit pattern "(\d+)": group 1 is a run of decimal digits.
 const Text& DigitPattern();
