@@ -156,16 +156,16 @@ void WritePages(const fs::path& dir) {
 
   const fs::path patterns = dir / "patterns";
   fs::create_directories(patterns);
-  WriteFile(patterns / "taobao", GbkToUtf8(GbkView(TaobaoItemPattern())));
-  WriteFile(patterns / "listing", GbkToUtf8(GbkView(ListingItemPattern())));
-  WriteFile(patterns / "keyword", GbkToUtf8(GbkView(KeywordSearchItemPattern())));
-  WriteFile(patterns / "quick", GbkToUtf8(GbkView(QuickQueryPattern())));
-  WriteFile(patterns / "listing_pages", GbkToUtf8(GbkView(ListingPagePattern())));
-  WriteFile(patterns / "keyword_pages", GbkToUtf8(GbkView(KeywordSearchPagePattern())));
+  WriteFile(patterns / "taobao", TaobaoItemPattern());
+  WriteFile(patterns / "listing", ListingItemPattern());
+  WriteFile(patterns / "keyword", KeywordSearchItemPattern());
+  WriteFile(patterns / "quick", QuickQueryPattern());
+  WriteFile(patterns / "listing_pages", ListingPagePattern());
+  WriteFile(patterns / "keyword_pages", KeywordSearchPagePattern());
 }
 
 // Records (or page numbers) of `source` in `page`.
-size_t ParseAs(std::string_view source, Utf8Page page) {
+size_t ParseAs(std::string_view source, std::string_view page) {
   if (source == "taobao") return ParseTaobaoPage(page).size();
   if (source == "listing") return ParseListingPage(page, kBase).records.size();
   if (source == "keyword") return ParseKeywordSearchPage(page, kBase).records.size();
@@ -178,9 +178,9 @@ size_t ParseAs(std::string_view source, Utf8Page page) {
 // Records (or page numbers) of `source` in the UTF-8 page, from its bytes, as corvane-cli parse
 // reads a page: as it is where it reads back exactly through GBK, else through GBK once.
 size_t Parse(std::string_view source, std::string_view bytes) {
-  if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, Utf8Page{bytes});
+  if (Utf8ReadsBackExactly(bytes)) return ParseAs(source, bytes);
   const std::string page = Utf8ThroughGbk(bytes);
-  return ParseAs(source, Utf8Page{page});
+  return ParseAs(source, page);
 }
 
 // Runs `work` for at least a fifth of a second (at least twice) and prints MB/s and `work`'s

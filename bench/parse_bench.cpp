@@ -44,7 +44,7 @@ void RunParse(benchmark::State& state, const Text& page, Parse parse) {
 }
 
 void BM_ProductSearchGenerated(benchmark::State& state) {
-  const Text page = Utf8ToGbk(TaobaoSearchPage("milk", "default", 1, kBase)).bytes();
+  const Text page = Utf8ThroughGbk(TaobaoSearchPage("milk", "default", 1, kBase));
   RunParse(state, page, [](const Text& p) { return ParseTaobaoPage(p).size(); });
 }
 
@@ -52,24 +52,24 @@ void BM_ProductSearchCorpus(benchmark::State& state) {
   static const char* const kFiles[] = {"05-mehaei-2018-07-nanzhuang-page-html.txt",
                                        "06-p3ws-2018-07-ipad-rendered-page-html.txt",
                                        "09-weipy-2021-04-cha-page49-html.txt"};
-  const Text page = Utf8ToGbk(ReadCorpus(kFiles[state.range(0)])).bytes();
+  const Text page = Utf8ThroughGbk(ReadCorpus(kFiles[state.range(0)]));
   state.SetLabel(kFiles[state.range(0)]);
   RunParse(state, page, [](const Text& p) { return ParseTaobaoPage(p).size(); });
 }
 
 void BM_Listing(benchmark::State& state) {
-  const Text page = Utf8ToGbk(ListingPage("milk", "sell", 1, kBase)).bytes();
+  const Text page = Utf8ThroughGbk(ListingPage("milk", "sell", 1, kBase));
   RunParse(state, page, [](const Text& p) { return ParseListingPage(p, kBase).records.size(); });
 }
 
 void BM_KeywordSearch(benchmark::State& state) {
-  const Text page = Utf8ToGbk(KeywordSearchPage("milk", 1, kBase)).bytes();
+  const Text page = Utf8ThroughGbk(KeywordSearchPage("milk", 1, kBase));
   RunParse(state, page,
            [](const Text& p) { return ParseKeywordSearchPage(p, kBase).records.size(); });
 }
 
 void BM_QuickQuery(benchmark::State& state) {
-  const Text page = Utf8ToGbk(QuickQueryPage("milk", kBase)).bytes();
+  const Text page = Utf8ThroughGbk(QuickQueryPage("milk", kBase));
   RunParse(state, page, [](const Text& p) { return ParseQuickQuery(p, kBase).size(); });
 }
 

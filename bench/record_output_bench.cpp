@@ -35,7 +35,7 @@ SearchResult FullResult() {
   for (int round = 0; round < 3; ++round) {
     for (int p = 1; p <= 5; ++p) pages += ListingPage("milk", "sell", p, "http://127.0.0.1", 5);
   }
-  return ParseListingPage(Utf8Page{pages}, "http://127.0.0.1");
+  return ParseListingPage(pages, "http://127.0.0.1");
 }
 
 void BM_WriteRecords(benchmark::State& state) {

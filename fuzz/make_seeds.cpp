@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       &corvane::QuickQueryPattern()};
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Write(out / "any_pattern", "program-" + std::to_string(i),
-          std::string("\x00<$1>\0", 6) + *patterns[i]);
+          std::string("\x00<$1>\0", 6) + corvane::Utf8ToGbk(*patterns[i]).bytes());
     Write(out / "pattern_engines", "program-" + std::to_string(i),
           std::string("\x00", 1) + *patterns[i] + std::string("\0", 1) +
               corvane::Utf8ToGbk(pages[i % 4].second.substr(0, 4096)).bytes());

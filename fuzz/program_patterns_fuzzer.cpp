@@ -1,9 +1,12 @@
 // Each of the program's patterns over an arbitrary subject (with every switch combination the
 // first byte picks), then a replacement with an arbitrary replacement text.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "program_patterns.h"
 #include "regex_checks.h"
+#include "text/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& kPatterns = corvane::fuzz::ProgramPatterns();
@@ -14,9 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ignore_case = switches & 1;
   const bool multi_line = switches & 2;
   const bool global = !(switches & 4);
-  for (const corvane::Text* pattern : kPatterns) {
+  // RegexObject reads its patterns in GBK; the program's patterns are UTF-8.
+  static const std::vector<std::string> kGbkPatterns = [&kPatterns] {
+    std::vector<std::string> gbk;
+    for (const corvane::Text* pattern : kPatterns)
+      gbk.push_back(corvane::Utf8ToGbk(*pattern).bytes());
+    return gbk;
+  }();
+  for (const std::string& pattern : kGbkPatterns) {
     corvane::RegexObject regex;
-    corvane::fuzz::Require(regex.RunPattern(*pattern, subject, ignore_case, multi_line, global),
+    corvane::fuzz::Require(regex.RunPattern(pattern, subject, ignore_case, multi_line, global),
                            "the program's patterns compile");
     corvane::fuzz::CheckMatches(regex, subject, global);
     if (switches & 8) (void)regex.ReplaceMatches(subject, replacement);

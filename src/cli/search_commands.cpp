@@ -128,8 +128,8 @@ int RunQuick(CliContext& ctx) {
 namespace {
 
 // Parses `page` as `source` (checked beforehand) and writes what it gives.
-int WriteParsed(CliContext& ctx, std::string_view source, Utf8Page page, std::string_view root,
-                OutputFormat format) {
+int WriteParsed(CliContext& ctx, std::string_view source, std::string_view page,
+                std::string_view root, OutputFormat format) {
   if (source == "quick") {
     WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format);
     return kExitOk;
@@ -181,7 +181,7 @@ int RunParse(CliContext& ctx) {
     Utf8ThroughGbkInPlace(page);
   }
   bytes.reset();  // the page's bytes are no longer needed
-  return WriteParsed(ctx, source, Utf8Page{page}, root, *format);
+  return WriteParsed(ctx, source, page, root, *format);
 }
 
 }  // namespace corvane

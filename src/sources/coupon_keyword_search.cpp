@@ -56,9 +56,9 @@ Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, 
 
 const Text& KeywordSearchItemPattern() {
   static const Text pattern = [] {
-    std::string utf8;
-    for (std::string_view piece : kItemPieces) utf8 += piece;
-    return Utf8ToGbk(utf8).bytes();
+    Text text;
+    for (std::string_view piece : kItemPieces) text += piece;
+    return text;
   }();
   return pattern;
 }
@@ -68,11 +68,9 @@ const Text& KeywordSearchPagePattern() {
   return pattern;
 }
 
-namespace {
+namespace {}  // namespace
 
-// `Page` is a GBK page (std::string_view) or a Utf8Page.
-template <typename Page>
-SearchResult ParseKeyword(Page page, std::string_view root) {
+SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
   SearchResult result;
   ForEachItemMatch(KeywordSearchItemPattern(), page, kCardStart, [&](const MatchView& match) {
     if (!RoomForRecord(result)) return false;
@@ -91,20 +89,10 @@ SearchResult ParseKeyword(Page page, std::string_view root) {
   return result;
 }
 
-}  // namespace
-
-SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
-  return ParseKeyword(page, root);
-}
-
-SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root) {
-  return ParseKeyword(page, root);
-}
-
 SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
                                            int page) {
   return {KeywordSearchAddress(config, keyword, page), RequestOptions(config),
-          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
+          [root = config.coupon_root](std::string_view text, SearchResult& result) {
             result = ParseKeywordSearchPage(text, root);
           }};
 }

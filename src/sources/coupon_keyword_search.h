@@ -12,18 +12,16 @@ namespace corvane {
 
 // root + "/?m=search&a=index&k=" + encoded keyword + "&p=" + page.
 Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, int page);
-// The one-line item pattern (GBK, 756 bytes) and the page-count pattern (43 characters).
+// The one-line item pattern (UTF-8, 741 characters) and the page-count pattern (43 characters).
 const Text& KeywordSearchItemPattern();
 const Text& KeywordSearchPagePattern();
-// Records and page numbers of a keyword search page (GBK). The picture address and the item path,
+// Records and page numbers of a keyword search page (UTF-8). The picture address and the item path,
 // completed with `root` (CompleteAddress: anything but http(s) is left empty), are the picture
 // and the original URL; the "price-current" figure is the price after coupon; the card's
 // "/quan/jump/id/N.html" link, completed with `root`, is the coupon URL. A page without cards
 // gives no records and no pages. At most kMaxRecordsPerPage records are kept (`truncated` tells
 // when the page held more); the page links are all read.
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root);
-// The same for a page in UTF-8 that reads back exactly through GBK.
-SearchResult ParseKeywordSearchPage(Utf8Page page, std::string_view root);
 // The request for one page: its address, the options and ParseKeywordSearchPage.
 SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
                                            int page);

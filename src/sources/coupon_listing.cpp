@@ -99,13 +99,13 @@ Text ListingAddress(const SourceConfig& config, std::string_view keyword, Listin
 
 const Text& ListingItemPattern() {
   static const Text pattern = [] {
-    std::string utf8;
+    Text text;
     for (const PatternLine& line : kItemLines) {
-      if (!utf8.empty()) utf8 += '\n';
-      utf8.append(static_cast<std::size_t>(line.indent), ' ');
-      utf8 += line.text;
+      if (!text.empty()) text += '\n';
+      text.append(static_cast<std::size_t>(line.indent), ' ');
+      text += line.text;
     }
-    return Utf8ToGbk(utf8).bytes();
+    return text;
   }();
   return pattern;
 }
@@ -116,15 +116,8 @@ const Text& ListingPagePattern() {
 }
 
 SearchResult ParseListingPage(std::string_view page, std::string_view root) {
-  // Both patterns read the whole page: it is converted for the engines once.
-  const std::string utf8 = GbkToUtf8(GbkView(page));
-  return ParseListingPage(Utf8Page{utf8}, root);
-}
-
-SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
   SearchResult result;
-  const std::string_view utf8 = page.text;
-  PatternRunner(ListingItemPattern()).ForEachMatchInUtf8(utf8, [&](const MatchView& match) {
+  PatternRunner(ListingItemPattern()).ForEachMatch(page, [&](const MatchView& match) {
     if (!RoomForRecord(result)) return false;
     ProductRecord& record = result.records.emplace_back();
     record[Field::kImageUrl] = CompleteAddress(match.GroupText(1), root);
@@ -136,14 +129,14 @@ SearchResult ParseListingPage(Utf8Page page, std::string_view root) {
     record[Field::kOriginalPrice] = OldPrice(match.Whole());
     return true;
   });
-  result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAllInUtf8(utf8));
+  result.pages = PageNumbersOf(PatternRunner(ListingPagePattern()).FindAll(page));
   return result;
 }
 
 SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
                                            ListingSort sort, int page) {
   return {ListingAddress(config, keyword, sort, page), RequestOptions(config),
-          [root = config.coupon_root](Utf8Page text, SearchResult& result) {
+          [root = config.coupon_root](std::string_view text, SearchResult& result) {
             result = ParseListingPage(text, root);
           }};
 }

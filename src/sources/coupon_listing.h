@@ -21,17 +21,15 @@ std::optional<ListingSort> ListingSortFromWord(std::string_view word);
 // root + "/dtk/?r=l&kw=" + encoded keyword + "&cid=0&s=" + sort word + "&page=" + page.
 Text ListingAddress(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                     int page);
-// The 15-line item pattern (GBK, 862 bytes) and the page-number pattern (11 characters).
+// The 15-line item pattern (UTF-8, 853 characters) and the page-number pattern (11 characters).
 const Text& ListingItemPattern();
 const Text& ListingPagePattern();
-// Records (one per card match, in page order) and page numbers of a listing page (GBK). Picture
+// Records (one per card match, in page order) and page numbers of a listing page (UTF-8). Picture
 // and title-link addresses are completed ("//" gets "https:", "/" gets `root`); the title link is
 // the original URL, and the original price is read from the card's old-price line. The coupon URL
 // stays empty. A page without cards gives no records and no pages. At most kMaxRecordsPerPage
 // records are kept (`truncated` tells when the page held more); the page links are all read.
 SearchResult ParseListingPage(std::string_view page, std::string_view root);
-// The same for a page in UTF-8 that reads back exactly through GBK.
-SearchResult ParseListingPage(Utf8Page page, std::string_view root);
 // The request for one page: its address, the options and ParseListingPage.
 SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
                                            ListingSort sort, int page);

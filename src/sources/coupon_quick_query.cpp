@@ -22,11 +22,9 @@ Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword) {
 
 const Text& QuickQueryPattern() {
   static const Text pattern =
-      Utf8ToGbk(
-          R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
-          R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
-          R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~")
-          .bytes();
+      R"~(</div><dl class="q-ret-meta"><dt><a href="(.+?)" title=".+?" target="_blank">.+?</a></dt>)~"
+      R"~(<dd class="q-meta-1"><del>￥(.+?)</del></dd>)~"
+      R"~(<dd class="q-meta-2">券后价 <strong>￥      (.+?)</strong>)~";
   return pattern;
 }
 
@@ -35,9 +33,9 @@ namespace {
 // The text every match begins with: the closing tag in front of a result's title.
 constexpr std::string_view kResultStart = R"(</div><dl class="q-ret-meta">)";
 
-// The results of a quick query answer (`Page`: GBK, std::string_view, or a Utf8Page), in order.
-template <typename Page>
-std::vector<QuickQueryMatch> ParseAnswer(Page answer, std::string_view root) {
+}  // namespace
+
+std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
   std::vector<QuickQueryMatch> matches;
   ForEachItemMatch(QuickQueryPattern(), answer, kResultStart, [&](const MatchView& match) {
     // The figure stands right after the six spaces; a seventh space would be taken into the lazy
@@ -50,20 +48,10 @@ std::vector<QuickQueryMatch> ParseAnswer(Page answer, std::string_view root) {
   return matches;
 }
 
-}  // namespace
-
-std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
-  return ParseAnswer(answer, root);
-}
-
-std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view root) {
-  return ParseAnswer(answer, root);
-}
-
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
                                                   std::string_view keyword) {
   return {QuickQueryAddress(config, keyword), RequestOptions(config),
-          [root = config.coupon_root](Utf8Page text, QuickQueryResult& result) {
+          [root = config.coupon_root](std::string_view text, QuickQueryResult& result) {
             result.matches = ParseQuickQuery(text, root);
           }};
 }

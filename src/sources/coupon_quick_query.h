@@ -19,14 +19,12 @@ struct QuickQueryMatch {
 
 // root + "/?m=q&a=index&k=" + encoded keyword.
 Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
-// The quick query pattern (GBK, 191 bytes).
+// The quick query pattern (UTF-8, 186 characters).
 const Text& QuickQueryPattern();
-// Every match of an answer (GBK), in order, up to kMaxRecordsPerPage of them (the rest of the
+// Every match of an answer (UTF-8), in order, up to kMaxRecordsPerPage of them (the rest of the
 // answer is not read); the link is completed with `root` when it begins with "/". No match:
 // empty.
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root);
-// The same for an answer in UTF-8 that reads back exactly through GBK.
-std::vector<QuickQueryMatch> ParseQuickQuery(Utf8Page answer, std::string_view root);
 struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;

@@ -108,27 +108,7 @@ void PatternRunner::AppendAll(std::string_view subject, std::vector<PatternMatch
   ForEachMatch(subject, [&matches](const MatchView& view) { return AppendMatch(view, matches); });
 }
 
-std::vector<PatternMatch> PatternRunner::FindAllInUtf8(std::string_view utf8_subject) {
-  std::vector<PatternMatch> matches;
-  AppendAllInUtf8(utf8_subject, matches);
-  return matches;
-}
-
-void PatternRunner::AppendAllInUtf8(std::string_view utf8_subject,
-                                    std::vector<PatternMatch>& matches) {
-  ForEachMatchInUtf8(utf8_subject,
-                     [&matches](const MatchView& view) { return AppendMatch(view, matches); });
-}
-
-bool PatternRunner::ForEachMatch(std::string_view subject, const MatchHandler& on_match) {
-  if (!engine_) return true;
-  utf8_.clear();
-  AppendGbkAsUtf8(subject, utf8_);
-  return ForEachMatchInUtf8(utf8_, on_match);
-}
-
-bool PatternRunner::ForEachMatchInUtf8(std::string_view utf8_subject,
-                                       const MatchHandler& on_match) {
+bool PatternRunner::ForEachMatch(std::string_view utf8_subject, const MatchHandler& on_match) {
   if (!engine_) return true;
   bool wants_more = true;
   search_->ForEachMatchWhile(utf8_subject, [&](const std::vector<Span>& spans) {
@@ -140,63 +120,32 @@ bool PatternRunner::ForEachMatchInUtf8(std::string_view utf8_subject,
 
 namespace {
 
-// Whether `pos` of the GBK `page` starts a character. A byte below 0x81 never opens a two-byte
-// character, so what follows it starts one; from there on, a run of bytes from 0x81 up reads as
-// pairs.
-bool AtCharacterBoundary(std::string_view page, std::size_t pos) {
-  std::size_t run_start = pos;
-  while (run_start > 0 && static_cast<unsigned char>(page[run_start - 1]) >= 0x81) --run_start;
-  return (pos - run_start) % 2 == 0;
-}
-
-// Hands on_slice the page cut before every occurrence of `item_start` that at_boundary(page, pos)
-// accepts, in order, until on_slice returns false: the page after the slice it stopped at is not
-// read.
-template <typename AtBoundary, typename OnSlice>
-void ForEachSlice(std::string_view page, std::string_view item_start, AtBoundary at_boundary,
-                  OnSlice on_slice) {
+// Hands on_slice the UTF-8 page cut before every occurrence of `item_start`, in order, until
+// on_slice returns false: the page after the slice it stopped at is not read. In UTF-8 an ASCII
+// text never occurs inside a character, so every occurrence is a cut.
+template <typename OnSlice>
+void ForEachSlice(std::string_view page, std::string_view item_start, OnSlice on_slice) {
   if (item_start.empty()) return;
-  // Occurrences are found with a fast search; each is kept only when it stands at a character
-  // boundary (in GBK the second byte of a two-byte character may look like ASCII). The runs
-  // looked back over lie between occurrences, so the whole page is read about once. Each slice
-  // runs to the next kept occurrence, the last one to the page's end.
+  // Each slice runs to the next occurrence, the last one to the page's end.
   const TextFinder finder(item_start);
   std::size_t start = std::string_view::npos;
-  for (std::size_t found = finder.Find(page); found != std::string_view::npos;) {
-    if (at_boundary(page, found)) {
-      if (start != std::string_view::npos && !on_slice(page.substr(start, found - start))) return;
-      start = found;
-      found = finder.Find(page, found + item_start.size());
-    } else {
-      found = finder.Find(page, found + 1);
-    }
+  for (std::size_t found = finder.Find(page); found != std::string_view::npos;
+       found = finder.Find(page, found + item_start.size())) {
+    if (start != std::string_view::npos && !on_slice(page.substr(start, found - start))) return;
+    start = found;
   }
   if (start != std::string_view::npos) on_slice(page.substr(start));
-}
-
-template <typename AtBoundary>
-std::vector<std::string_view> SlicesAt(std::string_view page, std::string_view item_start,
-                                       AtBoundary at_boundary) {
-  std::vector<std::string_view> slices;
-  ForEachSlice(page, item_start, at_boundary, [&slices](std::string_view slice) {
-    slices.push_back(slice);
-    return true;
-  });
-  return slices;
-}
-
-bool AnyBoundary(std::string_view, std::size_t) {
-  return true;
 }
 
 }  // namespace
 
 std::vector<std::string_view> ItemSlices(std::string_view page, std::string_view item_start) {
-  return SlicesAt(page, item_start, AtCharacterBoundary);
-}
-
-std::vector<std::string_view> ItemSlices(Utf8Page page, std::string_view item_start) {
-  return SlicesAt(page.text, item_start, AnyBoundary);
+  std::vector<std::string_view> slices;
+  ForEachSlice(page, item_start, [&slices](std::string_view slice) {
+    slices.push_back(slice);
+    return true;
+  });
+  return slices;
 }
 
 std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_view page,
@@ -207,34 +156,15 @@ std::vector<PatternMatch> FindItemMatches(std::string_view pattern, std::string_
   return matches;
 }
 
-std::vector<PatternMatch> FindItemMatches(std::string_view pattern, Utf8Page page,
-                                          std::string_view item_start) {
-  std::vector<PatternMatch> matches;
-  ForEachItemMatch(pattern, page, item_start,
-                   [&matches](const MatchView& view) { return AppendMatch(view, matches); });
-  return matches;
-}
-
 void ForEachItemMatch(std::string_view pattern, std::string_view page, std::string_view item_start,
                       const MatchHandler& on_match) {
   PatternRunner runner(pattern);
-  ForEachSlice(page, item_start, AtCharacterBoundary,
+  ForEachSlice(page, item_start,
                [&](std::string_view slice) { return runner.ForEachMatch(slice, on_match); });
-}
-
-void ForEachItemMatch(std::string_view pattern, Utf8Page page, std::string_view item_start,
-                      const MatchHandler& on_match) {
-  PatternRunner runner(pattern);
-  ForEachSlice(page.text, item_start, AnyBoundary,
-               [&](std::string_view slice) { return runner.ForEachMatchInUtf8(slice, on_match); });
 }
 
 std::vector<int> CollectPageNumbers(std::string_view pattern, std::string_view page) {
   return PageNumbersOf(FindAllMatches(pattern, page));
-}
-
-std::vector<int> CollectPageNumbers(std::string_view pattern, Utf8Page page) {
-  return PageNumbersOf(PatternRunner(pattern).FindAllInUtf8(page.text));
 }
 
 std::vector<int> PageNumbersOf(const std::vector<PatternMatch>& matches) {

@@ -26,7 +26,7 @@ struct SourceRequest {
   FetchOptions options;
   // Fills a default Result from the answer's page (UTF-8, as DecodePage gives it); the body of
   // an error answer is read like any other.
-  std::function<void(Utf8Page page, Result& result)> parse;
+  std::function<void(std::string_view page, Result& result)> parse;
 };
 
 // The result for a request that must not be sent (an address over kMaxRequestAddressBytes:
@@ -49,7 +49,7 @@ Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetch
     result.error = fetched.error;
   } else {
     const std::string page = DecodePage(fetched.content_type, fetched.body);
-    request.parse(Utf8Page{page}, result);
+    request.parse(page, result);
   }
   result.http_status = static_cast<int>(fetched.status);
   return result;

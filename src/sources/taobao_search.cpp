@@ -72,9 +72,8 @@ bool MembersAdjacent(std::string_view match) {
 }
 
 // The records of the item pattern's matches whose members stand next to each other, in order, up
-// to kMaxRecordsPerPage of them. `Page` is a GBK page (std::string_view) or a Utf8Page.
-template <typename Page>
-SearchResult RecordsOf(Page page) {
+// to kMaxRecordsPerPage of them, from the UTF-8 `page`.
+SearchResult RecordsOf(std::string_view page) {
   SearchResult result;
   Text whole;
   ForEachItemMatch(TaobaoItemPattern(), page, kItemStart, [&](const MatchView& match) {
@@ -153,22 +152,15 @@ SearchResult ParseTaobaoPageResult(std::string_view page) {
   return RecordsOf(page);
 }
 
-SearchResult ParseTaobaoPageResult(Utf8Page page) {
-  return RecordsOf(page);
-}
-
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
-  return RecordsOf(page).records;
-}
-
-std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page) {
   return RecordsOf(page).records;
 }
 
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page) {
-  return {TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
-          [](Utf8Page text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
+  return {
+      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
+      [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
 }
 
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

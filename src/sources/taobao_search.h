@@ -30,22 +30,19 @@ int TaobaoPageValue(int page);
 // base + "/search?q=" + encoded keyword + sort fragment + page value. `keyword` is GBK.
 Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                          int page);
-// The item pattern (GBK, 136 characters).
+// The item pattern (UTF-8, 136 characters).
 const Text& TaobaoItemPattern();
 // The digit pattern "(\d+)": group 1 is a run of decimal digits.
 const Text& DigitPattern();
-// One record per match of the item pattern in `page` (GBK), in match order. Captures have their
+// One record per match of the item pattern in `page` (UTF-8), in match order. Captures have their
 // escapes decoded (DecodeJsonCapture); picture and product addresses that begin with "//" get
 // "https:" in front, and an address that is then no http(s) address is left empty
 // (CompleteAddress). No match: no records. At most kMaxRecordsPerPage records are kept: once
 // the page shows one more, `truncated` is set and the rest of the page is not read. The product
 // search has no page links: `pages` stays empty.
 SearchResult ParseTaobaoPageResult(std::string_view page);
-// The same for a page in UTF-8 that reads back exactly through GBK.
-SearchResult ParseTaobaoPageResult(Utf8Page page);
 // The records of ParseTaobaoPageResult.
 std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
-std::vector<ProductRecord> ParseTaobaoPage(Utf8Page page);
 // The request for one page of the search: its address, the options and ParseTaobaoPage.
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "text/codepage.h"
+#include "text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -28,13 +29,13 @@ class EngineCache {
   using EnginePtr = std::shared_ptr<const RegexObject::Engine>;
 
   template <typename Make>
-  EnginePtr Get(std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global,
+  EnginePtr Get(std::string_view utf8_pattern, bool ignore_case, bool multi_line, bool global,
                 Make make) {
-    if (EnginePtr kept = Find(gbk_pattern, ignore_case, multi_line, global)) return kept;
+    if (EnginePtr kept = Find(utf8_pattern, ignore_case, multi_line, global)) return kept;
     // Threads that miss at once (the look-ups of a page, parsing their answers together) would
     // each compile the same pattern; one compiles, and the others take its engine.
     const std::lock_guard compiling(compile_mutex_);
-    if (EnginePtr kept = Find(gbk_pattern, ignore_case, multi_line, global)) return kept;
+    if (EnginePtr kept = Find(utf8_pattern, ignore_case, multi_line, global)) return kept;
     EnginePtr engine = make();
     if (!engine) return engine;
     const std::lock_guard lock(mutex_);
@@ -45,10 +46,10 @@ class EngineCache {
 
  private:
   // The kept engine for the pattern, made the most recent; nullptr when none is kept.
-  EnginePtr Find(std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global) {
+  EnginePtr Find(std::string_view utf8_pattern, bool ignore_case, bool multi_line, bool global) {
     const std::lock_guard lock(mutex_);
     for (auto it = engines_.begin(); it != engines_.end(); ++it) {
-      if ((*it)->CompiledFrom(gbk_pattern, ignore_case, multi_line, global)) {
+      if ((*it)->CompiledFrom(utf8_pattern, ignore_case, multi_line, global)) {
         std::rotate(engines_.begin(), it, it + 1);  // most recent first
         return engines_.front();
       }
@@ -65,28 +66,22 @@ class EngineCache {
 }  // namespace
 
 std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::Compile(
-    std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global) {
+    std::string_view utf8_pattern, bool ignore_case, bool multi_line, bool global) {
   static EngineCache cache;
-  return cache.Get(gbk_pattern, ignore_case, multi_line, global,
-                   [&] { return CompileNew(gbk_pattern, ignore_case, multi_line, global); });
+  return cache.Get(utf8_pattern, ignore_case, multi_line, global,
+                   [&] { return CompileNew(utf8_pattern, ignore_case, multi_line, global); });
 }
 
 std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::CompileNew(
-    std::string_view gbk_pattern, bool ignore_case, bool multi_line, bool global) {
-  const std::string utf8 = GbkToUtf8(GbkView(gbk_pattern));
-  // The code-page conversion turns a byte that is not GBK into '?', which would change the
-  // pattern's meaning; such a pattern is invalid. ('?' is never the second byte of a GBK pair.)
-  if (std::count(utf8.begin(), utf8.end(), '?') !=
-      std::count(gbk_pattern.begin(), gbk_pattern.end(), '?')) {
-    return nullptr;
-  }
-  std::optional<EnginePattern> translated = TranslatePattern(utf8, ignore_case);
+    std::string_view utf8_pattern, bool ignore_case, bool multi_line, bool global) {
+  if (!IsWholeUtf8(utf8_pattern)) return nullptr;
+  std::optional<EnginePattern> translated = TranslatePattern(utf8_pattern, ignore_case);
   if (!translated) return nullptr;
   std::string prefix;
   if (ignore_case) prefix += "(?i)";
   if (multi_line) prefix += "(?m)";
   auto engine = std::make_shared<Engine>(std::move(*translated), prefix, global);
-  engine->source.assign(gbk_pattern);
+  engine->source.assign(utf8_pattern);
   engine->folds_case = ignore_case;
   engine->lines = multi_line;
   if (!engine->re.ok() || engine->re.NumberOfCapturingGroups() != engine->pattern.groups) {
@@ -255,12 +250,12 @@ SearchCounts MatchSearch::ForEachMatchWhile(
   return counts;
 }
 
-std::optional<std::vector<std::vector<Span>>> MatchSpans(std::string_view gbk_pattern,
+std::optional<std::vector<std::vector<Span>>> MatchSpans(std::string_view utf8_pattern,
                                                          std::string_view utf8_subject,
                                                          bool ignore_case, bool multi_line,
                                                          bool global, GroupEngine groups,
                                                          SearchCounts* counts) {
-  const auto engine = RegexObject::Engine::Compile(gbk_pattern, ignore_case, multi_line, global);
+  const auto engine = RegexObject::Engine::Compile(utf8_pattern, ignore_case, multi_line, global);
   if (!engine) return std::nullopt;
   std::vector<std::vector<Span>> matches;
   const SearchCounts done = engine->ForEachMatch(

@@ -44,20 +44,20 @@ struct SearchCounts {
 };
 
 struct RegexObject::Engine {
-  // Compiles a GBK pattern, or hands out the engine compiled lately for the same pattern and
-  // switches. Returns nullptr when the pattern is invalid or not GBK.
-  static std::shared_ptr<const Engine> Compile(std::string_view gbk_pattern, bool ignore_case,
+  // Compiles a UTF-8 pattern, or hands out the engine compiled lately for the same pattern and
+  // switches. Returns nullptr when the pattern is invalid or not well-formed UTF-8.
+  static std::shared_ptr<const Engine> Compile(std::string_view utf8_pattern, bool ignore_case,
                                                bool multi_line, bool global);
-  // Compiles a GBK pattern anew; nullptr as above.
-  static std::shared_ptr<const Engine> CompileNew(std::string_view gbk_pattern, bool ignore_case,
+  // Compiles a UTF-8 pattern anew; nullptr as above.
+  static std::shared_ptr<const Engine> CompileNew(std::string_view utf8_pattern, bool ignore_case,
                                                   bool multi_line, bool global);
 
   Engine(EnginePattern translated, std::string_view prefix, bool global_search);
 
-  // True when this engine was compiled from `gbk_pattern` with these switches.
-  bool CompiledFrom(std::string_view gbk_pattern, bool ignore_case, bool multi_line,
+  // True when this engine was compiled from `utf8_pattern` with these switches.
+  bool CompiledFrom(std::string_view utf8_pattern, bool ignore_case, bool multi_line,
                     bool global_search) const {
-    return source == gbk_pattern && folds_case == ignore_case && lines == multi_line &&
+    return source == utf8_pattern && folds_case == ignore_case && lines == multi_line &&
            global == global_search;
   }
 
@@ -87,7 +87,7 @@ struct RegexObject::Engine {
   std::unique_ptr<re2::RE2> ends;
   std::unique_ptr<BacktrackGroups> backtrack;  // null where the engines could differ
   bool global;
-  Text source;  // the GBK pattern
+  Text source;  // the pattern (UTF-8)
   bool folds_case = false;
   bool lines = false;
 };
@@ -114,10 +114,10 @@ class MatchSearch {
   std::optional<BacktrackGroups::Extractor> extractor_;
 };
 
-// Runs a GBK pattern over a UTF-8 subject as RegexObject::RunPattern does and returns the spans
+// Runs a UTF-8 pattern over a UTF-8 subject as RegexObject::RunPattern does and returns the spans
 // of each match (the whole match, then each group), the groups taken out by `groups`. Returns
 // nullopt when the pattern is invalid. For comparing the engines.
-std::optional<std::vector<std::vector<Span>>> MatchSpans(std::string_view gbk_pattern,
+std::optional<std::vector<std::vector<Span>>> MatchSpans(std::string_view utf8_pattern,
                                                          std::string_view utf8_subject,
                                                          bool ignore_case, bool multi_line,
                                                          bool global, GroupEngine groups,

@@ -1,5 +1,7 @@
 #include "text/regex_object.h"
 
+#include <algorithm>
+
 #include "text/codepage.h"
 #include "text/regex_engine.h"
 #include "text/regex_replace.h"
@@ -46,10 +48,18 @@ bool RegexObject::RunPattern(std::string_view pattern, std::string_view subject,
                              bool multi_line, bool global) {
   matches_.reset();
   pattern_.assign(pattern);
+  const std::string utf8_pattern = GbkToUtf8(GbkView(pattern));
+  // The code-page conversion turns a byte that is not GBK into '?', which would change the
+  // pattern's meaning; such a pattern is invalid. ('?' is never the second byte of a GBK pair.)
+  if (std::count(utf8_pattern.begin(), utf8_pattern.end(), '?') !=
+      std::count(pattern.begin(), pattern.end(), '?')) {
+    engine_.reset();
+    return false;
+  }
   // The same pattern with the same switches (a source searching page after page) keeps its
   // compiled engine.
-  if (!engine_ || !engine_->CompiledFrom(pattern, ignore_case, multi_line, global)) {
-    engine_ = Engine::Compile(pattern, ignore_case, multi_line, global);
+  if (!engine_ || !engine_->CompiledFrom(utf8_pattern, ignore_case, multi_line, global)) {
+    engine_ = Engine::Compile(utf8_pattern, ignore_case, multi_line, global);
   }
   if (!engine_) return false;
 

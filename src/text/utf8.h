@@ -58,6 +58,16 @@ inline Utf8Char DecodeUtf8(std::string_view s) {
   return {c, length, true};
 }
 
+// True when all of `s` is well-formed UTF-8.
+inline bool IsWholeUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const Utf8Char c = DecodeUtf8(s);
+    if (!c.ok) return false;
+    s.remove_prefix(c.length);
+  }
+  return true;
+}
+
 // Writes `c` (a Unicode scalar value) as UTF-8 at `p`, which has room for four bytes; returns the
 // end of what it wrote.
 inline char* PutUtf8(char32_t c, char* p) {

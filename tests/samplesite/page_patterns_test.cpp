@@ -17,6 +17,7 @@
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -60,7 +61,7 @@ TEST(ProductSearchPage, EveryOrganicItemGivesItsOwnRecordAndPromotedItemsAreSkip
   EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"].size(), 44u);
   EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"][0]["raw_title"], products[0].Title());
 
-  const auto records = ParseTaobaoPage(G(page));
+  const auto records = ParseTaobaoPage(testing::Fetched(page));
   ASSERT_EQ(records.size(), products.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const SampleProduct& p = products[i];
@@ -88,7 +89,7 @@ TEST(ListingPage, TmallCardsGiveRecordsOtherShopsAndPageLinksWithMoreKeysDoNot) 
   ASSERT_LT(tmall.size(), products.size()) << "the fixture needs a card the pattern skips";
   EXPECT_EQ(page.find('\r'), std::string::npos);
 
-  const SearchResult result = ParseListingPage(G(page), kBase);
+  const SearchResult result = ParseListingPage(testing::Fetched(page), kBase);
   ASSERT_EQ(result.records.size(), tmall.size());
   for (std::size_t i = 0; i < tmall.size(); ++i) {
     const SampleProduct& p = tmall[i];
@@ -118,7 +119,7 @@ TEST(KeywordSearchPage, CardsWithDigitSalesGiveRecordsAndPageLinksGiveNumbers) {
   ASSERT_LT(digits.size(), products.size()) << "the fixture needs a card the pattern skips";
   EXPECT_NE(page.find("万</em>"), std::string::npos);
 
-  const SearchResult result = ParseKeywordSearchPage(G(page), kBase);
+  const SearchResult result = ParseKeywordSearchPage(testing::Fetched(page), kBase);
   ASSERT_EQ(result.records.size(), digits.size());
   for (std::size_t i = 0; i < digits.size(); ++i) {
     const SampleProduct& p = digits[i];
@@ -140,7 +141,7 @@ TEST(QuickQueryPage, EveryResultMatchesWithSixSpacesAfterTheYenSign) {
   for (const std::string keyword : {"茶", "保温杯", "良选热卖茶经典款"}) {
     SCOPED_TRACE(keyword);
     const std::string page = QuickQueryPage(keyword, kBase);
-    const auto matches = ParseQuickQuery(G(page), kBase);
+    const auto matches = ParseQuickQuery(testing::Fetched(page), kBase);
     const int count = static_cast<int>(Count(page, "<dl class=\"q-ret-meta\">"));
     ASSERT_GE(count, 1);
     ASSERT_EQ(matches.size(), static_cast<std::size_t>(count));
@@ -170,7 +171,8 @@ TEST(QuickQueryPage, EveryResultMatchesWithSixSpacesAfterTheYenSign) {
 // coupon of its own, and the quick query finds such a product by its title.
 TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle) {
   const std::string keyword = "毛巾";
-  const auto search = ParseTaobaoPage(G(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  const auto search =
+      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
   std::map<Text, ProductRecord> by_url;
   for (const ProductRecord& r : search) by_url[r[Field::kOriginalUrl]] = r;
   const auto search_url_of = [](const ProductRecord& r) {
@@ -179,9 +181,9 @@ TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle)
     return std::string(kBase) + "/item?id=" + id.substr(0, id.find('.')) + "&ns=1";
   };
   const SearchResult listing =
-      ParseListingPage(G(ListingPage(keyword, "t", 1, kBase, kPages)), kBase);
+      ParseListingPage(testing::Fetched(ListingPage(keyword, "t", 1, kBase, kPages)), kBase);
   const SearchResult cards =
-      ParseKeywordSearchPage(G(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase);
+      ParseKeywordSearchPage(testing::Fetched(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase);
   int shared = 0;
   std::map<std::string, Text> listing_coupons;  // by the product search address
   int coupons_differ = 0;
@@ -207,8 +209,8 @@ TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle)
   // The quick query of a product search title answers with that product first, under its id.
   for (std::size_t i = 0; i < 5; ++i) {
     const ProductRecord& r = search[i];
-    const auto matches =
-        ParseQuickQuery(G(QuickQueryPage(GbkToUtf8(GbkView(r[Field::kName])), kBase)), kBase);
+    const auto matches = ParseQuickQuery(
+        testing::Fetched(QuickQueryPage(GbkToUtf8(GbkView(r[Field::kName])), kBase)), kBase);
     ASSERT_FALSE(matches.empty());
     const Text& url = r[Field::kOriginalUrl];
     const Text id = url.substr(url.find("id=") + 3, url.find('&') - url.find("id=") - 3);
@@ -257,9 +259,11 @@ TEST(SortChoices, RecordsComeInTheChosenOrderAcrossPages) {
     std::vector<double> keys;
     for (int page = 1; page <= 2; ++page) {
       const auto records =
-          c.listing
-              ? ParseListingPage(G(ListingPage("毛巾", c.word, page, kBase, kPages)), kBase).records
-              : ParseTaobaoPage(G(TaobaoSearchPage("毛巾", c.word, page, kBase, kPages)));
+          c.listing ? ParseListingPage(
+                          testing::Fetched(ListingPage("毛巾", c.word, page, kBase, kPages)), kBase)
+                          .records
+                    : ParseTaobaoPage(
+                          testing::Fetched(TaobaoSearchPage("毛巾", c.word, page, kBase, kPages)));
       ASSERT_FALSE(records.empty());
       for (const ProductRecord& r : records) keys.push_back(c.key(r[c.field]));
     }
@@ -273,8 +277,10 @@ TEST(SortChoices, RecordsComeInTheChosenOrderAcrossPages) {
     EXPECT_NE(sorted.front(), sorted.back());
   }
   // The default order is the site's own, not a price order.
-  const auto plain = ParseTaobaoPage(G(TaobaoSearchPage("毛巾", "default", 1, kBase, kPages)));
-  const auto cheap = ParseTaobaoPage(G(TaobaoSearchPage("毛巾", "price-asc", 1, kBase, kPages)));
+  const auto plain =
+      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("毛巾", "default", 1, kBase, kPages)));
+  const auto cheap =
+      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("毛巾", "price-asc", 1, kBase, kPages)));
   EXPECT_NE(plain, cheap);
 }
 
@@ -300,12 +306,14 @@ TEST(GeneratedPages, AreDeterministicAndDependOnKeywordSortAndPage) {
 }
 
 TEST(GeneratedPages, PastTheLastPageHoldNoProductsAndNoPageLinks) {
-  EXPECT_TRUE(ParseTaobaoPage(G(TaobaoSearchPage("茶", "default", 6, kBase, 5))).empty());
-  const SearchResult listing = ParseListingPage(G(ListingPage("茶", "t", 6, kBase, 5)), kBase);
+  EXPECT_TRUE(
+      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("茶", "default", 6, kBase, 5))).empty());
+  const SearchResult listing =
+      ParseListingPage(testing::Fetched(ListingPage("茶", "t", 6, kBase, 5)), kBase);
   EXPECT_TRUE(listing.records.empty());
   EXPECT_TRUE(listing.pages.empty());
   const SearchResult search =
-      ParseKeywordSearchPage(G(KeywordSearchPage("茶", 0, kBase, 5)), kBase);
+      ParseKeywordSearchPage(testing::Fetched(KeywordSearchPage("茶", 0, kBase, 5)), kBase);
   EXPECT_TRUE(search.records.empty());
   EXPECT_TRUE(search.pages.empty());
 }
@@ -315,22 +323,25 @@ TEST(GeneratedPages, MarkupInTheKeywordKeepsEveryItemIntact) {
   const std::string keyword = "a\"b<c>&d=e\\f'g\nh";
   const auto products = SamplePageProducts(keyword, SampleSource::kProductSearch, "default", 1,
                                            kProductSearchPageSize - kProductSearchPromoted, kPages);
-  const auto records = ParseTaobaoPage(G(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  const auto records =
+      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
   ASSERT_EQ(records.size(), products.size());
   EXPECT_EQ(records[0][Field::kName], G(products[0].Title()));
 
   const auto listing =
       SamplePageProducts(keyword, SampleSource::kCouponListing, "t", 1, kListingPageSize, kPages);
-  EXPECT_EQ(ParseListingPage(G(ListingPage(keyword, "t", 1, kBase, kPages)), kBase).records.size(),
+  EXPECT_EQ(ParseListingPage(testing::Fetched(ListingPage(keyword, "t", 1, kBase, kPages)), kBase)
+                .records.size(),
             static_cast<std::size_t>(std::count_if(listing.begin(), listing.end(),
                                                    [](const auto& p) { return p.tmall; })));
   const auto search = SamplePageProducts(keyword, SampleSource::kCouponSearch, "", 1,
                                          kKeywordSearchPageSize, kPages);
   EXPECT_EQ(
-      ParseKeywordSearchPage(G(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase).records.size(),
+      ParseKeywordSearchPage(testing::Fetched(KeywordSearchPage(keyword, 1, kBase, kPages)), kBase)
+          .records.size(),
       static_cast<std::size_t>(std::count_if(search.begin(), search.end(),
                                              [](const auto& p) { return p.sales < 10000; })));
-  EXPECT_EQ(ParseQuickQuery(G(QuickQueryPage(keyword, kBase)), kBase).size(),
+  EXPECT_EQ(ParseQuickQuery(testing::Fetched(QuickQueryPage(keyword, kBase)), kBase).size(),
             Count(QuickQueryPage(keyword, kBase), "q-ret-meta"));
 }
 

@@ -13,6 +13,7 @@
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/source_test_support.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -44,25 +45,25 @@ const struct Source {
     {"product search", true,
      [](const std::string& base) {
        return FromRecords(
-           ParseTaobaoPage(Utf8ToGbk(TaobaoSearchPage("dress", "default", 1, base)).bytes()));
+           ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("dress", "default", 1, base))));
      }},
     {"listing", true,
      [](const std::string& base) {
        return FromRecords(
-           ParseListingPage(Utf8ToGbk(ListingPage("dress", "sell", 1, base)).bytes(), kRoot)
+           ParseListingPage(testing::Fetched(ListingPage("dress", "sell", 1, base)), kRoot)
                .records);
      }},
     {"keyword search", false,
      [](const std::string& base) {
        return FromRecords(
-           ParseKeywordSearchPage(Utf8ToGbk(KeywordSearchPage("dress", 1, base)).bytes(), kRoot)
+           ParseKeywordSearchPage(testing::Fetched(KeywordSearchPage("dress", 1, base)), kRoot)
                .records);
      }},
     {"quick query", true,
      [](const std::string& base) {
        Parsed parsed;
        for (const QuickQueryMatch& m :
-            ParseQuickQuery(Utf8ToGbk(QuickQueryPage("dress", base)).bytes(), kRoot)) {
+            ParseQuickQuery(testing::Fetched(QuickQueryPage("dress", base)), kRoot)) {
          ++parsed.items;
          parsed.addresses.push_back(m.link);
        }

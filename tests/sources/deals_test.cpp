@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/source_test_support.h"
 #include "sources/status_texts.h"
+#include "support/source_test_support.h"
 
 namespace corvane {
 namespace {

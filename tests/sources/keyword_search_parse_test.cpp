@@ -18,7 +18,7 @@ constexpr const char* kRoot = "http://127.0.0.1:9";
 class KeywordSearchParseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    page_ = testing::GbkFixture("keyword_search_page.html");
+    page_ = testing::PageFixture("keyword_search_page.html");
     ASSERT_FALSE(page_.empty());
     result_ = ParseKeywordSearchPage(page_, kRoot);
   }
@@ -50,11 +50,11 @@ TEST_F(KeywordSearchParseTest, PageLinksInPageOrder) {
 TEST(KeywordSearchEdgeTest, OddCardOnTheSameLineDoesNotTakeTheNextCard) {
   // Cards joined on one line: the card whose sold count is no number gives no record, and the
   // card after it still gives its own, whole.
-  const Text lines = testing::GbkFixture("keyword_search_page.html");
+  const Text lines = testing::PageFixture("keyword_search_page.html");
   ASSERT_FALSE(lines.empty());
   const SearchResult apart = ParseKeywordSearchPage(lines, kRoot);
   Text joined = lines;
-  const std::size_t third = joined.find(G("销量不是数字"));
+  const std::size_t third = joined.find("销量不是数字");
   ASSERT_NE(third, Text::npos);
   joined.erase(joined.find('\n', third), 1);  // join the third and fourth cards
   const SearchResult r = ParseKeywordSearchPage(joined, kRoot);

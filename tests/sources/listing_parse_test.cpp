@@ -17,7 +17,7 @@ constexpr const char* kRoot = "http://127.0.0.1:9";
 class ListingParseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    page_ = testing::GbkFixture("listing_page.html");
+    page_ = testing::PageFixture("listing_page.html");
     ASSERT_FALSE(page_.empty());
     result_ = ParseListingPage(page_, kRoot);
   }
@@ -67,10 +67,10 @@ TEST(ListingParseEdgeTest, EmptyOrForeignPageGivesNothing) {
 }
 
 TEST(ListingParseEdgeTest, CardWithWrongIndentationDoesNotMatch) {
-  Text page = testing::GbkFixture("listing_page.html");
+  Text page = testing::PageFixture("listing_page.html");
   ASSERT_FALSE(page.empty());
   // One space fewer before the first card's goods-num line: only the other good card is left.
-  const Text line = std::string(60, ' ') + G("<span class=\"goods-num\">销量<b>101277");
+  const Text line = std::string(60, ' ') + "<span class=\"goods-num\">销量<b>101277";
   const std::size_t at = page.find(line);
   ASSERT_NE(at, Text::npos);
   page.erase(at, 1);

@@ -14,7 +14,6 @@
 #include "sources/search_result.h"
 #include "sources/taobao_search.h"
 #include "support/crowded_page.h"
-#include "text/codepage.h"
 
 namespace corvane {
 namespace {
@@ -28,32 +27,27 @@ struct Source {
   const char* name;
   std::string_view item_start;
   std::function<std::string(int page)> sample;  // a sample page (UTF-8)
-  std::function<SearchResult(std::string_view gbk)> parse;
-  std::function<SearchResult(Utf8Page page)> parse_utf8;
+  std::function<SearchResult(std::string_view page)> parse;
 };
 
 const std::vector<Source>& Sources() {
   static const std::vector<Source> sources = {
       {"taobao", R"("raw_title":")",
        [](int page) { return TaobaoSearchPage("茶", "default", page, kBase, 100); },
-       [](std::string_view p) { return ParseTaobaoPageResult(p); },
-       [](Utf8Page p) { return ParseTaobaoPageResult(p); }},
+       [](std::string_view p) { return ParseTaobaoPageResult(p); }},
       {"listing", R"(<img src=")",
        [](int page) { return ListingPage("茶", "t", page, kBase, 100); },
-       [](std::string_view p) { return ParseListingPage(p, kBase); },
-       [](Utf8Page p) { return ParseListingPage(p, kBase); }},
+       [](std::string_view p) { return ParseListingPage(p, kBase); }},
       {"keyword", R"(d-src=")", [](int page) { return KeywordSearchPage("茶", page, kBase, 100); },
-       [](std::string_view p) { return ParseKeywordSearchPage(p, kBase); },
-       [](Utf8Page p) { return ParseKeywordSearchPage(p, kBase); }},
+       [](std::string_view p) { return ParseKeywordSearchPage(p, kBase); }},
   };
   return sources;
 }
 
 // One item of the source's first sample page that gives a record on its own.
 std::string OneItem(const Source& source) {
-  return FirstItem(source.sample(1), source.item_start, [&](std::string_view slice) {
-    return source.parse_utf8(Utf8Page{slice}).records.size() == 1;
-  });
+  return FirstItem(source.sample(1), source.item_start,
+                   [&](std::string_view slice) { return source.parse(slice).records.size() == 1; });
 }
 
 TEST(PageBoundsTest, KeepsAtMostTheBoundAndSaysWhenThePageHeldMore) {
@@ -73,11 +67,9 @@ TEST(PageBoundsTest, KeepsAtMostTheBoundAndSaysWhenThePageHeldMore) {
     ASSERT_FALSE(item.empty()) << source.name;
     for (const Case& c : cases) {
       const std::string page = Crowded("", source.item_start, item, c.items);
-      for (const SearchResult& result :
-           {source.parse(Utf8ToGbk(page).bytes()), source.parse_utf8(Utf8Page{page})}) {
-        EXPECT_EQ(result.records.size(), c.records) << source.name << " " << c.items;
-        EXPECT_EQ(result.truncated, c.truncated) << source.name << " " << c.items;
-      }
+      const SearchResult result = source.parse(page);
+      EXPECT_EQ(result.records.size(), c.records) << source.name << " " << c.items;
+      EXPECT_EQ(result.truncated, c.truncated) << source.name << " " << c.items;
     }
   }
 }
@@ -89,7 +81,7 @@ TEST(PageBoundsTest, KeepsTheFirstRecordsOfAPageOfAThousand) {
     std::vector<ProductRecord> expected;
     std::vector<int> links;
     for (int number = 1; expected.size() < 1000; ++number) {
-      const Text one = Utf8ToGbk(source.sample(number)).bytes();
+      const std::string one = source.sample(number);
       const SearchResult alone = source.parse(one);
       ASSERT_FALSE(alone.truncated);
       expected.insert(expected.end(), alone.records.begin(), alone.records.end());
@@ -106,13 +98,12 @@ TEST(PageBoundsTest, KeepsTheFirstRecordsOfAPageOfAThousand) {
 
 TEST(PageBoundsTest, QuickQueryKeepsAtMostTheBound) {
   constexpr std::string_view kResultStart = R"(</div><dl class="q-ret-meta">)";
-  const std::string item = FirstItem(
-      QuickQueryPage("茶", kBase), kResultStart,
-      [](std::string_view slice) { return ParseQuickQuery(Utf8Page{slice}, kBase).size() == 1; });
+  const std::string item =
+      FirstItem(QuickQueryPage("茶", kBase), kResultStart,
+                [](std::string_view slice) { return ParseQuickQuery(slice, kBase).size() == 1; });
   ASSERT_FALSE(item.empty());
   const std::string answer = Crowded("", kResultStart, item, 1000);
-  EXPECT_EQ(ParseQuickQuery(Utf8ToGbk(answer).bytes(), kBase).size(), kMaxRecordsPerPage);
-  EXPECT_EQ(ParseQuickQuery(Utf8Page{answer}, kBase).size(), kMaxRecordsPerPage);
+  EXPECT_EQ(ParseQuickQuery(answer, kBase).size(), kMaxRecordsPerPage);
 }
 
 }  // namespace

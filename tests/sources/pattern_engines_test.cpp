@@ -72,8 +72,8 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
       SCOPED_TRACE(page.name + " / " + p.name);
       std::vector<std::string> subjects{subject};
       if (!p.item_start.empty()) {
-        for (std::string_view slice : ItemSlices(gbk, p.item_start)) {
-          subjects.push_back(GbkToUtf8(GbkView(slice)));
+        for (std::string_view slice : ItemSlices(subject, p.item_start)) {
+          subjects.emplace_back(slice);
         }
       }
       for (const std::string& s : subjects) {
@@ -157,13 +157,12 @@ TEST(PatternEngines, AdversarialPagesTakeOneSearchAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Text gbk = Utf8ToGbk(c.page).bytes();
+    const std::string page = Utf8ThroughGbk(c.page);
     std::vector<std::string> subjects;
     if (c.item_by_item) {
-      for (std::string_view slice : ItemSlices(gbk, c.item))
-        subjects.push_back(GbkToUtf8(GbkView(slice)));
+      for (std::string_view slice : ItemSlices(page, c.item)) subjects.emplace_back(slice);
     } else {
-      subjects.push_back(GbkToUtf8(GbkView(gbk)));
+      subjects.push_back(page);
     }
     int items = 0;
     for (size_t at = c.page.find(c.item); at != std::string::npos;

@@ -9,14 +9,11 @@
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
-#include "support/source_test_support.h"
 #include "text/codepage.h"
 #include "text/regex_object.h"
 
 namespace corvane {
 namespace {
-
-using testing::G;
 
 struct PatternSize {
   const char* name;
@@ -39,8 +36,8 @@ TEST(PatternTextsTest, SizesLinesAndGroupsAreExact) {
   };
   for (const PatternSize& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.pattern.size(), c.gbk_bytes);
-    EXPECT_EQ(GbkToUtf16(GbkView(c.pattern)).size(), c.characters);
+    EXPECT_EQ(Utf8ToGbk(c.pattern).bytes().size(), c.gbk_bytes);
+    EXPECT_EQ(GbkToUtf16(Utf8ToGbk(c.pattern)).size(), c.characters);
     EXPECT_EQ(std::count(c.pattern.begin(), c.pattern.end(), '\n') + 1, c.lines);
     EXPECT_EQ(c.pattern.find('\r'), Text::npos);
     EXPECT_EQ(c.pattern.find('\t'), Text::npos);
@@ -52,7 +49,7 @@ TEST(PatternTextsTest, SizesLinesAndGroupsAreExact) {
     }
     EXPECT_EQ(groups, c.groups);
     RegexObject regex;
-    EXPECT_TRUE(regex.RunPattern(c.pattern, "", false, false, true));
+    EXPECT_TRUE(regex.RunPattern(Utf8ToGbk(c.pattern).bytes(), "", false, false, true));
   }
 }
 
@@ -76,17 +73,17 @@ TEST(PatternTextsTest, ListingLinesHaveTheirIndentation) {
     start = end + 1;
   }
   EXPECT_TRUE(pattern.ends_with(R"~(<i class="tmall" title="(.+?)")~"));
-  EXPECT_NE(pattern.find(G(R"(<span class="old-price"><i>￥</i>.+?</span>)")), Text::npos);
+  EXPECT_NE(pattern.find(R"(<span class="old-price"><i>￥</i>.+?</span>)"), Text::npos);
 }
 
 TEST(PatternTextsTest, EasyToMissSpacesStand) {
   const Text& keyword = KeywordSearchItemPattern();
   EXPECT_TRUE(keyword.starts_with(R"~(d-src="(http://.+?\.jpg)" /></a></div>)~"));
   EXPECT_NE(keyword.find(R"(<span class="price-current" ><em>)"), Text::npos);
-  EXPECT_TRUE(keyword.ends_with(G("<span >领商品券<br><em>省(\\d+)元")));
+  EXPECT_TRUE(keyword.ends_with("<span >领商品券<br><em>省(\\d+)元"));
   const Text& quick = QuickQueryPattern();
   EXPECT_TRUE(quick.starts_with(R"(</div><dl class="q-ret-meta">)"));
-  EXPECT_TRUE(quick.ends_with(G("券后价 <strong>￥      (.+?)</strong>")));
+  EXPECT_TRUE(quick.ends_with("券后价 <strong>￥      (.+?)</strong>"));
   EXPECT_EQ(TaobaoItemPattern().find(' '), Text::npos);
 }
 

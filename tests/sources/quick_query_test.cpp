@@ -16,7 +16,7 @@ constexpr const char* kRoot = "http://127.0.0.1:9";
 // One quick query result as the site writes it, with `spaces` spaces after the yen sign.
 Text Answer(const std::string& link, const std::string& struck, const std::string& after,
             int spaces = 6) {
-  return G(
+  return testing::Fetched(
       "<div class=\"q-ret\"><div class=\"q-pic\"><img src=\"/img/q.jpg\"></div>"
       "<dl class=\"q-ret-meta\"><dt><a href=\"" +
       link + "\" title=\"好物\" target=\"_blank\">好物</a></dt>" +
@@ -44,7 +44,7 @@ TEST(QuickQueryTest, ResultLackingItsPriceDoesNotBorrowTheNextOnesPrices) {
   // Two results on one line; the first has no price after coupon. Its link must not be paired
   // with the second result's prices, and the second keeps its own match.
   Text broken = Answer("/first", "50", "40");
-  broken.erase(broken.find(G("<dd class=\"q-meta-2\">")));
+  broken.erase(broken.find("<dd class=\"q-meta-2\">"));
   const auto matches = ParseQuickQuery(broken + Answer("/second", "29.9", "19.8"), kRoot);
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].link, std::string(kRoot) + "/second");

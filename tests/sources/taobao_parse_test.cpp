@@ -21,7 +21,8 @@ std::string Item(const std::string& title, const std::string& detail,
 }
 
 TEST(TaobaoParseTest, FillsSixFieldsAndLeavesCouponFieldsEmpty) {
-  const auto records = ParseTaobaoPage(G(Item("小米 手环", "//item.test/item.htm?id=1")));
+  const auto records =
+      ParseTaobaoPage(testing::Fetched(Item("小米 手环", "//item.test/item.htm?id=1")));
   ASSERT_EQ(records.size(), 1u);
   const ProductRecord& r = records[0];
   EXPECT_EQ(r[Field::kName], G("小米 手环"));
@@ -54,7 +55,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedButPercentSignsStay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want_title);
-    const auto records = ParseTaobaoPage(G(Item(c.title, c.detail)));
+    const auto records = ParseTaobaoPage(testing::Fetched(Item(c.title, c.detail)));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][Field::kName], G(c.want_title));
     EXPECT_EQ(records[0][Field::kOriginalUrl], c.want_detail);
@@ -66,7 +67,7 @@ TEST(TaobaoParseTest, MatchesInPageOrderAndSkipsOtherMemberOrders) {
   const std::string page = "g_page_config = {\"auctions\":[" + Item("一", "//a.test/1") + ",\n" +
                            R"({"pic_url":"//x","raw_title":"乱序","detail_url":"//y"},)" + "\n" +
                            Item("二", "//a.test/2") + Item("三", "//a.test/3") + "]};";
-  const auto records = ParseTaobaoPage(G(page));
+  const auto records = ParseTaobaoPage(testing::Fetched(page));
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0][Field::kName], G("一"));
   EXPECT_EQ(records[1][Field::kName], G("二"));
@@ -98,7 +99,7 @@ TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    const auto records = ParseTaobaoPage(G(c.page));
+    const auto records = ParseTaobaoPage(testing::Fetched(c.page));
     ASSERT_EQ(records.size(), c.names.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i][Field::kName], G(c.names[i]));
@@ -109,7 +110,7 @@ TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) 
 
 TEST(TaobaoParseTest, TrailByteThatLooksLikeABackslashDoesNotHideAQuote) {
   // 乗 is 81 5C in GBK: its second byte is a backslash, yet the quote after it closes the value.
-  const auto records = ParseTaobaoPage(G(Item("乗", "//a.test/1")));
+  const auto records = ParseTaobaoPage(testing::Fetched(Item("乗", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0][Field::kName], G("乗"));
 }
@@ -126,7 +127,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
   };
   for (const auto& [title, name] : cases) {
     SCOPED_TRACE(title);
-    const auto records = ParseTaobaoPage(G(Item(title, "//a.test/1")));
+    const auto records = ParseTaobaoPage(testing::Fetched(Item(title, "//a.test/1")));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][Field::kName], G(name));
   }
@@ -134,7 +135,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
 
 TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
   // "\x" without two hex digits cannot be decoded; the title stays as the page wrote it.
-  const auto records = ParseTaobaoPage(G(Item("尾巴\\xZZ", "//a.test/1")));
+  const auto records = ParseTaobaoPage(testing::Fetched(Item("尾巴\\xZZ", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0][Field::kName], G("尾巴\\xZZ"));
 }
@@ -161,7 +162,7 @@ class TaobaoCorpusTest : public ::testing::Test {
  protected:
   static Text Page(const std::string& name) {
     const std::string path = std::string(CORVANE_CORPUS_DIR) + "/taobao/" + name;
-    return G(testing::ReadFile(path).value_or(""));
+    return testing::Fetched(testing::ReadFile(path).value_or(""));
   }
   void SetUp() override {
     if (!std::filesystem::exists(std::string(CORVANE_CORPUS_DIR) + "/taobao")) {

@@ -14,7 +14,7 @@ namespace corvane::testing {
 // record on its own; empty when none does.
 inline std::string FirstItem(std::string_view page, std::string_view item_start,
                              const std::function<bool(std::string_view)>& one_record) {
-  for (std::string_view slice : ItemSlices(Utf8Page{page}, item_start)) {
+  for (std::string_view slice : ItemSlices(page, item_start)) {
     if (one_record(slice)) return std::string(slice);
   }
   return {};

@@ -26,9 +26,15 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
   return out.str();
 }
 
-// A UTF-8 fixture of tests/data as GBK, or the empty text when it is missing.
-inline Text GbkFixture(const std::string& name) {
-  return Utf8ToGbk(ReadFile(std::string(CORVANE_TEST_DATA) + "/" + name).value_or("")).bytes();
+// A UTF-8 page as a fetch hands it to the parsers: characters GBK lacks read '?'.
+inline std::string Fetched(std::string_view utf8) {
+  return Utf8ThroughGbk(utf8);
+}
+
+// A UTF-8 fixture of tests/data as a fetch hands it over (Fetched), or the empty text when it is
+// missing.
+inline std::string PageFixture(const std::string& name) {
+  return Fetched(ReadFile(std::string(CORVANE_TEST_DATA) + "/" + name).value_or(""));
 }
 
 }  // namespace corvane::testing

@@ -342,7 +342,7 @@ TEST(RegexObjectThreads, ThreadsAskingAtOnceShareOneCompiledEngine) {
   for (auto& engine : engines) {
     threads.emplace_back([&] {
       start.arrive_and_wait();
-      engine = RegexObject::Engine::Compile(gbk, false, false, true);
+      engine = RegexObject::Engine::Compile(pattern, false, false, true);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -424,10 +424,10 @@ TEST_P(MatchRules, BothEnginesGiveTheSameSpans) {
   const MatchCase& c = GetParam();
   const auto s = c.switches;
   const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
-  const auto linear = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
+  const auto linear = MatchSpans(c.pattern, subject, s.ignore_case, s.multi_line, s.global,
                                  GroupEngine::kLinearOnly);
-  const auto fastest = MatchSpans(G(c.pattern), subject, s.ignore_case, s.multi_line, s.global,
-                                  GroupEngine::kFastest);
+  const auto fastest =
+      MatchSpans(c.pattern, subject, s.ignore_case, s.multi_line, s.global, GroupEngine::kFastest);
   ASSERT_TRUE(linear && fastest);
   EXPECT_EQ(*linear, *fastest);
 }
@@ -453,9 +453,9 @@ TEST(RegexEngines, SameGroupsWhereTheEndOfTheMatchIsJudged) {
     const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
     SearchCounts counts;
     const auto linear =
-        MatchSpans(G(c.pattern), subject, false, c.multi_line, true, GroupEngine::kLinearOnly);
-    const auto fastest = MatchSpans(G(c.pattern), subject, false, c.multi_line, true,
-                                    GroupEngine::kFastest, &counts);
+        MatchSpans(c.pattern, subject, false, c.multi_line, true, GroupEngine::kLinearOnly);
+    const auto fastest =
+        MatchSpans(c.pattern, subject, false, c.multi_line, true, GroupEngine::kFastest, &counts);
     ASSERT_TRUE(linear && fastest);
     EXPECT_EQ(*linear, *fastest);
     EXPECT_EQ(counts.groups_by_backtracking, counts.matches);

@@ -51,7 +51,7 @@ class CrowdedSite {
         listing, "<img src=\"",
         testing::FirstItem(listing, "<img src=\"",
                            [&](std::string_view item) {
-                             return ParseListingPage(Utf8Page{item}, base).records.size() == 1;
+                             return ParseListingPage(item, base).records.size() == 1;
                            }),
         1000);
     const std::string keyword = KeywordSearchPage("茶", 1, base);
@@ -59,8 +59,7 @@ class CrowdedSite {
         keyword, "d-src=\"",
         testing::FirstItem(keyword, "d-src=\"",
                            [&](std::string_view item) {
-                             return ParseKeywordSearchPage(Utf8Page{item}, base).records.size() ==
-                                    1;
+                             return ParseKeywordSearchPage(item, base).records.size() == 1;
                            }),
         1000);
   }
