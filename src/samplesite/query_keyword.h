@@ -6,9 +6,6 @@
 
 namespace corvane {
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 // The keyword as UTF-8: valid UTF-8 stays as it is; anything else is read as GBK.
 std::string KeywordAsUtf8(std::string_view bytes);
 
