@@ -15,7 +15,7 @@
 namespace corvane {
 namespace {
 
-using bench::FirstPaint;
+using bench::PaintedTaobao;
 using bench::Program;
 using bench::SearchToFullGrid;
 using bench::StatusKb;
@@ -41,12 +41,9 @@ bool CloseTime(TaobaoWindow* window, Watchdog& watchdog, double* ms) {
 
 int BigPage(const std::string& base) {
   Program program(base);
-  TaobaoWindow* window = program.Taobao();
-  if (window == nullptr) return 1;
-  FirstPaint painted(window);
   Watchdog watchdog;
-  watchdog.Start();
-  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  TaobaoWindow* window = PaintedTaobao(program, watchdog);
+  if (window == nullptr) return 1;
   std::printf("peak_before_kb %ld\n", StatusKb("VmHWM"));
   watchdog.ResetMaxima();
 

@@ -152,6 +152,17 @@ struct Program {
   std::unique_ptr<WindowSet> windows;
 };
 
+// Opens the product search window of `program`, starts `watchdog` and runs it until the window
+// has painted once, as a user waits for it. Returns the window; nullptr when it did not open or
+// never painted.
+inline TaobaoWindow* PaintedTaobao(Program& program, Watchdog& watchdog) {
+  TaobaoWindow* window = program.Taobao();
+  if (window == nullptr) return nullptr;
+  FirstPaint painted(window);
+  watchdog.Start();
+  return watchdog.RunUntil([&painted] { return painted.seen(); }) ? window : nullptr;
+}
+
 inline bool FullGrid(ResultGrid* grid) {
   if (grid->RecordCount() == 0) return false;
   for (int row = 1; row <= grid->RecordCount(); ++row) {

@@ -15,8 +15,8 @@
 namespace corvane {
 namespace {
 
-using bench::FirstPaint;
 using bench::LookUpAllAction;
+using bench::PaintedTaobao;
 using bench::Program;
 using bench::SearchToFullGrid;
 using bench::Watchdog;
@@ -26,12 +26,9 @@ constexpr int kClickGapMs = 100;  // a quick user's pace
 
 int FiveClicks(const std::string& base) {
   Program program(base);
-  TaobaoWindow* window = program.Taobao();
-  if (window == nullptr) return 1;
-  FirstPaint painted(window);
   Watchdog watchdog;
-  watchdog.Start();
-  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  TaobaoWindow* window = PaintedTaobao(program, watchdog);
+  if (window == nullptr) return 1;
   int records = 0;
   if (!SearchToFullGrid(window, watchdog, QStringLiteral("slow"), &records)) return 1;
   std::printf("records %d\n", records);

@@ -22,9 +22,9 @@
 namespace corvane {
 namespace {
 
-using bench::FirstPaint;
 using bench::FullGrid;
 using bench::LookUpAllAction;
+using bench::PaintedTaobao;
 using bench::Program;
 using bench::SearchToFullGrid;
 using bench::StatusKb;
@@ -32,14 +32,11 @@ using bench::Watchdog;
 
 int Flow(const std::string& base) {
   Program program(base);
-  TaobaoWindow* window = program.Taobao();
-  if (window == nullptr) return 1;
-  FirstPaint painted(window);
-  Watchdog watchdog;
-  watchdog.Start();
   // The window's opening (its first paint above all) is reported apart, and the first search
   // starts after it, as a user's does.
-  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  Watchdog watchdog;
+  TaobaoWindow* window = PaintedTaobao(program, watchdog);
+  if (window == nullptr) return 1;
   std::printf("open_busy_wall_ms %.1f\nopen_busy_cpu_ms %.1f\n", watchdog.MaxWallGap(),
               watchdog.MaxCpuGap());
   watchdog.ResetMaxima();

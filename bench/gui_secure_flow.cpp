@@ -14,22 +14,19 @@
 namespace corvane {
 namespace {
 
-using bench::FirstPaint;
 using bench::LookUpAllAction;
 using bench::LookUpsEnded;
+using bench::PaintedTaobao;
 using bench::Program;
 using bench::SearchToFullGrid;
 using bench::Watchdog;
 
 int SecureFlow(const std::string& base, const std::string& ca_file) {
   Program program(base, ca_file);
-  TaobaoWindow* window = program.Taobao();
-  if (window == nullptr) return 1;
-  FirstPaint painted(window);
-  Watchdog watchdog;
-  watchdog.Start();
   // A user searches once the window shows.
-  if (!watchdog.RunUntil([&painted] { return painted.seen(); })) return 1;
+  Watchdog watchdog;
+  TaobaoWindow* window = PaintedTaobao(program, watchdog);
+  if (window == nullptr) return 1;
 
   int records = 0;
   double start = watchdog.Elapsed();
