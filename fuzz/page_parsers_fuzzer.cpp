@@ -1,7 +1,8 @@
-// Each source's page parser over an arbitrary page: never crashes, and every address a record
-// or a quick query match carries is empty or an http(s) address, the only kind a row command
-// may hand to the browser. The input is read both ways a fetched page reaches the parsers: as
-// UTF-8 taken once through GBK, and as GBK converted to UTF-8.
+// Each source's page parser over an arbitrary page: never crashes, every field of a record is
+// UTF-8 that GBK can write, and every address a record or a quick query match carries is empty or
+// an http(s) address, the only kind a row command may hand to the browser. The input is read both
+// ways a fetched page reaches the parsers: as UTF-8 taken once through GBK, and as GBK converted to
+// UTF-8.
 #include <cctype>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "sources/taobao_search.h"
 #include "text/codepage.h"
 #include "text/gbk.h"
+#include "text/gbk_tables.h"
 
 using corvane::Field;
 using corvane::fuzz::Require;
@@ -29,6 +31,9 @@ bool WebAddressOrEmpty(std::string_view address) {
 
 void CheckRecords(const std::vector<corvane::ProductRecord>& records) {
   for (const corvane::ProductRecord& record : records) {
+    for (const std::string& text : record.fields) {
+      Require(corvane::Utf8ReadsBackExactly(text), "record fields are UTF-8 that GBK can write");
+    }
     for (Field field : {Field::kImageUrl, Field::kOriginalUrl, Field::kCouponUrl}) {
       Require(WebAddressOrEmpty(record[field]), "record addresses are http(s) or empty");
     }

@@ -7,16 +7,11 @@
 #include <cstdio>
 
 #include "results/product_id.h"
-#include "text/codepage.h"
 
 namespace corvane {
 
-std::string HistoryText(std::string_view field) {
-  return GbkToUtf8(GbkView(field));
-}
-
 std::string ProductIdOf(const ProductRecord& record) {
-  return HistoryText(ProductIdOf(record[Field::kOriginalUrl]));
+  return ProductIdOf(record[Field::kOriginalUrl]);
 }
 
 std::optional<double> PriceOf(std::string_view text) {

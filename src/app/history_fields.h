@@ -1,5 +1,5 @@
-// What the price history takes from a product record: its text as UTF-8, its product id and its
-// prices; and the history's time stamps.
+// What the price history takes from a product record: its product id and its prices; and the
+// history's time stamps.
 #pragma once
 
 #include <chrono>
@@ -11,11 +11,7 @@
 
 namespace corvane {
 
-// A record field as the history stores it (UTF-8). The one place that knows the program's text
-// encoding of record fields.
-std::string HistoryText(std::string_view field);
-
-// The product id of `record` (results/product_id.h), UTF-8; empty when it has none.
+// The product id of `record` (results/product_id.h); empty when it has none.
 std::string ProductIdOf(const ProductRecord& record);
 
 // The first number in `text` ("12.50", "¥12.5", " 3 "); nullopt when it holds none.

@@ -111,8 +111,7 @@ int InsertRecords(sqlite3* db, const HistorySearch& search,
     BindText(row, 4, search.sort);
     sqlite3_bind_int(row, 5, search.page);
     if (const std::string id = ProductIdOf(record); !id.empty()) BindText(row, 6, id);
-    for (int i = 0; i < kFieldCount; ++i)
-      BindText(row, 7 + i, HistoryText(record[kStoredFields[i]]));
+    for (int i = 0; i < kFieldCount; ++i) BindText(row, 7 + i, record[kStoredFields[i]]);
     if (const int code = sqlite3_step(row); code != SQLITE_DONE) {
       why = sqlite3_errmsg(db);
       return code;

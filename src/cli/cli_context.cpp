@@ -80,14 +80,18 @@ std::optional<OutputFormat> CliContext::Format() const {
   return format;
 }
 
-std::optional<Text> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
+std::optional<Text> CliContext::GbkWritable(std::string_view utf8, std::string_view what) const {
+  if (!ToGbk(utf8, what)) return std::nullopt;
+  return Text(utf8);
+}
+
+std::optional<Gbk> CliContext::ToGbk(std::string_view utf8, std::string_view what) const {
   std::optional<Gbk> gbk = Utf8ToGbkExactly(utf8);
   if (!gbk) {
     UsageError(std::string(what) +
                " must be UTF-8 text whose characters all exist in the GBK code page");
-    return std::nullopt;
   }
-  return std::move(*gbk).bytes();
+  return gbk;
 }
 
 std::optional<std::string> CliContext::ReadInput(const std::string& path) {

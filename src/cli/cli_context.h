@@ -12,6 +12,7 @@
 #include "cli/output_format.h"
 #include "samplesite/sample_site.h"
 #include "sources/source_config.h"
+#include "text/gbk.h"
 #include "text/text.h"
 
 namespace corvane {
@@ -53,8 +54,11 @@ struct CliContext {
                                  int high) const;
   // --format (default table); nullopt after a usage error has been written.
   std::optional<OutputFormat> Format() const;
-  // `utf8` as GBK for the core; nullopt after a usage error naming `what` has been written.
-  std::optional<Text> ToGbk(std::string_view utf8, std::string_view what) const;
+  // `utf8` when every character of it exists in GBK as it is (a keyword a source will encode);
+  // nullopt after a usage error naming `what` has been written.
+  std::optional<Text> GbkWritable(std::string_view utf8, std::string_view what) const;
+  // `utf8` converted to GBK, by the same rule.
+  std::optional<Gbk> ToGbk(std::string_view utf8, std::string_view what) const;
   // The bytes of FILE, or of standard input for "-"; nullopt after an error has been written.
   std::optional<std::string> ReadInput(const std::string& path);
 };

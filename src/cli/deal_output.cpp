@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "text/codepage.h"
-
 namespace corvane {
 namespace {
 
@@ -20,16 +18,16 @@ std::string SeenInText(const Deal& deal) {
 // The fields of a deal's row, UTF-8, in the order of kHeader.
 std::vector<std::string> RowOf(const Deal& deal) {
   const ProductRecord& r = deal.record;
-  return {GbkToUtf8(GbkView(deal.id)),
-          GbkToUtf8(GbkView(r[Field::kName])),
-          GbkToUtf8(GbkView(deal.price)),
-          GbkToUtf8(GbkView(r[Field::kOriginalPrice])),
-          GbkToUtf8(GbkView(r[Field::kCoupon])),
+  return {deal.id,
+          r[Field::kName],
+          deal.price,
+          r[Field::kOriginalPrice],
+          r[Field::kCoupon],
           std::string(DealSourceWord(deal.source)),
           SeenInText(deal),
-          GbkToUtf8(GbkView(r[Field::kOriginalUrl])),
-          GbkToUtf8(GbkView(r[Field::kCouponUrl])),
-          GbkToUtf8(GbkView(r[Field::kImageUrl]))};
+          r[Field::kOriginalUrl],
+          r[Field::kCouponUrl],
+          r[Field::kImageUrl]};
 }
 
 const std::vector<std::string>& Header() {

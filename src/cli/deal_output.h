@@ -1,5 +1,4 @@
-// The output of the deals command: the ranked products in every format. Fields are GBK inside
-// the program and UTF-8 on the way out.
+// The output of the deals command: the ranked products in every format.
 #pragma once
 
 #include <ostream>

@@ -12,7 +12,6 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/deals.h"
 #include "sources/taobao_search.h"
-#include "text/codepage.h"
 
 namespace corvane {
 namespace {
@@ -53,7 +52,7 @@ SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_
 // ADDRESS". Empty when it did not fail.
 template <typename Result>
 std::string FailureWords(const Text& address, const Result& result, bool gave_nothing) {
-  const std::string shown = AddressForMessage(GbkToUtf8(GbkView(address)));
+  const std::string shown = AddressForMessage(address);
   if (result.error != FetchError::kNone) {
     return "cannot fetch " + shown + ": " + std::string(DescribeFetchError(result.error));
   }
@@ -188,7 +187,7 @@ std::vector<SourceRecords> GatherRecords(const CliContext& ctx, const std::vecto
       source_failed = false;
       if (result.http_status >= 400) {
         ctx.err << "corvane-cli: note: " << word << ": the site answered " << result.http_status
-                << " for " << AddressForMessage(GbkToUtf8(GbkView(page.request.address))) << "\n";
+                << " for " << AddressForMessage(page.request.address) << "\n";
       }
       if (result.truncated) {
         ctx.err << "corvane-cli: note: " << word << ": a page held more than " << kMaxRecordsPerPage
@@ -209,7 +208,7 @@ int RunDeals(CliContext& ctx) {
   auto pages = ctx.WholeNumber("--pages", "1", 1, kMaxDealPages);
   if (!format || !pages) return kExitUsage;
   if (ctx.Word(0).empty()) return ctx.UsageError("KEYWORD must not be empty");
-  auto keyword = ctx.ToGbk(ctx.Word(0), "KEYWORD");
+  auto keyword = ctx.GbkWritable(ctx.Word(0), "KEYWORD");
   if (!keyword) return kExitUsage;
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   if (!ctx.RequireCouponRoot()) return kExitUsage;

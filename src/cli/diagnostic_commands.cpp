@@ -42,14 +42,14 @@ int RunEncode(CliContext& ctx) {
   if (charset != "gbk") return ctx.UsageError("--charset must be gbk or utf-8");
   auto gbk = ctx.ToGbk(ctx.Word(0), "TEXT");
   if (!gbk) return kExitUsage;
-  ctx.out << PercentEncode(*gbk) << "\n";
+  ctx.out << PercentEncode(gbk->bytes()) << "\n";
   return kExitOk;
 }
 
 int RunUnescape(CliContext& ctx) {
   auto gbk = ctx.ToGbk(ctx.Word(0), "TEXT");
   if (!gbk) return kExitUsage;
-  auto decoded = TryUnescapeText(*gbk);
+  auto decoded = TryUnescapeText(gbk->bytes());
   if (!decoded) {
     return ctx.UsageError("TEXT cannot be read as an escaped text (a lone backslash at the end?)");
   }
@@ -65,7 +65,7 @@ int RunMatch(CliContext& ctx) {
   auto subject = ctx.ToGbk(*bytes, "the subject");
   if (!subject) return kExitUsage;
   RegexObject regex;
-  if (!regex.RunPattern(*pattern, *subject, ctx.args.Has("--ignore-case"),
+  if (!regex.RunPattern(pattern->bytes(), subject->bytes(), ctx.args.Has("--ignore-case"),
                         ctx.args.Has("--multiline"), !ctx.args.Has("--first"))) {
     return ctx.UsageError("PATTERN is not a valid pattern");
   }

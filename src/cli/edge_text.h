@@ -1,4 +1,4 @@
-// Addresses on the command line (UTF-8): made fit for the core's GBK texts, and shown in messages.
+// Addresses on the command line: made fit for a request, and shown in messages.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +7,8 @@
 
 namespace corvane {
 
-// `address` with every byte from 0x80 up written as '%' and two hex digits: a UTF-8 address
-// becomes ASCII, which reads the same as GBK, and a character GBK lacks goes out as its UTF-8
-// bytes.
+// `address` with every byte from 0x80 up written as '%' and two hex digits: the address becomes
+// ASCII, and its bytes go out as they were given, well-formed UTF-8 or not.
 std::string PercentEncodeNonAscii(std::string_view address);
 
 // `address` as a message shows it: whole up to kShownAddressCharacters characters; longer, its

@@ -1,8 +1,7 @@
 #include "cli/record_output.h"
 
 #include "cli/json_text.h"
-#include "text/codepage.h"
-#include "text/gbk_tables.h"
+#include "sources/status_texts.h"
 
 namespace corvane {
 namespace {
@@ -75,23 +74,11 @@ void AppendJsonObjects(std::ostream& out, std::string& text, const std::vector<s
   }
 }
 
-// `field` (GBK) as UTF-8 in `utf8`, which keeps its room.
-void SetUtf8(std::string& utf8, std::string_view field) {
-  utf8.clear();
-  AppendGbkAsUtf8(field, utf8);
-}
-
-// "共搜索到：N 条记录 ", the count line of the search windows.
-std::string CountLine(std::size_t count) {
-  return "\xe5\x85\xb1\xe6\x90\x9c\xe7\xb4\xa2\xe5\x88\xb0\xef\xbc\x9a" + std::to_string(count) +
-         " \xe6\x9d\xa1\xe8\xae\xb0\xe5\xbd\x95 ";
-}
-
 }  // namespace
 
 void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format) {
   const auto fill = [&result](std::size_t k, std::vector<std::string>& row) {
-    for (std::size_t i = 0; i < row.size(); ++i) SetUtf8(row[i], result.records[k][kFields[i]]);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = result.records[k][kFields[i]];
   };
   if (format == OutputFormat::kJson) {
     std::vector<std::string> keys;
@@ -108,9 +95,7 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
     Write(out, text);
     return;
   }
-  std::vector<std::string> header;
-  for (const auto& text : HeaderTexts()) header.push_back(GbkToUtf8(GbkView(text)));
-  WriteRows(out, std::move(header), result.records.size(), fill, format);
+  WriteRows(out, {HeaderTexts().begin(), HeaderTexts().end()}, result.records.size(), fill, format);
   if (format == OutputFormat::kTable) {
     out << CountLine(result.records.size()) << "\n";
     if (!result.pages.empty()) {
@@ -125,9 +110,9 @@ void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& ma
                        OutputFormat format) {
   const std::vector<std::string> keys = {"link", "struck_price", "price_after_coupon"};
   const auto fill = [&matches](std::size_t k, std::vector<std::string>& row) {
-    SetUtf8(row[0], matches[k].link);
-    SetUtf8(row[1], matches[k].struck_price);
-    SetUtf8(row[2], matches[k].price_after_coupon);
+    row[0] = matches[k].link;
+    row[1] = matches[k].struck_price;
+    row[2] = matches[k].price_after_coupon;
   };
   if (format == OutputFormat::kJson) {
     std::string text = "{\"matches\":[";

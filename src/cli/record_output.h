@@ -1,6 +1,5 @@
 // The output of the search commands: product records and quick query matches in every format,
 // written a record at a time (but the aligned table, which needs every row for its widths).
-// Fields are GBK inside the program and UTF-8 on the way out.
 #pragma once
 
 #include <ostream>

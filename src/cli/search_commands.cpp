@@ -22,7 +22,7 @@ std::optional<int> PageOption(const CliContext& ctx) {
 }
 
 int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError error) {
-  return ctx.Fail("cannot fetch " + AddressForMessage(GbkToUtf8(GbkView(address))) + ": " +
+  return ctx.Fail("cannot fetch " + AddressForMessage(address) + ": " +
                   std::string(DescribeFetchError(error)));
 }
 
@@ -31,8 +31,8 @@ int NetworkFailure(const CliContext& ctx, std::string_view address, FetchError e
 // still gave something only gets a note.
 bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bool gave_nothing) {
   if (status < 400) return false;
-  const std::string said = "the site answered " + std::to_string(status) + " for " +
-                           AddressForMessage(GbkToUtf8(GbkView(address)));
+  const std::string said =
+      "the site answered " + std::to_string(status) + " for " + AddressForMessage(address);
   if (!gave_nothing) {
     ctx.err << "corvane-cli: note: " << said << "\n";
     return false;
@@ -83,7 +83,7 @@ int RunSearch(CliContext& ctx) {
     return ctx.UsageError("the source must be taobao, listing or keyword, not \"" + source + "\"");
   }
   if (ctx.Word(1).empty()) return ctx.UsageError("KEYWORD must not be empty");
-  auto keyword = ctx.ToGbk(ctx.Word(1), "KEYWORD");
+  auto keyword = ctx.GbkWritable(ctx.Word(1), "KEYWORD");
   if (!keyword) return kExitUsage;
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   if (!taobao_sort && !ctx.RequireCouponRoot()) return kExitUsage;
@@ -113,7 +113,7 @@ int RunQuick(CliContext& ctx) {
   auto format = ctx.Format();
   if (!format) return kExitUsage;
   if (ctx.Word(0).empty()) return ctx.UsageError("KEYWORD must not be empty");
-  auto keyword = ctx.ToGbk(ctx.Word(0), "KEYWORD");
+  auto keyword = ctx.GbkWritable(ctx.Word(0), "KEYWORD");
   if (!keyword) return kExitUsage;
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   if (!ctx.RequireCouponRoot()) return kExitUsage;

@@ -1,7 +1,6 @@
 // update: the update check and the archive download, told as text or JSON.
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "text/codepage.h"
 #include "update/program_folder.h"
 #include "update/update_check.h"
 
@@ -9,13 +8,13 @@ namespace corvane {
 namespace {
 
 std::string Shown(const UserMessage& message) {
-  return GbkToUtf8(GbkView(message.title)) + ": " + GbkToUtf8(GbkView(message.body));
+  return message.title + ": " + message.body;
 }
 
 nlohmann::ordered_json MessagesJson(const std::vector<UserMessage>& messages) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& m : messages) {
-    list.push_back({{"title", GbkToUtf8(GbkView(m.title))}, {"body", GbkToUtf8(GbkView(m.body))}});
+    list.push_back({{"title", m.title}, {"body", m.body}});
   }
   return list;
 }

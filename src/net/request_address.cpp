@@ -1,8 +1,6 @@
 #include "net/request_address.h"
 
-#include <algorithm>
-
-#include "text/codepage.h"
+#include "text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -28,24 +26,19 @@ std::size_t SchemeLength(std::string_view address) {
 
 }  // namespace
 
-std::optional<std::string> PrepareAddress(std::string_view gbk_address) {
-  while (!gbk_address.empty() && IsSpace(gbk_address.front())) gbk_address.remove_prefix(1);
-  while (!gbk_address.empty() && IsSpace(gbk_address.back())) gbk_address.remove_suffix(1);
-  const std::size_t scheme = SchemeLength(gbk_address);
+std::optional<std::string> PrepareAddress(std::string_view address) {
+  while (!address.empty() && IsSpace(address.front())) address.remove_prefix(1);
+  while (!address.empty() && IsSpace(address.back())) address.remove_suffix(1);
+  const std::size_t scheme = SchemeLength(address);
   // Without an explicit scheme the library would guess one and look the text up as a host name.
-  if (scheme == 0 || scheme == gbk_address.size()) return std::nullopt;
-  const char first = gbk_address[scheme];
+  if (scheme == 0 || scheme == address.size()) return std::nullopt;
+  const char first = address[scheme];
   if (first == '/' || first == '?' || first == '#') return std::nullopt;
+  if (!IsWholeUtf8(address)) return std::nullopt;
 
-  // The conversion marks an unreadable GBK byte with '?', which would start a query: refuse.
-  const std::string utf8 = GbkToUtf8(GbkView(gbk_address));
-  if (std::count(utf8.begin(), utf8.end(), '?') !=
-      std::count(gbk_address.begin(), gbk_address.end(), '?')) {
-    return std::nullopt;
-  }
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (const char c : utf8) {
+  for (const char c : address) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return std::nullopt;
     if (byte >= 0x80 || byte == ' ') {

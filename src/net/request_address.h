@@ -7,9 +7,9 @@
 
 namespace corvane {
 
-// The GBK address as the HTTP library takes it: UTF-8, surrounding white space trimmed, spaces
-// and non-ASCII bytes percent-encoded. nullopt when it is not an absolute http or https address
-// with a host, or holds a control character or a byte that is not GBK.
-std::optional<std::string> PrepareAddress(std::string_view gbk_address);
+// The address (UTF-8) as the HTTP library takes it: surrounding white space trimmed, spaces and
+// non-ASCII bytes percent-encoded. nullopt when it is not an absolute http or https address with
+// a host, or holds a control character or is not well-formed UTF-8.
+std::optional<std::string> PrepareAddress(std::string_view address);
 
 }  // namespace corvane

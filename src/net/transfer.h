@@ -18,7 +18,7 @@ namespace corvane {
 
 class Transfer {
  public:
-  // `address` as FetchRaw takes it (GBK; PrepareAddress makes it the library's).
+  // `address` as FetchRaw takes it (PrepareAddress makes it the library's).
   Transfer(std::string_view address, FetchOptions options);
   ~Transfer();
   Transfer(const Transfer&) = delete;

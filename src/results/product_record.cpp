@@ -1,14 +1,11 @@
 #include "results/product_record.h"
 
-#include "text/codepage.h"
-
 namespace corvane {
 
 const std::array<Text, kFieldCount>& HeaderTexts() {
   static const std::array<Text, kFieldCount> headers = {
-      Utf8ToGbk("商品图片").bytes(), Utf8ToGbk("商品名称").bytes(), Utf8ToGbk("原价格").bytes(),
-      Utf8ToGbk("优惠券").bytes(),   Utf8ToGbk("券后价").bytes(),   Utf8ToGbk("付款笔数").bytes(),
-      Utf8ToGbk("商品地区").bytes(), Utf8ToGbk("原地址").bytes(),   Utf8ToGbk("优惠地址").bytes(),
+      "商品图片", "商品名称", "原价格", "优惠券",   "券后价",
+      "付款笔数", "商品地区", "原地址", "优惠地址",
   };
   return headers;
 }

@@ -1,4 +1,4 @@
-// The product record: one product as a search source found it, nine GBK text fields in the
+// The product record: one product as a search source found it, nine text fields in the
 // order of the result grid's columns.
 #pragma once
 
@@ -30,7 +30,7 @@ struct ProductRecord {
   bool operator==(const ProductRecord&) const = default;
 };
 
-// The nine header texts of the grid, in GBK, in field order ("商品图片" ... "优惠地址").
+// The nine header texts of the grid, in field order ("商品图片" ... "优惠地址").
 const std::array<Text, kFieldCount>& HeaderTexts();
 
 // The field's key in machine-readable output: "image_url", "name", "original_price", "coupon",

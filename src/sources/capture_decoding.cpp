@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "text/codepage.h"
-#include "text/gbk_bytes.h"
 
 namespace corvane {
 namespace {
@@ -59,7 +58,8 @@ Text DecodeJsonCapture(std::string_view capture) {
   Utf16 units;
   const auto flush_units = [&] {
     if (units.empty()) return;
-    decoded += Utf16ToGbk(units).bytes();
+    // Through GBK, as every text read from a page.
+    decoded += GbkToUtf8(Utf16ToGbk(units));
     units.clear();
   };
   for (std::size_t i = 0; i < capture.size(); ++i) {
@@ -72,12 +72,8 @@ Text DecodeJsonCapture(std::string_view capture) {
       }
     }
     flush_units();
-    if (IsGbkLead(static_cast<unsigned char>(c)) && i + 1 < capture.size()) {
-      // A two-byte character is copied whole: its second byte may look like a backslash.
-      decoded.append(capture.substr(i, 2));
-      ++i;
-    } else if (auto letter = c == '\\' && i + 1 < capture.size() ? OneLetterEscape(capture[i + 1])
-                                                                 : std::nullopt) {
+    if (auto letter =
+            c == '\\' && i + 1 < capture.size() ? OneLetterEscape(capture[i + 1]) : std::nullopt) {
       decoded += *letter;
       ++i;
     } else {

@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-// The capture (GBK), which is the inside of a JSON string, with its escapes decoded as JSON
+// The capture (UTF-8), which is the inside of a JSON string, with its escapes decoded as JSON
 // decodes them: "\\", "\"", "\/", "\b", "\f", "\n", "\r", "\t", and "\uXXXX" (a surrogate pair
 // of them is one character). Nothing else changes: a percent sign, "{$}" or a right single
 // quotation mark stays as it is. A character GBK lacks becomes '?'; a backslash that starts no

@@ -7,7 +7,6 @@
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_fetch.h"
-#include "text/codepage.h"
 
 namespace corvane {
 namespace {
@@ -31,8 +30,8 @@ constexpr std::string_view kItemPieces[] = {
 // The text every card match begins with: the picture of the card.
 constexpr std::string_view kCardStart = R"(d-src=")";
 
-// The coupon link of a matched card (UTF-8), in GBK: the last "/quan/jump/id/" in the match is
-// the one of the final piece, since only its digits, ".html" and the coupon text follow it.
+// The coupon link of a matched card: the last "/quan/jump/id/" in the match is the one of the
+// final piece, since only its digits, ".html" and the coupon text follow it.
 constexpr std::string_view kCouponPath = "/quan/jump/id/";
 
 Text CouponPath(std::string_view card) {
@@ -40,7 +39,7 @@ Text CouponPath(std::string_view card) {
   if (start == std::string_view::npos) return {};
   const std::size_t end = card.find('"', start);
   if (end == std::string_view::npos) return {};
-  return Utf8ToGbk(card.substr(start, end - start)).bytes();
+  return Text(card.substr(start, end - start));
 }
 
 }  // namespace
@@ -67,8 +66,6 @@ const Text& KeywordSearchPagePattern() {
   static const Text pattern = R"~(<a href='/\?m=search&a=index&k=.+?&p=(\d+)')~";
   return pattern;
 }
-
-namespace {}  // namespace
 
 SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root) {
   SearchResult result;

@@ -8,7 +8,6 @@
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_fetch.h"
-#include "text/codepage.h"
 
 namespace corvane {
 namespace {
@@ -42,8 +41,7 @@ constexpr std::array<PatternLine, 15> kItemLines = {{
 constexpr std::size_t kOldPriceLine = 5;
 constexpr std::string_view kOldPriceEnd = "</span>";
 
-// The figure of the card's old-price element (the card in UTF-8, the figure in GBK); empty when the
-// match text has no such line.
+// The figure of the card's old-price element; empty when the match text has no such line.
 Text OldPrice(std::string_view card) {
   static const std::string prefix = std::string(28, ' ') + R"~(<span class="old-price"><i>￥</i>)~";
   for (std::size_t line = 0; line < kOldPriceLine; ++line) {
@@ -56,7 +54,7 @@ Text OldPrice(std::string_view card) {
   card.remove_prefix(prefix.size());
   if (card.size() < kOldPriceEnd.size()) return {};
   card.remove_suffix(kOldPriceEnd.size());
-  return Utf8ToGbk(card).bytes();
+  return Text(card);
 }
 
 struct SortEntry {

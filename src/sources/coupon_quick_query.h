@@ -30,10 +30,10 @@ struct QuickQueryResult {
   FetchError error = FetchError::kNone;
   int http_status = 0;  // status of the answer; 0 when no answer came
 };
-// The request for `keyword` (GBK): its address, the options and ParseQuickQuery.
+// The request for `keyword`: its address, the options and ParseQuickQuery.
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
                                                   std::string_view keyword);
-// Fetches the answer for `keyword` (GBK) and parses it; a failed fetch gives no matches and its
+// Fetches the answer for `keyword` and parses it; a failed fetch gives no matches and its
 // reason in `error`.
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword);
 

@@ -5,14 +5,14 @@
 
 namespace corvane {
 
-Text EncodeKeyword(std::string_view gbk_keyword, KeywordCharset charset) {
+Text EncodeKeyword(std::string_view keyword, KeywordCharset charset) {
   switch (charset) {
     case KeywordCharset::kGbk:
-      return PercentEncode(gbk_keyword);
+      return PercentEncode(Utf8ToGbk(keyword).bytes());
     case KeywordCharset::kUtf8:
       break;
   }
-  return PercentEncode(GbkToUtf8(GbkView(gbk_keyword)));
+  return PercentEncode(keyword);
 }
 
 }  // namespace corvane

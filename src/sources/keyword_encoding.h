@@ -8,8 +8,9 @@
 
 namespace corvane {
 
-// The GBK keyword percent-encoded in the bytes of `charset` (UTF-8: GbkToUtf8 first; GBK: the
-// bytes as they are). Letters and digits stay; the empty keyword gives the empty text.
-Text EncodeKeyword(std::string_view gbk_keyword, KeywordCharset charset);
+// The keyword percent-encoded in the bytes of `charset` (UTF-8: as it is; GBK: converted, a
+// character GBK lacks becoming '?'). Letters and digits stay; the empty keyword gives the empty
+// text.
+Text EncodeKeyword(std::string_view keyword, KeywordCharset charset);
 
 }  // namespace corvane

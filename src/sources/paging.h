@@ -14,7 +14,7 @@ namespace corvane {
 // The answer to a paging or count request: the number to use, or the refusal text to show.
 struct PagingAnswer {
   int value = 0;  // the page to fetch (or the count to show) when accepted
-  Text refusal;   // GBK message when refused; empty when accepted
+  Text refusal;   // message when refused; empty when accepted
   bool accepted() const { return refusal.empty(); }
   bool operator==(const PagingAnswer&) const = default;
 };
@@ -43,7 +43,7 @@ class PageCursor {
   PagingAnswer Previous() const;
   // The page after the one shown; "翻页错误" on the last page, or without results as above.
   PagingAnswer Next() const;
-  // The page typed into the jump box (GBK; spaces around it are allowed): "数据填写错误" when it
+  // The page typed into the jump box (spaces around it are allowed): "数据填写错误" when it
   // is not a positive whole number, "翻页错误" past the last page, or without results as above.
   PagingAnswer Jump(std::string_view box_text) const;
 
@@ -72,7 +72,7 @@ struct PagingState {
   bool operator==(const PagingState&) const = default;
 };
 
-// The Picks window's count box (GBK): the count when it is a whole number from 1 to 75;
+// The Picks window's count box: the count when it is a whole number from 1 to 75;
 // "一次最多只能显示75条数据" above 75; "数据填写错误" when it is no positive whole number.
 PagingAnswer CheckDisplayCount(std::string_view box_text);
 

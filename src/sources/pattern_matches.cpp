@@ -5,19 +5,18 @@
 #include <utility>
 
 #include "text/find_text.h"
-#include "text/gbk_tables.h"
 #include "text/regex_engine.h"
 
 namespace corvane {
 namespace {
 
-// Appends the match with its texts in GBK again, as RegexObject hands them out; asks for more.
+// Appends a copy of the match with its texts; asks for more.
 bool AppendMatch(const MatchView& view, std::vector<PatternMatch>& matches) {
   PatternMatch& match = matches.emplace_back();
-  AppendUtf8AsGbk(view.Whole(), match.text);
-  match.groups.resize(view.Groups());
-  for (std::size_t g = 1; g <= match.groups.size(); ++g) {
-    AppendUtf8AsGbk(view.Group(static_cast<int>(g)), match.groups[g - 1]);
+  match.text = view.Whole();
+  match.groups.reserve(view.Groups());
+  for (std::size_t g = 1; g <= view.Groups(); ++g) {
+    match.groups.emplace_back(view.Group(static_cast<int>(g)));
   }
   return true;
 }
@@ -35,12 +34,6 @@ std::string_view MatchView::Group(int n) const {
   const Span& span = spans_[static_cast<std::size_t>(n)];
   if (span.first == kNoSpan) return {};
   return subject_.substr(span.first, span.second - span.first);
-}
-
-Text MatchView::GroupText(int n) const {
-  Text text;
-  AppendUtf8AsGbk(Group(n), text);
-  return text;
 }
 
 std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_view subject) {

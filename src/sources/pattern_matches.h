@@ -19,7 +19,8 @@ struct PatternMatch {
   Text text;                 // the whole match
   std::vector<Text> groups;  // groups[0] is group 1; a group that took no part is empty
 
-  // Group `n` (counted from 1); the empty text when the pattern has no such group.
+  // Group `n` (counted from 1); the empty text when it took no part or the pattern has no such
+  // group.
   const Text& group(int n) const;
 };
 
@@ -35,8 +36,8 @@ class MatchView {
   // Group `n` (counted from 1; 0 is the whole match) in UTF-8; empty when it took no part or the
   // pattern has no such group.
   std::string_view Group(int n) const;
-  // Group `n` converted to GBK, as PatternMatch holds it.
-  Text GroupText(int n) const;
+  // Group `n` as a text of its own.
+  Text GroupText(int n) const { return Text(Group(n)); }
   // The number of the pattern's groups.
   std::size_t Groups() const { return spans_.size() - 1; }
 

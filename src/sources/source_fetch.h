@@ -22,7 +22,7 @@ inline constexpr std::size_t kMaxRequestAddressBytes = 8000;
 
 template <typename Result>
 struct SourceRequest {
-  Text address;  // GBK
+  Text address;
   FetchOptions options;
   // Fills a default Result from the answer's page (UTF-8, as DecodePage gives it); the body of
   // an error answer is read like any other.

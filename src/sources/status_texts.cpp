@@ -4,15 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "text/codepage.h"
-
 namespace corvane {
 namespace {
 
 constexpr std::string_view kNormalTitle = " Corvane--淘宝全站搜索";
 constexpr std::string_view kBusyWords = "       正在查询，请稍后......";
 
-// UTF-8 source of every text, in the order of StatusTextId.
+// Every text, in the order of StatusTextId.
 constexpr std::array<std::string_view, 19> kTexts = {
     "",  // the three titles are joined below
     "",
@@ -39,8 +37,8 @@ using TextTable = std::array<Text, kTexts.size()>;
 
 TextTable BuildTable() {
   TextTable table;
-  for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = Utf8ToGbk(kTexts[i]).bytes();
-  const Text normal = Utf8ToGbk(kNormalTitle).bytes();
+  for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = kTexts[i];
+  const Text normal(kNormalTitle);
   table[static_cast<std::size_t>(StatusTextId::kNormalTitle)] = normal;
   table[static_cast<std::size_t>(StatusTextId::kBusyTitleB)] = BusyTitle(normal, false);
   table[static_cast<std::size_t>(StatusTextId::kBusyTitleA)] = BusyTitle(normal, true);
@@ -57,14 +55,11 @@ const Text& StatusText(StatusTextId id) {
 }
 
 Text BusyTitle(const Text& normal_title, bool trailing_spaces) {
-  static const Text words = Utf8ToGbk(kBusyWords).bytes();
-  return normal_title + words + (trailing_spaces ? "   " : "");
+  return normal_title + Text(kBusyWords) + (trailing_spaces ? "   " : "");
 }
 
 Text CountLine(std::size_t count) {
-  static const Text head = Utf8ToGbk("共搜索到：").bytes();
-  static const Text tail = Utf8ToGbk(" 条记录 ").bytes();
-  return head + std::to_string(count) + tail;
+  return "共搜索到：" + std::to_string(count) + " 条记录 ";
 }
 
 }  // namespace corvane

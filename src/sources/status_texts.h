@@ -1,5 +1,5 @@
 // The texts the search windows show around a search: titles, count line, messages, paging words.
-// All are GBK, byte for byte as the windows show them.
+// Byte for byte as the windows show them.
 #pragma once
 
 #include <cstddef>
@@ -33,10 +33,10 @@ enum class StatusTextId {
   kSeparatorSlash,        // "/"
 };
 
-// The GBK text of `id`; the empty text for a value outside the enumeration.
+// The text of `id`; the empty text for a value outside the enumeration.
 const Text& StatusText(StatusTextId id);
 
-// The busy form of any window's title (GBK): `normal_title`, 7 spaces, "正在查询，请稍后......",
+// The busy form of any window's title: `normal_title`, 7 spaces, "正在查询，请稍后......",
 // and 3 more spaces for form A (`trailing_spaces`). The Taobao search window's busy titles are
 // this of its normal title.
 Text BusyTitle(const Text& normal_title, bool trailing_spaces);

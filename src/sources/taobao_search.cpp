@@ -10,7 +10,6 @@
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_fetch.h"
-#include "text/gbk_tables.h"
 
 namespace corvane {
 namespace {
@@ -49,18 +48,12 @@ constexpr int kAdjacentMemberQuotes = 7 * 4;
 
 // True when the match is seven members standing next to each other: each lazy value then ends at
 // its own closing quote, so the match holds exactly the members' quotes. A value that ran on past
-// its quote into other members (a member missing, or another one between them) holds more. Two-byte
-// GBK characters are stepped over whole, since their second byte may be a backslash.
+// its quote into other members (a member missing, or another one between them) holds more. In
+// UTF-8 no byte of a longer character is a quote or a backslash, so bytes can be read one by one.
 bool MembersAdjacent(std::string_view match) {
   int quotes = 0;
   std::size_t backslashes = 0;
-  for (std::size_t i = 0; i < match.size(); ++i) {
-    const auto c = static_cast<unsigned char>(match[i]);
-    if (c >= 0x81 && i + 1 < match.size()) {
-      ++i;
-      backslashes = 0;
-      continue;
-    }
+  for (const char c : match) {
     if (c == '\\') {
       ++backslashes;
       continue;
@@ -75,15 +68,12 @@ bool MembersAdjacent(std::string_view match) {
 // to kMaxRecordsPerPage of them, from the UTF-8 `page`.
 SearchResult RecordsOf(std::string_view page) {
   SearchResult result;
-  Text whole;
   ForEachItemMatch(TaobaoItemPattern(), page, kItemStart, [&](const MatchView& match) {
-    whole.clear();
-    AppendUtf8AsGbk(match.Whole(), whole);
-    if (!MembersAdjacent(whole)) return true;
+    if (!MembersAdjacent(match.Whole())) return true;
     if (!RoomForRecord(result)) return false;
     ProductRecord& record = result.records.emplace_back();
     for (const auto& [field, group] : kGroupFields) {
-      record[field] = DecodeJsonCapture(match.GroupText(group));
+      record[field] = DecodeJsonCapture(match.Group(group));
     }
     record[Field::kImageUrl] = CompleteAddress(record[Field::kImageUrl], {});
     record[Field::kOriginalUrl] = CompleteAddress(record[Field::kOriginalUrl], {});

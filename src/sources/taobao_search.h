@@ -27,7 +27,7 @@ std::string_view TaobaoSortWord(TaobaoSort sort);
 // count as 1; pages too large for the product to fit an int are clamped.
 int TaobaoPageValue(int page);
 
-// base + "/search?q=" + encoded keyword + sort fragment + page value. `keyword` is GBK.
+// base + "/search?q=" + encoded keyword + sort fragment + page value.
 Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                          int page);
 // The item pattern (UTF-8, 136 characters).

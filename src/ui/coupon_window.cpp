@@ -148,8 +148,8 @@ QMenu* CouponWindow::RowMenuAt(QPoint /*at*/) {
 }
 
 HistorySearch CouponWindow::ShownSearch(int page) const {
-  if (!lists()) return {"keyword", HistoryText(paging().keyword), "", page};
-  return {"listing", HistoryText(paging().keyword),
+  if (!lists()) return {"keyword", paging().keyword, "", page};
+  return {"listing", paging().keyword,
           std::string(ListingSortWord(paging().sort.value_or(ListingSort::kTime))), page};
 }
 

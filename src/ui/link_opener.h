@@ -10,7 +10,7 @@ namespace corvane {
 
 // True for a well-formed http or https address with a host.
 bool IsBrowserAddress(const QUrl& url);
-// Opens `address` (GBK) with the context's opener; an empty address, any other scheme or a
+// Opens `address` with the context's opener; an empty address, any other scheme or a
 // refusal of the desktop gets a message box over `parent` instead. True when opened.
 bool OpenLink(QWidget* parent, const AppContext& context, const Text& address);
 

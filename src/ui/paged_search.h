@@ -63,7 +63,7 @@ class PagedSearch {
   void Next() {
     Step([this] { return state_.cursor.Next(); });
   }
-  // `box_text`: the jump box's text (GBK).
+  // `box_text`: the jump box's text.
   void Jump(const Text& box_text) {
     Step([this, &box_text] { return state_.cursor.Jump(box_text); });
   }

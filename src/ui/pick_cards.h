@@ -26,7 +26,7 @@ class PickCards : public QObject {
  public:
   // Cards go into `area` (the picks area, a shape box), copied from the table rows `product` and
   // `search`. `loader` (may be null) fetches the pictures. `open` receives the address of a
-  // clicked search label (GBK).
+  // clicked search label.
   PickCards(QWidget* area, const UnitPlan& product, const UnitPlan& search, PictureLoader* loader,
             std::function<void(const Text& address)> open);
   ~PickCards() override;

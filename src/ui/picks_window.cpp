@@ -90,7 +90,7 @@ void PicksWindow::Shown(const SearchResult& result, int page) {
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
   // Only the cards shown are recorded: they are what the user saw.
-  RecordShown({"keyword", HistoryText(search_.state().keyword), "", page},
+  RecordShown({"keyword", search_.state().keyword, "", page},
               std::vector<ProductRecord>(result.records.begin(),
                                          result.records.begin() + static_cast<long>(shown)));
   emit searchShown();

@@ -99,7 +99,7 @@ PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRe
     : summary_(new QLabel(this)), chart_view_(new QChartView(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("价格历史"));
-  const std::string name = HistoryText(record[Field::kName]);
+  const std::string& name = record[Field::kName];
   const std::string id = ProductIdOf(record);
   setWindowTitle(name.empty() ? QStringLiteral("价格历史")
                               : QStringLiteral("价格历史 - %1").arg(QString::fromStdString(name)));

@@ -45,12 +45,12 @@ void SearchWindow::Message(const QString& title, const QString& body) {
 }
 
 void SearchWindow::ShowBusy(RequestKind kind) {
-  setWindowTitle(ToQString(BusyTitle(ToText(Utf8(plan().title)), kind == RequestKind::kSearch)));
+  setWindowTitle(ToQString(BusyTitle(Text(plan().title), kind == RequestKind::kSearch)));
   setCursor(Qt::BusyCursor);
 }
 
 void SearchWindow::ShowIdle() {
-  setWindowTitle(Utf8(plan().title));
+  setWindowTitle(ToQString(plan().title));
   unsetCursor();
 }
 

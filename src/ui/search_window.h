@@ -29,9 +29,9 @@ class SearchWindow : public UnitWindow {
 
   WindowSet& windows() { return windows_; }
   const AppContext& context() const { return windows_.context(); }
-  // The keyword box's text (GBK).
+  // The keyword box's text.
   Text Keyword() const;
-  // The keyword box's text (GBK) for a request; nullopt, after telling the user, when it holds a
+  // The keyword box's text for a request; nullopt, after telling the user, when it holds a
   // character GBK lacks (an emoji, say): a '?' in its place would search for something else.
   std::optional<Text> KeywordOrRefuse();
   // Tells the user why a search was refused before it went out: the status line in red; a window

@@ -12,9 +12,8 @@ namespace corvane {
 // under 100; past this the rest could not be read in a cell or card anyway.
 inline constexpr int kMaxShownFieldChars = 256;
 
-// The GBK `field` as a Qt string; past kMaxShownFieldChars characters, the first
-// kMaxShownFieldChars - 1 of them and "…". Only the part kept is read and converted. Malformed
-// bytes become '?' as in ToQString.
+// `field` as a Qt string; past kMaxShownFieldChars characters, the first kMaxShownFieldChars - 1
+// of them and "…". Only the part kept is read and converted.
 QString ShownFieldText(const Text& field);
 
 }  // namespace corvane

@@ -67,8 +67,7 @@ QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
 }
 
 HistorySearch TaobaoWindow::ShownSearch(int page) const {
-  return {"taobao", HistoryText(paging().keyword), std::string(TaobaoSortWord(paging().sort)),
-          page};
+  return {"taobao", paging().keyword, std::string(TaobaoSortWord(paging().sort)), page};
 }
 
 }  // namespace corvane

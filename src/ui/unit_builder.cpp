@@ -45,7 +45,7 @@ void PaintOnButtonFace(QWidget* widget, const UnitPlan& plan) {
 QWidget* MakeLabel(const UnitPlan& plan, QWidget* parent) {
   auto* label = new UnitLabel(parent);
   label->setTextFormat(Qt::PlainText);
-  label->setText(Utf8(plan.text));
+  label->setText(ToQString(plan.text));
   label->setAlignment(LabelAlignment(plan));
   label->setWordWrap(plan.word_wrap);
   label->setMargin(0);
@@ -66,7 +66,7 @@ QWidget* MakeLabel(const UnitPlan& plan, QWidget* parent) {
 }
 
 QWidget* MakeButton(const UnitPlan& plan, QWidget* parent) {
-  auto* button = new QPushButton(Utf8(plan.text), parent);
+  auto* button = new QPushButton(ToQString(plan.text), parent);
   // No default button: Enter presses nothing.
   button->setAutoDefault(false);
   button->setDefault(false);
@@ -80,7 +80,7 @@ QWidget* MakeButton(const UnitPlan& plan, QWidget* parent) {
 }
 
 QWidget* MakeEdit(const UnitPlan& plan, QWidget* parent) {
-  auto* edit = new QLineEdit(Utf8(plan.text), parent);
+  auto* edit = new QLineEdit(ToQString(plan.text), parent);
   edit->setAlignment((plan.align == Align::kCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
                      Qt::AlignVCenter);
   QPalette palette = edit->palette();
@@ -91,7 +91,7 @@ QWidget* MakeEdit(const UnitPlan& plan, QWidget* parent) {
 }
 
 QWidget* MakeRadio(const UnitPlan& plan, QWidget* parent) {
-  auto* radio = new QRadioButton(Utf8(plan.text), parent);
+  auto* radio = new QRadioButton(ToQString(plan.text), parent);
   radio->setChecked(plan.checked);
   radio->setFocusPolicy(Qt::StrongFocus);
   PaintOnButtonFace(radio, plan);
@@ -132,7 +132,7 @@ int ShownHeight(const UnitPlan& plan, QWidget* widget) {
 // The unit's widget with its name, font, place, pointer and states.
 QWidget* MakeUnit(const UnitPlan& unit, QWidget* parent, const GridFactory& make_grid) {
   QWidget* widget = MakeWidget(unit, parent, make_grid);
-  widget->setObjectName(Utf8(unit.name));
+  widget->setObjectName(ToQString(unit.name));
   widget->setFont(UnitFont(unit));
   widget->setGeometry(unit.left, unit.top, unit.width, unit.height);
   widget->resize(unit.width, ShownHeight(unit, widget));
@@ -197,11 +197,11 @@ UnitSet BuildUnits(const WindowPlan& plan, QWidget* window, const GridFactory& m
     }
   }
   for (const MenuPlan& menu_plan : plan.menus) {
-    auto* menu = new QMenu(Utf8(menu_plan.title), window);
-    menu->setObjectName(Utf8(menu_plan.title));
+    auto* menu = new QMenu(ToQString(menu_plan.title), window);
+    menu->setObjectName(ToQString(menu_plan.title));
     for (std::string_view item : menu_plan.items) {
-      QAction* action = item == "-" ? menu->addSeparator() : menu->addAction(Utf8(item));
-      action->setObjectName(Utf8(item));
+      QAction* action = item == "-" ? menu->addSeparator() : menu->addAction(ToQString(item));
+      action->setObjectName(ToQString(item));
     }
     set.menus_.push_back({&menu_plan, menu});
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/qt_text.h"
 #include "ui/unit_plan.h"
 
 class QMenu;
@@ -56,11 +57,6 @@ UnitSet BuildUnits(const WindowPlan& plan, QWidget* window, const GridFactory& m
 // grid, which cannot be copied.
 QWidget* BuildUnitCopy(const UnitPlan& unit, QWidget* parent, const QRect& place,
                        const QString& text);
-
-// A table text as a QString.
-inline QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The colour of the system's button face, which labels, radio boxes, shape boxes and windows
 // are drawn on.

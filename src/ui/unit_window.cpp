@@ -29,7 +29,7 @@ Qt::WindowFlags FlagsFor(const WindowPlan& plan) {
 UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
     : QWidget(nullptr, FlagsFor(plan)), plan_(plan) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Utf8(plan.title));
+  setWindowTitle(ToQString(plan.title));
   setWindowIcon(ProgramIcon());
   QPalette face = palette();
   face.setColor(QPalette::Window, ButtonFaceColour());
@@ -92,7 +92,7 @@ void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler)
   const BuiltUnit& bound = Bound(unit, kClicked);
   auto* button = qobject_cast<QAbstractButton*>(bound.widget);
   if (button == nullptr) throw std::logic_error("clicked bound to a unit that is no button");
-  const QString entry = QStringLiteral("clicked ") + Utf8(unit);
+  const QString entry = QStringLiteral("clicked ") + ToQString(unit);
   connect(button, &QAbstractButton::clicked, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
     handler();
@@ -103,7 +103,7 @@ void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> h
   const BuiltUnit& bound = Bound(unit, kContentChanged);
   auto* edit = qobject_cast<QLineEdit*>(bound.widget);
   if (edit == nullptr) throw std::logic_error("content changed bound to a unit that is no edit");
-  const QString entry = QStringLiteral("content changed ") + Utf8(unit);
+  const QString entry = QStringLiteral("content changed ") + ToQString(unit);
   connect(edit, &QLineEdit::textChanged, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
     handler();
@@ -114,7 +114,7 @@ void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> hand
   const BuiltUnit& bound = Bound(unit, kLeftPressed);
   auto* label = qobject_cast<UnitLabel*>(bound.widget);
   if (label == nullptr) throw std::logic_error("left button pressed bound to a non-label");
-  const QString entry = QStringLiteral("left button pressed ") + Utf8(unit);
+  const QString entry = QStringLiteral("left button pressed ") + ToQString(unit);
   connect(label, &UnitLabel::leftButtonPressed, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
     handler();
@@ -126,7 +126,7 @@ void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint
   auto* grid = qobject_cast<ResultGrid*>(bound.widget);
   if (grid == nullptr)
     throw std::logic_error("right button pressed bound to a unit that is no grid");
-  const QString entry = QStringLiteral("right button pressed ") + Utf8(unit);
+  const QString entry = QStringLiteral("right button pressed ") + ToQString(unit);
   connect(grid, &ResultGrid::rightButtonPressed, this,
           [this, entry, handler = std::move(handler)](QPoint at) {
             Log(entry);
@@ -140,11 +140,12 @@ void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
   QAction* action = nullptr;
   if (popup != nullptr) {
     for (QAction* candidate : popup->actions()) {
-      if (!candidate->isSeparator() && candidate->objectName() == Utf8(item)) action = candidate;
+      if (!candidate->isSeparator() && candidate->objectName() == ToQString(item))
+        action = candidate;
     }
   }
   if (action == nullptr) throw std::logic_error("no menu item " + std::string(item));
-  const QString entry = QStringLiteral("clicked ") + Utf8(item);
+  const QString entry = QStringLiteral("clicked ") + ToQString(item);
   connect(action, &QAction::triggered, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
     handler();

@@ -70,9 +70,9 @@ QJsonObject DumpUnit(const BuiltUnit& unit, const QWidget* window) {
   const int font_px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   const auto* button = qobject_cast<const QAbstractButton*>(widget);
   return {
-      {"name", Utf8(plan.name)},
+      {"name", ToQString(plan.name)},
       {"kind", KindName(plan.kind)},
-      {"container", Utf8(plan.container)},
+      {"container", ToQString(plan.container)},
       {"left", widget->x()},
       {"top", widget->y()},
       {"width", widget->width()},

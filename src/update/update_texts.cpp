@@ -3,55 +3,49 @@
 #include <array>
 #include <cstddef>
 
-#include "text/codepage.h"
-
 namespace corvane {
 namespace {
-
-UserMessage FromUtf8(std::string_view title, std::string_view body) {
-  return {Utf8ToGbk(title).bytes(), Utf8ToGbk(body).bytes()};
-}
 
 constexpr std::size_t kFailureCount = static_cast<std::size_t>(UpdateFailure::kWriteFailed) + 1;
 
 }  // namespace
 
 const UserMessage& UpdateNoticeMessage() {
-  static const UserMessage message = FromUtf8("更新提示", "发现新版本，程序将进行自动更新");
+  static const UserMessage message = UserMessage{"更新提示", "发现新版本，程序将进行自动更新"};
   return message;
 }
 
 const UserMessage& UpdateDoneMessage() {
-  static const UserMessage message = FromUtf8("更新完成", "更新完成，文件保存在本软件的根目录");
+  static const UserMessage message = UserMessage{"更新完成", "更新完成，文件保存在本软件的根目录"};
   return message;
 }
 
 const UserMessage& TutorialDoneMessage() {
   static const UserMessage message =
-      FromUtf8("下载完成", "视频教程下载完成，文件保存在本软件的根目录");
+      UserMessage{"下载完成", "视频教程下载完成，文件保存在本软件的根目录"};
   return message;
 }
 
 const UserMessage& UpdateFailureMessage(UpdateFailure failure) {
   // Indexed by UpdateFailure, in its order.
   static const std::array<UserMessage, kFailureCount> messages = {
-      FromUtf8("更新失败", "未设置更新服务器，无法检查更新"),
-      FromUtf8("更新失败", "无法连接更新服务器，请检查网络后重试"),
-      FromUtf8("更新失败", "更新服务器没有返回版本信息，请稍后重试"),
-      FromUtf8("更新失败", "更新服务器返回的版本信息无法识别，未进行更新"),
-      FromUtf8("更新失败", "更新文件下载失败，请稍后重试"),
-      FromUtf8("更新失败", "无法将更新文件保存到本软件的根目录，请检查该目录是否可写"),
+      UserMessage{"更新失败", "未设置更新服务器，无法检查更新"},
+      UserMessage{"更新失败", "无法连接更新服务器，请检查网络后重试"},
+      UserMessage{"更新失败", "更新服务器没有返回版本信息，请稍后重试"},
+      UserMessage{"更新失败", "更新服务器返回的版本信息无法识别，未进行更新"},
+      UserMessage{"更新失败", "更新文件下载失败，请稍后重试"},
+      UserMessage{"更新失败", "无法将更新文件保存到本软件的根目录，请检查该目录是否可写"},
   };
   return messages[static_cast<std::size_t>(failure)];
 }
 
 const UserMessage& TutorialFailureMessage(UpdateFailure failure) {
   static const UserMessage not_configured =
-      FromUtf8("下载失败", "未设置更新服务器，无法下载视频教程");
+      UserMessage{"下载失败", "未设置更新服务器，无法下载视频教程"};
   static const UserMessage download_failed =
-      FromUtf8("下载失败", "视频教程下载失败，请检查网络后重试");
+      UserMessage{"下载失败", "视频教程下载失败，请检查网络后重试"};
   static const UserMessage write_failed =
-      FromUtf8("下载失败", "无法将视频教程保存到本软件的根目录，请检查该目录是否可写");
+      UserMessage{"下载失败", "无法将视频教程保存到本软件的根目录，请检查该目录是否可写"};
   switch (failure) {
     case UpdateFailure::kNotConfigured:
       return not_configured;
@@ -63,17 +57,17 @@ const UserMessage& TutorialFailureMessage(UpdateFailure failure) {
 }
 
 const Text& WelcomeTitle() {
-  static const Text text = Utf8ToGbk(" Corvane V").bytes() + Text(kOwnVersion);
+  static const Text text = " Corvane V" + Text(kOwnVersion);
   return text;
 }
 
 const Text& TutorialLabelText() {
-  static const Text text = Utf8ToGbk("点击下载视频教程").bytes();
+  static const Text text = "点击下载视频教程";
   return text;
 }
 
 const Text& DownloadingLabelText() {
-  static const Text text = Utf8ToGbk("正在下载请稍候......").bytes();
+  static const Text text = "正在下载请稍候......";
   return text;
 }
 

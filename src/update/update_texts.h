@@ -1,5 +1,5 @@
 // The texts of the update check and the downloads: the program's own version and the messages the
-// user sees, each a GBK constant (titles and bodies are shown as they are, byte for byte).
+// user sees, each a constant (titles and bodies are shown as they are, byte for byte).
 #pragma once
 
 #include <string_view>
@@ -8,11 +8,10 @@
 
 namespace corvane {
 
-// The program's own version, the project's version in CMake ("2.0"; ASCII, so the same bytes in GBK
-// and UTF-8).
+// The program's own version, the project's version in CMake ("2.0").
 inline constexpr std::string_view kOwnVersion = CORVANE_VERSION;
 
-// A message box: a title and a body, both GBK.
+// A message box: a title and a body.
 struct UserMessage {
   Text title;
   Text body;

@@ -31,11 +31,11 @@ class HistoryTest : public ::testing::Test {
   std::string path_;
 };
 
-// A record with a UTF-8 name, prices and a product address.
+// A record with a name, prices and a product address.
 inline ProductRecord Record(const std::string& name, const std::string& original,
                             const std::string& after_coupon, const std::string& address) {
   ProductRecord record;
-  record[Field::kName] = Utf8ToGbk(name).bytes();
+  record[Field::kName] = name;
   record[Field::kOriginalPrice] = original;
   record[Field::kPriceAfterCoupon] = after_coupon;
   record[Field::kOriginalUrl] = address;

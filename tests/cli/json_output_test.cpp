@@ -55,9 +55,8 @@ SearchResult ManyRecords(std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     ProductRecord record;
     for (int i = 0; i < kFieldCount; ++i) {
-      record.fields[i] = Utf8ToGbk("\xe8\xbf\x9e\xe8\xa1\xa3\xe8\xa3\x99 \"" + std::to_string(k) +
-                                   "\"\t\\" + std::string(static_cast<std::size_t>(i) * 40, 'x'))
-                            .bytes();
+      record.fields[i] = "\xe8\xbf\x9e\xe8\xa1\xa3\xe8\xa3\x99 \"" + std::to_string(k) + "\"\t\\" +
+                         std::string(static_cast<std::size_t>(i) * 40, 'x');
     }
     result.records.push_back(record);
   }
@@ -72,7 +71,7 @@ TEST(JsonOutputTest, RecordsAndMatchesReadAsTheWholeDocument) {
     for (const auto& record : result.records) {
       ordered_json item = ordered_json::object();
       for (int i = 0; i < kFieldCount; ++i) {
-        item[std::string(FieldKey(static_cast<Field>(i)))] = GbkToUtf8(GbkView(record.fields[i]));
+        item[std::string(FieldKey(static_cast<Field>(i)))] = record.fields[i];
       }
       records.push_back(std::move(item));
     }
@@ -88,9 +87,9 @@ TEST(JsonOutputTest, RecordsAndMatchesReadAsTheWholeDocument) {
     for (const auto& record : result.records) {
       matches.push_back(
           {record[Field::kOriginalUrl], record[Field::kName], record[Field::kCoupon]});
-      items.push_back({{"link", GbkToUtf8(GbkView(matches.back().link))},
-                       {"struck_price", GbkToUtf8(GbkView(matches.back().struck_price))},
-                       {"price_after_coupon", GbkToUtf8(GbkView(matches.back().price_after_coupon))}});
+      items.push_back({{"link", matches.back().link},
+                       {"struck_price", matches.back().struck_price},
+                       {"price_after_coupon", matches.back().price_after_coupon}});
     }
     std::ostringstream quick;
     WriteQuickMatches(quick, matches, OutputFormat::kJson);

@@ -252,8 +252,7 @@ TEST_F(SavedPageTest, CsvQuotesFieldsWithCommasAndQuotes) {
   auto lines = Lines(run.out, "\r\n");
   ASSERT_EQ(lines.size(), 4u);
   std::string header;
-  for (const auto& text : HeaderTexts())
-    header += (header.empty() ? "" : ",") + GbkToUtf8(GbkView(text));
+  for (const auto& text : HeaderTexts()) header += (header.empty() ? "" : ",") + text;
   EXPECT_EQ(lines[0], header);
   EXPECT_NE(lines[1].find(",\"say \"\"hi\"\", ok\",12.50,"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(",tab\there,"), std::string::npos) << lines[2];
@@ -326,7 +325,7 @@ TEST_F(SavedPageTest, TableAlignsWideCharactersAndCutsLongFields) {
   ASSERT_EQ(run.code, 0) << run.err;
   auto lines = Lines(run.out, "\n");
   ASSERT_EQ(lines.size(), 5u);  // header, three rows, count line
-  const std::string price_header = GbkToUtf8(GbkView(HeaderTexts()[2]));
+  const std::string price_header = HeaderTexts()[2];
   const std::vector<std::pair<int, std::string>> price_starts = {
       {0, price_header}, {1, "12.50"}, {2, "7.00"}, {3, "99.00"}};
   int column = -1;

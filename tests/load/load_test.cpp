@@ -133,20 +133,21 @@ class Load {
     return qobject_cast<CouponWindow*>(window)->grid();
   }
   static QString Status(QWidget* window) {
-    return window->findChild<QLabel*>(Utf8(band_units::kStatus))->text();
+    return window->findChild<QLabel*>(ToQString(band_units::kStatus))->text();
   }
   // Clicks `button` on `window`; false when the window stays busy for 20 s.
   static bool Press(QWidget* window, std::string_view button) {
-    window->findChild<QPushButton*>(Utf8(button))->click();
+    window->findChild<QPushButton*>(ToQString(button))->click();
     return WaitFor([window] { return !Busy(window); });
   }
   static void SetKeyword(QWidget* window, const char* keyword) {
-    window->findChild<QLineEdit*>(Utf8(band_units::kKeyword))->setText(QString::fromUtf8(keyword));
+    window->findChild<QLineEdit*>(ToQString(band_units::kKeyword))
+        ->setText(QString::fromUtf8(keyword));
   }
   // Looks up the coupons of every row of the Taobao window; false when it does not finish.
   static bool LookUpAll(TaobaoWindow* window) {
     for (QAction* action : window->Menu(taobao_units::kPriceMenu)->actions()) {
-      if (action->text() == Utf8(taobao_units::kLookUpAll)) action->trigger();
+      if (action->text() == ToQString(taobao_units::kLookUpAll)) action->trigger();
     }
     return QTest::qWaitFor([window] { return Status(window).contains(QStringLiteral("查询完成")); },
                            60'000);
@@ -214,7 +215,7 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
           break;
         default:
           // Closed while a request may still run.
-          window->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
+          window->findChild<QPushButton*>(ToQString(band_units::kSearch))->click();
           window->close();
           break;
       }

@@ -271,9 +271,9 @@ TEST(FetchTest, NoProxyHostsAreReachedDirectly) {
   }
 }
 
-TEST(FetchTest, SendsAGbkAddressAsPercentEncodedUtf8) {
+TEST(FetchTest, SendsANonAsciiAddressPercentEncoded) {
   RecordingServer recorder;
-  const std::string address = recorder.server().Url(Utf8ToGbk("/搜索 结果").bytes());
+  const std::string address = recorder.server().Url("/搜索 结果");
   EXPECT_EQ(FetchBytes(address), RecordingServer::ExpectedBody());
   EXPECT_EQ(recorder.Last().target, "/搜索 结果");  // the server decodes the percent escapes
 }

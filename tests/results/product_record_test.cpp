@@ -7,15 +7,13 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 TEST(ProductRecordTest, HeaderTextsAreTheGridCaptionsInFieldOrder) {
   const char* const expected[kFieldCount] = {"商品图片", "商品名称", "原价格", "优惠券",  "券后价",
                                              "付款笔数", "商品地区", "原地址", "优惠地址"};
   const auto& headers = HeaderTexts();
   for (int i = 0; i < kFieldCount; ++i) {
-    EXPECT_EQ(headers[i], G(expected[i])) << i;
-    EXPECT_TRUE(headers[i].size() == 6 || headers[i].size() == 8) << i;
+    EXPECT_EQ(headers[i], Text(expected[i])) << i;
+    EXPECT_TRUE(headers[i].size() == 9 || headers[i].size() == 12) << i;  // 3 or 4 characters
   }
 }
 

@@ -26,10 +26,6 @@ namespace {
 constexpr std::string_view kBase = "http://127.0.0.1:8123";
 constexpr int kPages = 5;
 
-Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8).bytes();
-}
-
 std::string SalesText(int sales) {
   if (sales < 10000) return std::to_string(sales) + "人付款";
   return std::to_string(sales / 10000) + "." + std::to_string(sales / 1000 % 10) + "万+人付款";
@@ -66,10 +62,10 @@ TEST(ProductSearchPage, EveryOrganicItemGivesItsOwnRecordAndPromotedItemsAreSkip
   for (std::size_t i = 0; i < records.size(); ++i) {
     const SampleProduct& p = products[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(records[i][Field::kName], G(p.Title()));  // raw_title: no highlight markup
+    EXPECT_EQ(records[i][Field::kName], Text(p.Title()));  // raw_title: no highlight markup
     EXPECT_EQ(records[i][Field::kOriginalPrice], FormatCents(p.price_cents, false));
-    EXPECT_EQ(records[i][Field::kRegion], G(p.region));
-    EXPECT_EQ(records[i][Field::kPaymentCount], G(SalesText(p.sales)));
+    EXPECT_EQ(records[i][Field::kRegion], Text(p.region));
+    EXPECT_EQ(records[i][Field::kPaymentCount], Text(SalesText(p.sales)));
     EXPECT_EQ(records[i][Field::kOriginalUrl],
               std::string(kBase) + "/item?id=" + std::to_string(p.id) + "&ns=1");
     const Text& picture = records[i][Field::kImageUrl];
@@ -95,7 +91,7 @@ TEST(ListingPage, TmallCardsGiveRecordsOtherShopsAndPageLinksWithMoreKeysDoNot) 
     const SampleProduct& p = tmall[i];
     const ProductRecord& r = result.records[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(r[Field::kName], G(p.Title()));
+    EXPECT_EQ(r[Field::kName], Text(p.Title()));
     EXPECT_EQ(r[Field::kPriceAfterCoupon], FormatCents(p.PriceAfterCouponCents(), true));
     EXPECT_EQ(r[Field::kCoupon], std::to_string(p.coupon_yuan));
     EXPECT_EQ(r[Field::kPaymentCount], std::to_string(p.sales));
@@ -126,7 +122,7 @@ TEST(KeywordSearchPage, CardsWithDigitSalesGiveRecordsAndPageLinksGiveNumbers) {
     const ProductRecord& r = result.records[i];
     const std::string id = std::to_string(p.id);
     SCOPED_TRACE(i);
-    EXPECT_EQ(r[Field::kName], G(p.Title()));
+    EXPECT_EQ(r[Field::kName], Text(p.Title()));
     EXPECT_EQ(r[Field::kPaymentCount], std::to_string(p.sales));
     EXPECT_EQ(r[Field::kOriginalPrice], FormatCents(p.price_cents, true));
     EXPECT_EQ(r[Field::kCoupon], std::to_string(p.coupon_yuan));
@@ -209,8 +205,8 @@ TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle)
   // The quick query of a product search title answers with that product first, under its id.
   for (std::size_t i = 0; i < 5; ++i) {
     const ProductRecord& r = search[i];
-    const auto matches = ParseQuickQuery(
-        testing::Fetched(QuickQueryPage(GbkToUtf8(GbkView(r[Field::kName])), kBase)), kBase);
+    const auto matches =
+        ParseQuickQuery(testing::Fetched(QuickQueryPage(r[Field::kName], kBase)), kBase);
     ASSERT_FALSE(matches.empty());
     const Text& url = r[Field::kOriginalUrl];
     const Text id = url.substr(url.find("id=") + 3, url.find('&') - url.find("id=") - 3);
@@ -227,8 +223,7 @@ TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle)
 double Figure(const Text& text) {
   return std::stod(text);
 }
-double Sales(const Text& gbk) {
-  const std::string text = GbkToUtf8(GbkView(gbk));
+double Sales(const Text& text) {
   const double n = std::stod(text);
   return text.find("万") != std::string::npos ? n * 10000 : n;
 }
@@ -326,7 +321,7 @@ TEST(GeneratedPages, MarkupInTheKeywordKeepsEveryItemIntact) {
   const auto records =
       ParseTaobaoPage(testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
   ASSERT_EQ(records.size(), products.size());
-  EXPECT_EQ(records[0][Field::kName], G(products[0].Title()));
+  EXPECT_EQ(records[0][Field::kName], Text(products[0].Title()));
 
   const auto listing =
       SamplePageProducts(keyword, SampleSource::kCouponListing, "t", 1, kListingPageSize, kPages);

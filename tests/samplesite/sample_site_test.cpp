@@ -252,7 +252,7 @@ TEST_F(SampleSiteTest, SourcesReadItsPages) {
   SourceConfig config;
   config.taobao_base = site_.BaseUrl();
   config.coupon_root = site_.BaseUrl();
-  const Text keyword = Utf8ToGbk("茶").bytes();
+  const Text keyword = "茶";
 
   const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 2);
   EXPECT_EQ(taobao.error, FetchError::kNone);

@@ -89,7 +89,7 @@ TEST_F(SecureSiteTest, SourcesReadItsPagesAndPictures) {
   config.taobao_base = site_.BaseUrl();
   config.coupon_root = site_.BaseUrl();
   config.fetch.ca_file = site_.CertificateFile();
-  const Text keyword = Utf8ToGbk("茶").bytes();
+  const Text keyword = "茶";
 
   const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 1);
   EXPECT_EQ(taobao.records.size(), 42u) << DescribeFetchError(taobao.error);

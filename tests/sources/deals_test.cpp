@@ -26,7 +26,7 @@ ProductRecord Record(std::string url, std::string original, std::string after,
 TEST(DealsTest, TheBuyerPaysThePriceAfterCouponElseTheOriginalPrice) {
   EXPECT_EQ(BuyerPrice(Record("", "80.00", "49.9")), "49.9");
   EXPECT_EQ(BuyerPrice(Record("", "80.00", "")), "80.00");
-  EXPECT_EQ(BuyerPrice(Record("", "80.00", testing::G("无券"))), "80.00");
+  EXPECT_EQ(BuyerPrice(Record("", "80.00", Text("无券"))), "80.00");
   EXPECT_EQ(BuyerPrice(Record("", "", "")), "");
   EXPECT_EQ(BuyerPrice(Record("", "abc", "1.2.3")), "");
 }

@@ -143,8 +143,7 @@ TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
         EXPECT_EQ(outcome.records, 0u);
       }
       for (const Text& text : outcome.texts) {
-        EXPECT_EQ(Utf16ToGbk(GbkToUtf16(GbkView(text))).bytes(), text)
-            << "not GBK: " << GbkToUtf8(GbkView(text));
+        EXPECT_EQ(Utf8ThroughGbk(text), text) << "not GBK-writable UTF-8: " << text;
       }
       for (const Text& address : outcome.addresses) {
         EXPECT_TRUE(address.empty() || address.starts_with("http://") ||

@@ -19,8 +19,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 // The value of `name` in the query of a request target, as sent (not decoded).
 std::string RawQueryValue(const std::string& target, const std::string& name) {
   const std::size_t query = target.find('?');
@@ -97,12 +95,12 @@ TEST(KeywordRequestTest, EveryKeywordGoesOutPercentEncodedAndDecodesBack) {
       {"say \"hi\" 'x'", true},
       {"<tag>;/?:@", true},
       {"", true},
-      {G("连衣裙 女款"), true},
-      {G("￥29.9　全角"), true},
-      {"\xC1\xAC?", true},           // "连" and the '?' a front end puts for an emoji
-      {repeat(G("裙"), 800), true},  // 7 200 bytes as UTF-8: still fits a request line
-      {repeat("x", 10'000), false},  // ten thousand characters
-      {repeat(G("裙"), 10'000), false},
+      {Text("连衣裙 女款"), true},
+      {Text("￥29.9　全角"), true},
+      {"\xC1\xAC?", true},              // "连" and the '?' a front end puts for an emoji
+      {repeat(Text("裙"), 800), true},  // 7 200 bytes as UTF-8: still fits a request line
+      {repeat("x", 10'000), false},     // ten thousand characters
+      {repeat(Text("裙"), 10'000), false},
   };
   for (const KeywordCharset charset : {KeywordCharset::kUtf8, KeywordCharset::kGbk}) {
     SourceConfig config;
@@ -111,8 +109,7 @@ TEST(KeywordRequestTest, EveryKeywordGoesOutPercentEncodedAndDecodesBack) {
     for (const Source& source : kSources) {
       for (const auto& [keyword, goes_out] : cases) {
         SCOPED_TRACE(std::string(source.name) + (charset == KeywordCharset::kGbk ? " gbk " : " ") +
-                     GbkToUtf8(GbkView(keyword.substr(0, 30))) + " (" +
-                     std::to_string(keyword.size()) + " bytes)");
+                     keyword.substr(0, 30) + " (" + std::to_string(keyword.size()) + " bytes)");
         site.ClearRequestLog();
         const FetchError error = source.search(config, keyword);
         const std::vector<std::string> log = site.RequestLog();
@@ -124,7 +121,7 @@ TEST(KeywordRequestTest, EveryKeywordGoesOutPercentEncodedAndDecodesBack) {
         EXPECT_EQ(error, FetchError::kNone) << DescribeFetchError(error);
         ASSERT_EQ(log.size(), 1u);
         const std::string sent = StrictDecode(RawQueryValue(log[0], source.query_name));
-        EXPECT_EQ(sent, charset == KeywordCharset::kGbk ? keyword : GbkToUtf8(GbkView(keyword)));
+        EXPECT_EQ(sent, charset == KeywordCharset::kGbk ? Utf8ToGbk(keyword).bytes() : keyword);
       }
     }
   }

@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 constexpr const char* kRoot = "http://127.0.0.1:9";
 
 // The fixture holds four cards, one a line: a matching one, one with an "https://" picture, one
@@ -30,7 +28,7 @@ TEST_F(KeywordSearchParseTest, FieldsOfAMatchingCard) {
   ASSERT_EQ(result_.records.size(), 2u);
   ProductRecord want;
   want[Field::kImageUrl] = "http://img.example.test/k1.jpg";
-  want[Field::kName] = G("良品铺子 肉脯 200g");
+  want[Field::kName] = Text("良品铺子 肉脯 200g");
   want[Field::kOriginalPrice] = "39.9";
   want[Field::kCoupon] = "20";
   want[Field::kPriceAfterCoupon] = "19.9";
@@ -38,7 +36,7 @@ TEST_F(KeywordSearchParseTest, FieldsOfAMatchingCard) {
   want[Field::kOriginalUrl] = std::string(kRoot) + "/item/index/id/2001.html";
   want[Field::kCouponUrl] = std::string(kRoot) + "/quan/jump/id/9001.html";
   EXPECT_EQ(result_.records[0], want);
-  EXPECT_EQ(result_.records[1][Field::kName], G("第二张好卡"));
+  EXPECT_EQ(result_.records[1][Field::kName], Text("第二张好卡"));
   EXPECT_EQ(result_.records[1][Field::kCouponUrl], std::string(kRoot) + "/quan/jump/id/9004.html");
 }
 
@@ -60,7 +58,7 @@ TEST(KeywordSearchEdgeTest, OddCardOnTheSameLineDoesNotTakeTheNextCard) {
   const SearchResult r = ParseKeywordSearchPage(joined, kRoot);
   ASSERT_EQ(r.records.size(), 2u);
   EXPECT_EQ(r.records, apart.records);
-  EXPECT_TRUE(r.records[1][Field::kName].ends_with(G("第二张好卡")));
+  EXPECT_TRUE(r.records[1][Field::kName].ends_with(Text("第二张好卡")));
 }
 
 TEST(KeywordSearchEdgeTest, EmptyPageGivesNothing) {

@@ -8,8 +8,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 constexpr const char* kRoot = "http://127.0.0.1:9";
 
 // The fixture holds four cards: a matching one, one with CRLF line ends, one whose last line has
@@ -27,15 +25,15 @@ class ListingParseTest : public ::testing::Test {
 
 TEST_F(ListingParseTest, OnlyExactCardsMatchInPageOrder) {
   ASSERT_EQ(result_.records.size(), 2u);
-  EXPECT_EQ(result_.records[0][Field::kName], G("三只松鼠 坚果礼盒"));
-  EXPECT_EQ(result_.records[1][Field::kName], G("100%纯棉 T恤"));
+  EXPECT_EQ(result_.records[0][Field::kName], Text("三只松鼠 坚果礼盒"));
+  EXPECT_EQ(result_.records[1][Field::kName], Text("100%纯棉 T恤"));
 }
 
 TEST_F(ListingParseTest, FieldsOfAMatchingCard) {
   ASSERT_FALSE(result_.records.empty());
   ProductRecord want;
   want[Field::kImageUrl] = "https://img.example.test/a.jpg";
-  want[Field::kName] = G("三只松鼠 坚果礼盒");
+  want[Field::kName] = Text("三只松鼠 坚果礼盒");
   want[Field::kOriginalPrice] = "29.9";
   want[Field::kCoupon] = "10";
   want[Field::kPriceAfterCoupon] = "19.8";
@@ -76,7 +74,7 @@ TEST(ListingParseEdgeTest, CardWithWrongIndentationDoesNotMatch) {
   page.erase(at, 1);
   const SearchResult r = ParseListingPage(page, kRoot);
   ASSERT_EQ(r.records.size(), 1u);
-  EXPECT_EQ(r.records[0][Field::kName], G("100%纯棉 T恤"));
+  EXPECT_EQ(r.records[0][Field::kName], Text("100%纯棉 T恤"));
 }
 
 }  // namespace

@@ -65,9 +65,8 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
   int matches = 0;
   for (const Page& page : Pages()) {
     ASSERT_FALSE(page.utf8.empty()) << page.name;
-    // The engines read the page as RegexObject hands it over: through GBK.
-    const Text gbk = Utf8ToGbk(page.utf8).bytes();
-    const std::string subject = GbkToUtf8(GbkView(gbk));
+    // The engines read the page as a fetch hands it over: through GBK.
+    const std::string subject = Utf8ThroughGbk(page.utf8);
     for (const PatternCase& p : patterns) {
       SCOPED_TRACE(page.name + " / " + p.name);
       std::vector<std::string> subjects{subject};

@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 constexpr const char* kRoot = "http://127.0.0.1:9";
 
 // One quick query result as the site writes it, with `spaces` spaces after the yen sign.
@@ -73,15 +71,15 @@ TEST(QuickQueryTest, ApplyFillsCouponFieldsFromTheFirstMatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.struck) + " - " + c.after);
     ProductRecord record;
-    record[Field::kName] = G("商品");
+    record[Field::kName] = Text("商品");
     const std::vector<QuickQueryMatch> matches = {
-        {"http://127.0.0.1:9/quan/jump/id/1.html", G(c.struck), c.after},
+        {"http://127.0.0.1:9/quan/jump/id/1.html", Text(c.struck), c.after},
         {"http://127.0.0.1:9/quan/jump/id/2.html", "999", "1"}};
     ApplyQuickQuery(record, matches);
     EXPECT_EQ(record[Field::kCoupon], c.coupon);
     EXPECT_EQ(record[Field::kPriceAfterCoupon], c.after);
     EXPECT_EQ(record[Field::kCouponUrl], "http://127.0.0.1:9/quan/jump/id/1.html");
-    EXPECT_EQ(record[Field::kName], G("商品"));
+    EXPECT_EQ(record[Field::kName], Text("商品"));
   }
 }
 
@@ -90,7 +88,7 @@ TEST(QuickQueryTest, NoMatchWritesNoCoupon) {
   record[Field::kCouponUrl] = "http://127.0.0.1:9/old";
   record[Field::kPriceAfterCoupon] = "1";
   ApplyQuickQuery(record, {});
-  EXPECT_EQ(record[Field::kCoupon], "\xCE\xDE\xC8\xAF");
+  EXPECT_EQ(record[Field::kCoupon], "无券");
   EXPECT_EQ(record[Field::kCouponUrl], "");
   EXPECT_EQ(record[Field::kPriceAfterCoupon], "");
 }

@@ -13,8 +13,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 // "牛奶 a1": Chinese, a space, a letter and a digit.
 constexpr const char* kUtf8Encoded = "%E7%89%9B%E5%A5%B6%20a1";
 constexpr const char* kGbkEncoded = "%C5%A3%C4%CC%20a1";
@@ -27,8 +25,8 @@ SourceConfig LoopbackConfig() {
 }
 
 TEST(RequestAddressTest, KeywordIsPercentEncodedInTheChosenCharset) {
-  EXPECT_EQ(EncodeKeyword(G("牛奶 a1"), KeywordCharset::kUtf8), kUtf8Encoded);
-  EXPECT_EQ(EncodeKeyword(G("牛奶 a1"), KeywordCharset::kGbk), kGbkEncoded);
+  EXPECT_EQ(EncodeKeyword(Text("牛奶 a1"), KeywordCharset::kUtf8), kUtf8Encoded);
+  EXPECT_EQ(EncodeKeyword(Text("牛奶 a1"), KeywordCharset::kGbk), kGbkEncoded);
   EXPECT_EQ(EncodeKeyword("", KeywordCharset::kUtf8), "");
   EXPECT_EQ(EncodeKeyword("a&b=c", KeywordCharset::kUtf8), "a%26b%3Dc");
 }
@@ -51,7 +49,7 @@ TEST(RequestAddressTest, TaobaoPutsEachSortFragmentBetweenKeywordAndPageValue) {
   const SourceConfig config = LoopbackConfig();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(TaobaoSearchAddress(config, G("牛奶 a1"), c.sort, c.page),
+    EXPECT_EQ(TaobaoSearchAddress(config, Text("牛奶 a1"), c.sort, c.page),
               std::string("https://127.0.0.1:9/search?q=") + kUtf8Encoded + c.tail);
     EXPECT_EQ(TaobaoSortFromWord(c.word), c.sort);
   }
@@ -76,21 +74,21 @@ TEST(RequestAddressTest, ListingSendsSortWordAndPage) {
   for (const Case& c : cases) {
     EXPECT_EQ(ListingSortWord(c.sort), c.word);
     EXPECT_EQ(ListingSortFromWord(c.word), c.sort);
-    EXPECT_EQ(ListingAddress(config, G("牛奶 a1"), c.sort, 7),
+    EXPECT_EQ(ListingAddress(config, Text("牛奶 a1"), c.sort, 7),
               std::string("http://127.0.0.1:9/dtk/?r=l&kw=") + kUtf8Encoded + "&cid=0&s=" + c.word +
                   "&page=7");
   }
   EXPECT_EQ(ListingSortFromWord("renqi"), std::nullopt);
   config.coupon_charset = KeywordCharset::kGbk;
-  EXPECT_EQ(ListingAddress(config, G("牛奶 a1"), ListingSort::kSell, 1),
+  EXPECT_EQ(ListingAddress(config, Text("牛奶 a1"), ListingSort::kSell, 1),
             std::string("http://127.0.0.1:9/dtk/?r=l&kw=") + kGbkEncoded + "&cid=0&s=sell&page=1");
 }
 
 TEST(RequestAddressTest, KeywordSearchAndQuickQueryAddresses) {
   const SourceConfig config = LoopbackConfig();
-  EXPECT_EQ(KeywordSearchAddress(config, G("牛奶 a1"), 12),
+  EXPECT_EQ(KeywordSearchAddress(config, Text("牛奶 a1"), 12),
             std::string("http://127.0.0.1:9/?m=search&a=index&k=") + kUtf8Encoded + "&p=12");
-  EXPECT_EQ(QuickQueryAddress(config, G("牛奶 a1")),
+  EXPECT_EQ(QuickQueryAddress(config, Text("牛奶 a1")),
             std::string("http://127.0.0.1:9/?m=q&a=index&k=") + kUtf8Encoded);
 }
 

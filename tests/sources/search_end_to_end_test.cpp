@@ -18,8 +18,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 constexpr const char* kEncoded = "%E7%89%9B%E5%A5%B6%20a1";  // "牛奶 a1" as UTF-8
 
 class SearchEndToEndTest : public ::testing::Test {
@@ -50,7 +48,7 @@ class SearchEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(SearchEndToEndTest, ProductSearch) {
-  const SearchResult result = SearchTaobao(config_, G("牛奶 a1"), TaobaoSort::kSales, 2);
+  const SearchResult result = SearchTaobao(config_, Text("牛奶 a1"), TaobaoSort::kSales, 2);
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/search?q=") + kEncoded + "&sort=sale-desc&s=44");
   // The site's two promoted items per page stand in member orders the pattern skips.
@@ -65,7 +63,7 @@ TEST_F(SearchEndToEndTest, ProductSearch) {
 }
 
 TEST_F(SearchEndToEndTest, ListingSearch) {
-  const SearchResult result = SearchListing(config_, G("牛奶 a1"), ListingSort::kPrice, 3);
+  const SearchResult result = SearchListing(config_, Text("牛奶 a1"), ListingSort::kPrice, 3);
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/dtk/?r=l&kw=") + kEncoded + "&cid=0&s=price&page=3");
   ASSERT_FALSE(result.records.empty());
@@ -80,7 +78,7 @@ TEST_F(SearchEndToEndTest, ListingSearch) {
 }
 
 TEST_F(SearchEndToEndTest, KeywordSearch) {
-  const SearchResult result = SearchKeyword(config_, G("牛奶 a1"), 1);
+  const SearchResult result = SearchKeyword(config_, Text("牛奶 a1"), 1);
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/?m=search&a=index&k=") + kEncoded + "&p=1");
   ASSERT_FALSE(result.records.empty());
@@ -93,7 +91,7 @@ TEST_F(SearchEndToEndTest, KeywordSearch) {
 }
 
 TEST_F(SearchEndToEndTest, QuickQueryFillsAProductSearchRecord) {
-  const QuickQueryResult result = QuickQuery(config_, G("牛奶 a1"));
+  const QuickQueryResult result = QuickQuery(config_, Text("牛奶 a1"));
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/?m=q&a=index&k=") + kEncoded);
   ASSERT_FALSE(result.matches.empty());
@@ -111,10 +109,10 @@ TEST_F(SearchEndToEndTest, CookieGoesToTheProductSearchOnly) {
   const std::string other_name = "http://localhost:" + std::to_string(site_.port());
   config_.coupon_root = other_name;
   config_.update_base = other_name;
-  EXPECT_EQ(SearchTaobao(config_, G("牛奶"), TaobaoSort::kDefault, 1).error, FetchError::kNone);
-  EXPECT_EQ(SearchListing(config_, G("牛奶"), ListingSort::kPrice, 1).error, FetchError::kNone);
-  EXPECT_EQ(SearchKeyword(config_, G("牛奶"), 1).error, FetchError::kNone);
-  EXPECT_EQ(QuickQuery(config_, G("牛奶")).error, FetchError::kNone);
+  EXPECT_EQ(SearchTaobao(config_, Text("牛奶"), TaobaoSort::kDefault, 1).error, FetchError::kNone);
+  EXPECT_EQ(SearchListing(config_, Text("牛奶"), ListingSort::kPrice, 1).error, FetchError::kNone);
+  EXPECT_EQ(SearchKeyword(config_, Text("牛奶"), 1).error, FetchError::kNone);
+  EXPECT_EQ(QuickQuery(config_, Text("牛奶")).error, FetchError::kNone);
   EXPECT_NE(CheckVersion(config_).verdict, VersionCheck::Verdict::kFailed);
   EXPECT_EQ(site_.CookieLog(), (std::vector<std::string>{"session=SECRET123", "", "", "", ""}));
 }

@@ -50,7 +50,8 @@ TEST(SourceHelpersTest, DecodeJsonCapture) {
       {R"(say \"hi\")", R"(say "hi")"},
       {R"(http:\/\/x)", "http://x"},
       {"e%3D%2B%u4E2D%", "e%3D%2B%u4E2D%"},
-      {R"(\u4e2d)", "\xD6\xD0"},
+      {R"(\u4e2d)", "中"},
+      {R"(\ud83d\ude00 \u00e9)", "? \xC3\xA9"},  // a character GBK lacks reads '?'
       {"plain", "plain"},
       {"", ""},
       {"ends\\", "ends\\"},

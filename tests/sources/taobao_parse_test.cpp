@@ -10,8 +10,6 @@
 namespace corvane {
 namespace {
 
-using testing::G;
-
 // One item as a product search page writes it; `extra` goes between item_loc and view_sales.
 std::string Item(const std::string& title, const std::string& detail,
                  const std::string& extra = "") {
@@ -25,12 +23,12 @@ TEST(TaobaoParseTest, FillsSixFieldsAndLeavesCouponFieldsEmpty) {
       ParseTaobaoPage(testing::Fetched(Item("小米 手环", "//item.test/item.htm?id=1")));
   ASSERT_EQ(records.size(), 1u);
   const ProductRecord& r = records[0];
-  EXPECT_EQ(r[Field::kName], G("小米 手环"));
+  EXPECT_EQ(r[Field::kName], Text("小米 手环"));
   EXPECT_EQ(r[Field::kImageUrl], "https://img.test/p.jpg");
   EXPECT_EQ(r[Field::kOriginalUrl], "https://item.test/item.htm?id=1");
   EXPECT_EQ(r[Field::kOriginalPrice], "19.90");
-  EXPECT_EQ(r[Field::kRegion], G("上海"));
-  EXPECT_EQ(r[Field::kPaymentCount], G("52人付款"));
+  EXPECT_EQ(r[Field::kRegion], Text("上海"));
+  EXPECT_EQ(r[Field::kPaymentCount], Text("52人付款"));
   EXPECT_EQ(r[Field::kCoupon], "");
   EXPECT_EQ(r[Field::kPriceAfterCoupon], "");
   EXPECT_EQ(r[Field::kCouponUrl], "");
@@ -57,7 +55,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedButPercentSignsStay) {
     SCOPED_TRACE(c.want_title);
     const auto records = ParseTaobaoPage(testing::Fetched(Item(c.title, c.detail)));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0][Field::kName], G(c.want_title));
+    EXPECT_EQ(records[0][Field::kName], Text(c.want_title));
     EXPECT_EQ(records[0][Field::kOriginalUrl], c.want_detail);
   }
 }
@@ -69,9 +67,9 @@ TEST(TaobaoParseTest, MatchesInPageOrderAndSkipsOtherMemberOrders) {
                            Item("二", "//a.test/2") + Item("三", "//a.test/3") + "]};";
   const auto records = ParseTaobaoPage(testing::Fetched(page));
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0][Field::kName], G("一"));
-  EXPECT_EQ(records[1][Field::kName], G("二"));
-  EXPECT_EQ(records[2][Field::kName], G("三"));
+  EXPECT_EQ(records[0][Field::kName], Text("一"));
+  EXPECT_EQ(records[1][Field::kName], Text("二"));
+  EXPECT_EQ(records[2][Field::kName], Text("三"));
   EXPECT_TRUE(ParseTaobaoPage("").empty());
   EXPECT_TRUE(ParseTaobaoPage("<html>no items</html>").empty());
 }
@@ -102,7 +100,7 @@ TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) 
     const auto records = ParseTaobaoPage(testing::Fetched(c.page));
     ASSERT_EQ(records.size(), c.names.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-      EXPECT_EQ(records[i][Field::kName], G(c.names[i]));
+      EXPECT_EQ(records[i][Field::kName], Text(c.names[i]));
       EXPECT_EQ(records[i][Field::kRegion].find('"'), Text::npos);
     }
   }
@@ -112,7 +110,7 @@ TEST(TaobaoParseTest, TrailByteThatLooksLikeABackslashDoesNotHideAQuote) {
   // 乗 is 81 5C in GBK: its second byte is a backslash, yet the quote after it closes the value.
   const auto records = ParseTaobaoPage(testing::Fetched(Item("乗", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0][Field::kName], G("乗"));
+  EXPECT_EQ(records[0][Field::kName], Text("乗"));
 }
 
 TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
@@ -129,7 +127,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
     SCOPED_TRACE(title);
     const auto records = ParseTaobaoPage(testing::Fetched(Item(title, "//a.test/1")));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0][Field::kName], G(name));
+    EXPECT_EQ(records[0][Field::kName], Text(name));
   }
 }
 
@@ -137,7 +135,7 @@ TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
   // "\x" without two hex digits cannot be decoded; the title stays as the page wrote it.
   const auto records = ParseTaobaoPage(testing::Fetched(Item("尾巴\\xZZ", "//a.test/1")));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0][Field::kName], G("尾巴\\xZZ"));
+  EXPECT_EQ(records[0][Field::kName], Text("尾巴\\xZZ"));
 }
 
 TEST(TaobaoParseTest, HostilePagesEndWithoutRecords) {
@@ -199,15 +197,15 @@ TEST_F(TaobaoCorpusTest, OrganicItemFieldsAreDecodedAndCompleted) {
   const auto records = ParseTaobaoPage(Page("09-weipy-2021-04-cha-page49-html.txt"));
   ASSERT_EQ(records.size(), 44u);
   const ProductRecord& r = records[3];
-  EXPECT_EQ(r[Field::kName], G("7片/整提2499g云南普洱茶布朗山古树熟茶饼老班章宫廷普洱七子饼"));
+  EXPECT_EQ(r[Field::kName], Text("7片/整提2499g云南普洱茶布朗山古树熟茶饼老班章宫廷普洱七子饼"));
   EXPECT_EQ(r[Field::kImageUrl],
             "https://g-search3.alicdn.com/img/bao/uploaded/i4/i4/2258936981/"
             "O1CN01aM4epc21RLb8n4qxt_!!0-item_pic.jpg");
   EXPECT_EQ(r[Field::kOriginalUrl],
             "https://detail.tmall.com/item.htm?id=616672467871&ns=1&abbucket=5");
   EXPECT_EQ(r[Field::kOriginalPrice], "199.00");
-  EXPECT_EQ(r[Field::kRegion], G("云南 昆明"));
-  EXPECT_EQ(r[Field::kPaymentCount], G("499人付款"));
+  EXPECT_EQ(r[Field::kRegion], Text("云南 昆明"));
+  EXPECT_EQ(r[Field::kPaymentCount], Text("499人付款"));
 }
 
 TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
@@ -220,8 +218,8 @@ TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
       << url;
   EXPECT_TRUE(url.ends_with("5lkIg%3D")) << url;
   EXPECT_EQ(url.find("\\u"), Text::npos);
-  EXPECT_EQ(records[0][Field::kPaymentCount], G("300+人付款"));
-  EXPECT_EQ(records[0][Field::kName], G("三星Samsung Galaxy Tab S8/S8+/S8 Ultra"));
+  EXPECT_EQ(records[0][Field::kPaymentCount], Text("300+人付款"));
+  EXPECT_EQ(records[0][Field::kName], Text("三星Samsung Galaxy Tab S8/S8+/S8 Ultra"));
 }
 
 TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberSpareTheItemsAfterThem) {
@@ -237,7 +235,7 @@ TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberSpareTheItemsAfterThem) {
   };
   for (const char* name : followers) {
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
-                            [&](const ProductRecord& r) { return r[Field::kName] == G(name); }),
+                            [&](const ProductRecord& r) { return r[Field::kName] == Text(name); }),
               1)
         << name;
   }

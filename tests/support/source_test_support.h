@@ -12,11 +12,6 @@
 
 namespace corvane::testing {
 
-// UTF-8 test text -> GBK.
-inline Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8).bytes();
-}
-
 // The whole file; nullopt when it cannot be read.
 inline std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -99,13 +99,14 @@ TEST_P(CrowdedPageTest, ShowsWhatFitsAndSaysThePageWasCut) {
     ASSERT_NE(window, nullptr);
     auto* picks = qobject_cast<PicksWindow*>(window);
     auto* coupon = qobject_cast<CouponWindow*>(window);
-    window->findChild<QLineEdit*>(Utf8(band_units::kKeyword))->setText(QStringLiteral("茶"));
-    window->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
+    window->findChild<QLineEdit*>(ToQString(band_units::kKeyword))->setText(QStringLiteral("茶"));
+    window->findChild<QPushButton*>(ToQString(band_units::kSearch))->click();
     ASSERT_TRUE(WaitFor([&] { return picks != nullptr ? !picks->busy() : !coupon->busy(); }));
-    const QString said = window
-                             ->findChild<QLabel*>(picks != nullptr ? Utf8(picks_units::kCountLine)
-                                                                   : Utf8(band_units::kStatus))
-                             ->text();
+    const QString said =
+        window
+            ->findChild<QLabel*>(picks != nullptr ? ToQString(picks_units::kCountLine)
+                                                  : ToQString(band_units::kStatus))
+            ->text();
     EXPECT_EQ(said.endsWith(kCutWords), crowded) << said.toStdString();
     if (crowded && coupon != nullptr) {
       EXPECT_EQ(coupon->grid()->RecordCount(), 200);

@@ -104,14 +104,15 @@ class HostileSiteFixture : private SiteDesktop {
   // What the window says after a search: the status line; Picks, which has none, its count line
   // and its message boxes.
   QString Said() const {
-    if (picks() == nullptr) return window_->findChild<QLabel*>(Utf8(band_units::kStatus))->text();
-    return window_->findChild<QLabel*>(Utf8(picks_units::kCountLine))->text() + '\n' +
+    if (picks() == nullptr)
+      return window_->findChild<QLabel*>(ToQString(band_units::kStatus))->text();
+    return window_->findChild<QLabel*>(ToQString(picks_units::kCountLine))->text() + '\n' +
            desktop_.Bodies().join('\n');
   }
   // Clicks 按钮搜索; the time until the window was idle again, or nullopt after 20 s.
   std::optional<std::chrono::milliseconds> Search() {
     const auto start = std::chrono::steady_clock::now();
-    window_->findChild<QPushButton*>(Utf8(band_units::kSearch))->click();
+    window_->findChild<QPushButton*>(ToQString(band_units::kSearch))->click();
     if (!WaitFor([this] { return !busy(); })) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  start);

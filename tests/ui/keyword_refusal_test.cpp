@@ -58,9 +58,9 @@ class KeywordRefusalTest : public testing::TestWithParam<WindowCase>, protected 
 TEST_P(KeywordRefusalTest, RefusesCharactersGbkLacksBeforeAnyRequest) {
   QWidget* window = window_;
   const QString title = window->windowTitle();
-  auto* keyword = window->findChild<QLineEdit*>(Utf8(band_units::kKeyword));
-  auto* search = window->findChild<QPushButton*>(Utf8(band_units::kSearch));
-  auto* status = window->findChild<QLabel*>(Utf8(band_units::kStatus));
+  auto* keyword = window->findChild<QLineEdit*>(ToQString(band_units::kKeyword));
+  auto* search = window->findChild<QPushButton*>(ToQString(band_units::kSearch));
+  auto* status = window->findChild<QLabel*>(ToQString(band_units::kStatus));
 
   const QString keywords[] = {
       QStringLiteral("连衣裙😀"),                          // an emoji

@@ -25,10 +25,10 @@ std::string Times(int count, const std::string& piece) {
 }
 
 TEST(ShownFieldTextTest, CutsLongFieldsAtACharacterWithAnEllipsis) {
-  const std::string zhong = ToText(QStringLiteral("中"));  // two bytes in GBK
+  const std::string zhong = "中";  // three bytes
   struct Case {
     const char* name;
-    std::string gbk;
+    std::string field;
     QString shown;
   };
   const Case cases[] = {
@@ -41,7 +41,7 @@ TEST(ShownFieldTextTest, CutsLongFieldsAtACharacterWithAnEllipsis) {
       {"mixed", Times(kMax, "a" + zhong),
        QStringLiteral("a中").repeated(kMax).left(kMax - 1) + kEllipsis},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShownFieldText(c.gbk), c.shown) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ShownFieldText(c.field), c.shown) << c.name;
 }
 
 // A record of a 300 KB name and an address near the longest kept.

@@ -125,9 +125,9 @@ TEST(WindowSet, TabVisitsTheFocusableUnitsInLayoutOrder) {
       visited.append(at->objectName());
     }
   }
-  EXPECT_EQ(visited, (QStringList{Utf8(band_units::kSearch), Utf8(picks_units::kCountBox),
-                                  Utf8(band_units::kPrevious), Utf8(band_units::kNext),
-                                  Utf8(band_units::kToCoupon1)}));
+  EXPECT_EQ(visited, (QStringList{ToQString(band_units::kSearch), ToQString(picks_units::kCountBox),
+                                  ToQString(band_units::kPrevious), ToQString(band_units::kNext),
+                                  ToQString(band_units::kToCoupon1)}));
 }
 
 TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {

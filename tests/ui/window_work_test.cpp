@@ -182,7 +182,7 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
   }
   void LookUpAll() {
     for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
-      if (action->text() == Utf8(taobao_units::kLookUpAll)) action->trigger();
+      if (action->text() == ToQString(taobao_units::kLookUpAll)) action->trigger();
     }
   }
   std::size_t Pending() const { return desktop_.engine.Pending(); }

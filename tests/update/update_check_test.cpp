@@ -30,7 +30,7 @@ void PrintTo(UpdateFailure failure, std::ostream* os) {
   *os << kNames[static_cast<int>(failure)];
 }
 void PrintTo(const UserMessage& message, std::ostream* os) {
-  *os << GbkToUtf8(GbkView(message.title)) << " / " << GbkToUtf8(GbkView(message.body));
+  *os << message.title << " / " << message.body;
 }
 
 namespace {

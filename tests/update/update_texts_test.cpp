@@ -9,7 +9,7 @@
 namespace corvane {
 namespace {
 
-// The shown texts, as GBK bytes written out by hand.
+// The shown texts, held to GBK bytes written out by hand.
 TEST(UpdateTexts, AreTheExactGbkBytes) {
   struct Case {
     const char* what;
@@ -30,7 +30,7 @@ TEST(UpdateTexts, AreTheExactGbkBytes) {
       {"tutorial label", TutorialLabelText(),
        "\xB5\xE3\xBB\xF7\xCF\xC2\xD4\xD8\xCA\xD3\xC6\xB5\xBD\xCC\xB3\xCC"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.gbk) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToGbk(c.actual).bytes(), c.gbk) << c.what;
   EXPECT_EQ(kOwnVersion, "2.0");
 }
 
@@ -45,7 +45,7 @@ TEST(UpdateTexts, FailureMessagesAreCompleteGbk) {
     for (const UserMessage& m : {UpdateFailureMessage(failure), TutorialFailureMessage(failure)}) {
       EXPECT_FALSE(m.title.empty());
       EXPECT_FALSE(m.body.empty());
-      EXPECT_EQ(m.body.find('?'), Text::npos) << GbkToUtf8(GbkView(m.body));
+      EXPECT_EQ(m.body.find('?'), Text::npos) << m.body;
       EXPECT_NE(m, UpdateDoneMessage());
       EXPECT_NE(m, TutorialDoneMessage());
     }
