@@ -105,8 +105,8 @@ void Finish(benchmark::State& state, const std::string& text, int matches) {
 void BM_RegexObject(benchmark::State& state) {
   const Input& in = GetInput(static_cast<Page>(state.range(0)));
   if (in.text.empty()) return state.SkipWithError("corpus absent");
-  const Text pattern = Utf8ToGbk(in.pattern).bytes();
-  const Text subject = Utf8ToGbk(in.text).bytes();
+  const Text pattern(in.pattern);
+  const Text subject = Utf8ThroughGbk(in.text);
   int matches = 0;
   RegexObject re;  // kept, as a source keeps its object from page to page
   for (auto _ : state) {

@@ -3,12 +3,11 @@
 #include "regex_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // "<li class=\"item\">...连衣裙...￥29.9..." in GBK, with CRLF, CR and LF line breaks.
+  // With CRLF, CR and LF line breaks and an ideographic space.
   static const corvane::Text kSubject =
-      "<li class=\"item\"><a href=\"/item/index/id/123.html\">\xC1\xAC\xD2\xC2\xC8\xB9 "
-      "Dress</a>\r\n<span class=\"price\">\xA3\xA4"
-      "29.9</span>\r<b>\xC8\xAF\xBA\xF3\xBC\xDB 19.80</b>\n\"view_sales\":\"1.2\xCD\xF2+\xC8\xCB"
-      "\xB8\xB6\xBF\xEE\"\\u003d&amp;%u4E2D\t\n\n$1 $& (x|y)* \xA1\xA1 end";
+      "<li class=\"item\"><a href=\"/item/index/id/123.html\">连衣裙 Dress</a>\r\n"
+      "<span class=\"price\">￥29.9</span>\r<b>券后价 19.80</b>\n\"view_sales\":\"1.2万+人付款\""
+      "\\u003d&amp;%u4E2D\t\n\n$1 $& (x|y)* \u3000 end";
   corvane::fuzz::FuzzInput input(data, size);
   const std::uint8_t switches = input.Byte();
   const std::string_view replacement = input.Text();

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
       const std::string file = name + "-" + std::to_string(++serial);
       const corvane::Text gbk = corvane::Utf8ToGbk(piece).bytes();
       Write(out / "page_parsers", file, gbk);
-      Write(out / "program_patterns", file, std::string("\x08$1|$&\0", 7) + gbk);
-      Write(out / "unescape", file, gbk.substr(0, 2048));
+      Write(out / "program_patterns", file, std::string("\x08$1|$&\0", 7) + piece);
+      Write(out / "unescape", file, piece.substr(0, 2048));
       Write(out / "codepage", file, std::string(1, '\0') + piece.substr(0, 2048));
       Write(out / "codepage", file + "-gbk", std::string(1, '\1') + gbk.substr(0, 2048));
       Write(out / "gbk_tables", file, piece.substr(0, 2048));
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       &corvane::QuickQueryPattern()};
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Write(out / "any_pattern", "program-" + std::to_string(i),
-          std::string("\x00<$1>\0", 6) + corvane::Utf8ToGbk(*patterns[i]).bytes());
+          std::string("\x00<$1>\0", 6) + *patterns[i]);
     Write(out / "pattern_engines", "program-" + std::to_string(i),
           std::string("\x00", 1) + *patterns[i] + std::string("\0", 1) +
               corvane::Utf8ToGbk(pages[i % 4].second.substr(0, 4096)).bytes());

@@ -17,16 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ignore_case = switches & 1;
   const bool multi_line = switches & 2;
   const bool global = !(switches & 4);
-  // RegexObject reads its patterns in GBK; the program's patterns are UTF-8.
-  static const std::vector<std::string> kGbkPatterns = [&kPatterns] {
-    std::vector<std::string> gbk;
-    for (const corvane::Text* pattern : kPatterns)
-      gbk.push_back(corvane::Utf8ToGbk(*pattern).bytes());
-    return gbk;
-  }();
-  for (const std::string& pattern : kGbkPatterns) {
+  for (const corvane::Text* pattern : kPatterns) {
     corvane::RegexObject regex;
-    corvane::fuzz::Require(regex.RunPattern(pattern, subject, ignore_case, multi_line, global),
+    corvane::fuzz::Require(regex.RunPattern(*pattern, subject, ignore_case, multi_line, global),
                            "the program's patterns compile");
     corvane::fuzz::CheckMatches(regex, subject, global);
     if (switches & 8) (void)regex.ReplaceMatches(subject, replacement);

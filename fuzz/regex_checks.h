@@ -10,11 +10,13 @@ namespace corvane::fuzz {
 // Reads every match and group of the last search of `regex` over `subject` and checks that the
 // answers fit the subject: positions rise and stay inside it, a match is no longer than it, and
 // out-of-range questions get the documented empty answers.
-inline void CheckMatches(const RegexObject& regex, std::string_view subject, bool global) {
+inline void CheckMatches(const RegexObject& regex, std::string_view given, bool global) {
   const int count = regex.MatchCount();
   Require(count >= 0, "match count is not negative");
   Require(global || count <= 1, "without the global switch at most one match");
-  const auto subject_units = static_cast<int>(GbkToUtf16(GbkView(subject)).size());
+  // The object reads its subject through GBK.
+  const std::string subject = Utf8ThroughGbk(given);
+  const auto subject_units = static_cast<int>(GbkToUtf16(Utf8ToGbk(subject)).size());
   int previous = -1;
   for (int m = 0; m < count; ++m) {
     const int position = regex.MatchPosition(m);

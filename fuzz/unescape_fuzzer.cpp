@@ -1,5 +1,5 @@
-// UnescapeText over arbitrary GBK text: never crashes, agrees with TryUnescapeText, and what it
-// gives is text that survives a GBK round trip unchanged.
+// UnescapeText over arbitrary text: never crashes, agrees with TryUnescapeText, and what it gives
+// is UTF-8 that survives a trip through GBK unchanged.
 #include "fuzz_input.h"
 #include "text/codepage.h"
 #include "text/unescape.h"
@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const corvane::Text plain = corvane::UnescapeText(text);
   Require(plain == tried.value_or(corvane::Text()), "UnescapeText is TryUnescapeText or empty");
   if (tried) {
-    Require(corvane::Utf16ToGbk(corvane::GbkToUtf16(corvane::GbkView(*tried))).bytes() == *tried,
-            "the result is GBK text");
+    Require(corvane::Utf8ThroughGbk(*tried) == *tried, "the result is UTF-8 that GBK can write");
   }
   return 0;
 }

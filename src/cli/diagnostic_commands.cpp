@@ -4,7 +4,6 @@
 #include "cli/json_output.h"
 #include "net/fetch.h"
 #include "net/page_charset.h"
-#include "text/codepage.h"
 #include "text/percent.h"
 #include "text/regex_object.h"
 #include "text/unescape.h"
@@ -47,25 +46,25 @@ int RunEncode(CliContext& ctx) {
 }
 
 int RunUnescape(CliContext& ctx) {
-  auto gbk = ctx.ToGbk(ctx.Word(0), "TEXT");
-  if (!gbk) return kExitUsage;
-  auto decoded = TryUnescapeText(gbk->bytes());
+  auto text = ctx.GbkWritable(ctx.Word(0), "TEXT");
+  if (!text) return kExitUsage;
+  auto decoded = TryUnescapeText(*text);
   if (!decoded) {
     return ctx.UsageError("TEXT cannot be read as an escaped text (a lone backslash at the end?)");
   }
-  ctx.out << GbkToUtf8(GbkView(*decoded)) << "\n";
+  ctx.out << *decoded << "\n";
   return kExitOk;
 }
 
 int RunMatch(CliContext& ctx) {
-  auto pattern = ctx.ToGbk(ctx.Word(0), "PATTERN");
+  auto pattern = ctx.GbkWritable(ctx.Word(0), "PATTERN");
   if (!pattern) return kExitUsage;
   auto bytes = ctx.ReadInput(ctx.args.words.size() > 2 ? ctx.Word(1) : "-");
   if (!bytes) return kExitFailed;
-  auto subject = ctx.ToGbk(*bytes, "the subject");
+  auto subject = ctx.GbkWritable(*bytes, "the subject");
   if (!subject) return kExitUsage;
   RegexObject regex;
-  if (!regex.RunPattern(pattern->bytes(), subject->bytes(), ctx.args.Has("--ignore-case"),
+  if (!regex.RunPattern(*pattern, *subject, ctx.args.Has("--ignore-case"),
                         ctx.args.Has("--multiline"), !ctx.args.Has("--first"))) {
     return ctx.UsageError("PATTERN is not a valid pattern");
   }
@@ -73,9 +72,9 @@ int RunMatch(CliContext& ctx) {
   for (int i = 0; i < regex.MatchCount(); ++i) {
     nlohmann::ordered_json groups = nlohmann::ordered_json::array();
     for (int g = 1; g <= regex.SubmatchCount(i); ++g) {
-      groups.push_back(GbkToUtf8(GbkView(regex.SubmatchText(i, g))));
+      groups.push_back(regex.SubmatchText(i, g));
     }
-    matches.push_back({{"text", GbkToUtf8(GbkView(regex.MatchText(i)))},
+    matches.push_back({{"text", regex.MatchText(i)},
                        {"position", regex.MatchPosition(i)},
                        {"groups", std::move(groups)}});
   }

@@ -1,16 +1,15 @@
 #include "text/regex_object.h"
 
-#include <algorithm>
-
 #include "text/codepage.h"
 #include "text/regex_engine.h"
 #include "text/regex_replace.h"
+#include "text/utf8.h"
 
 namespace corvane {
 
-// The matches of one search: offsets into the UTF-8 subject, turned into GBK texts on request.
+// The matches of one search: offsets into the subject as read.
 struct RegexObject::Matches {
-  std::string subject;         // UTF-8
+  std::string subject;         // the subject through GBK
   size_t spans_per_match;      // the whole match and each group
   std::vector<Span> spans;     // spans_per_match entries for each match, in text order
   std::vector<int> positions;  // UTF-16 code units in front of each match
@@ -22,8 +21,7 @@ struct RegexObject::Matches {
   }
   Text TextOf(const Span& span) const {
     if (span.first == kNoSpan) return {};
-    return Utf8ToGbk(std::string_view(subject).substr(span.first, span.second - span.first))
-        .bytes();
+    return subject.substr(span.first, span.second - span.first);
   }
 };
 
@@ -47,24 +45,20 @@ RegexObject::~RegexObject() = default;
 bool RegexObject::RunPattern(std::string_view pattern, std::string_view subject, bool ignore_case,
                              bool multi_line, bool global) {
   matches_.reset();
-  pattern_.assign(pattern);
-  const std::string utf8_pattern = GbkToUtf8(GbkView(pattern));
-  // The code-page conversion turns a byte that is not GBK into '?', which would change the
-  // pattern's meaning; such a pattern is invalid. ('?' is never the second byte of a GBK pair.)
-  if (std::count(utf8_pattern.begin(), utf8_pattern.end(), '?') !=
-      std::count(pattern.begin(), pattern.end(), '?')) {
+  // A malformed byte read as '?' would change the pattern's meaning; such a pattern is invalid.
+  if (!IsWholeUtf8(pattern)) {
     engine_.reset();
     return false;
   }
   // The same pattern with the same switches (a source searching page after page) keeps its
   // compiled engine.
-  if (!engine_ || !engine_->CompiledFrom(utf8_pattern, ignore_case, multi_line, global)) {
-    engine_ = Engine::Compile(utf8_pattern, ignore_case, multi_line, global);
+  if (!engine_ || !engine_->CompiledFrom(pattern, ignore_case, multi_line, global)) {
+    engine_ = Engine::Compile(pattern, ignore_case, multi_line, global);
   }
   if (!engine_) return false;
 
   auto matches = std::make_shared<Matches>();
-  matches->subject = GbkToUtf8(GbkView(subject));
+  matches->subject = Utf8ThroughGbk(subject);
   matches->spans_per_match = static_cast<size_t>(engine_->pattern.groups) + 1;
   size_t counted_to = 0;
   int units = 0;
@@ -107,8 +101,8 @@ Text RegexObject::SubmatchText(int match, int group) const {
 
 Text RegexObject::ReplaceMatches(std::string_view text, std::string_view replacement) const {
   if (!engine_) return Text(text);
-  const std::string subject = GbkToUtf8(GbkView(text));
-  const std::string with = GbkToUtf8(GbkView(replacement));
+  const std::string subject = Utf8ThroughGbk(text);
+  const std::string with = Utf8ThroughGbk(replacement);
   std::string out;
   size_t copied_to = 0;
   bool replaced = false;
@@ -120,7 +114,7 @@ Text RegexObject::ReplaceMatches(std::string_view text, std::string_view replace
   });
   if (!replaced) return Text(text);  // untouched, byte for byte
   out.append(subject, copied_to);
-  return Utf8ToGbk(out).bytes();
+  return out;
 }
 
 }  // namespace corvane

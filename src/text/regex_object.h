@@ -1,5 +1,5 @@
 // RegexObject: runs a pattern over a subject text and answers for the matches and their groups.
-// Texts in and out are GBK; matching works on characters. Finding one match takes time linear in
+// Texts in and out are UTF-8; matching works on characters. Finding one match takes time linear in
 // the subject's length whatever the pattern and subject are; a global search of a pattern whose
 // matches are settled only by reading far past them can take that time for each match (see
 // regex_engine.h for the bound and the patterns that stay linear).
@@ -24,9 +24,11 @@ class RegexObject {
   RegexObject& operator=(RegexObject&&) noexcept = default;
   ~RegexObject();
 
-  // Runs `pattern` over `subject` (both GBK) and keeps the matches, replacing those of an
-  // earlier search. With `global` off only the first match is kept. Returns false when the
-  // pattern is invalid; the object then holds no matches.
+  // Runs `pattern` over `subject` and keeps the matches, replacing those of an earlier search.
+  // The subject is read as the program reads all text, through GBK (Utf8ThroughGbk): a
+  // malformed sequence or a character GBK lacks reads '?'. With `global` off only the first
+  // match is kept. Returns false when the pattern is invalid or not well-formed UTF-8; the object
+  // then holds no matches.
   bool RunPattern(std::string_view pattern, std::string_view subject, bool ignore_case,
                   bool multi_line, bool global);
 
@@ -34,7 +36,7 @@ class RegexObject {
   int MatchCount() const;
   // Text of match `match` (counted from 0); empty when out of range.
   Text MatchText(int match) const;
-  // UTF-16 code units in front of match `match` in the subject; -1 when out of range.
+  // UTF-16 code units in front of match `match` in the subject as read; -1 when out of range.
   int MatchPosition(int match) const;
   // Number of capture groups of match `match`; 0 when out of range.
   int SubmatchCount(int match) const;
@@ -44,8 +46,9 @@ class RegexObject {
 
   // Replaces the matches of the last pattern (with its switches; every match when global was
   // on, else the first) in `text` by `replacement`, in which $1..$99 name groups, $& the match,
-  // $` and $' the text before and after it, and $$ a dollar sign. Returns `text` unchanged when
-  // no valid pattern has been run.
+  // $` and $' the text before and after it, and $$ a dollar sign. Both are read through GBK as a
+  // subject is. Returns `text` unchanged, byte for byte, when nothing matches or no valid pattern
+  // has been run.
   Text ReplaceMatches(std::string_view text, std::string_view replacement) const;
 
   struct Engine;
@@ -54,7 +57,6 @@ class RegexObject {
  private:
   std::shared_ptr<const Engine> engine_;
   std::shared_ptr<const Matches> matches_;
-  Text pattern_;
 };
 
 }  // namespace corvane

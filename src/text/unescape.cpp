@@ -155,15 +155,16 @@ Utf16 Restore(std::u16string_view s) {
 
 }  // namespace
 
-std::optional<Text> TryUnescapeText(std::string_view gbk) {
-  if (gbk.empty()) return Text();
-  const std::optional<Utf16> literal = ReadQuotedLiteral(Protect(GbkToUtf16(GbkView(gbk))));
+std::optional<Text> TryUnescapeText(std::string_view text) {
+  if (text.empty()) return Text();
+  // Both ways through GBK, as all the program's text.
+  const std::optional<Utf16> literal = ReadQuotedLiteral(Protect(GbkToUtf16(Utf8ToGbk(text))));
   if (!literal) return std::nullopt;
-  return Utf16ToGbk(Restore(ScriptUnescape(*literal))).bytes();
+  return GbkToUtf8(Utf16ToGbk(Restore(ScriptUnescape(*literal))));
 }
 
-Text UnescapeText(std::string_view gbk) {
-  return TryUnescapeText(gbk).value_or(Text());
+Text UnescapeText(std::string_view text) {
+  return TryUnescapeText(text).value_or(Text());
 }
 
 }  // namespace corvane

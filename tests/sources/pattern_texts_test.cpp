@@ -49,7 +49,7 @@ TEST(PatternTextsTest, SizesLinesAndGroupsAreExact) {
     }
     EXPECT_EQ(groups, c.groups);
     RegexObject regex;
-    EXPECT_TRUE(regex.RunPattern(Utf8ToGbk(c.pattern).bytes(), "", false, false, true));
+    EXPECT_TRUE(regex.RunPattern(c.pattern, "", false, false, true));
   }
 }
 

@@ -20,23 +20,18 @@
 namespace corvane {
 namespace {
 
-// Test texts are written in UTF-8 and handed to the object in GBK.
-Text G(std::string_view utf8) {
-  return Utf8ToGbk(utf8).bytes();
-}
-
 // Every match as "position:[text]" followed by "(group1|group2|...)" when the pattern has groups,
-// joined by spaces; texts are shown in UTF-8.
+// joined by spaces.
 std::string Describe(const RegexObject& re) {
   std::string out;
   for (int m = 0; m < re.MatchCount(); ++m) {
     if (m > 0) out += ' ';
-    out += std::to_string(re.MatchPosition(m)) + ":[" + GbkToUtf8(GbkView(re.MatchText(m))) + "]";
+    out += std::to_string(re.MatchPosition(m)) + ":[" + re.MatchText(m) + "]";
     if (re.SubmatchCount(m) == 0) continue;
     out += '(';
     for (int g = 1; g <= re.SubmatchCount(m); ++g) {
       if (g > 1) out += '|';
-      out += GbkToUtf8(GbkView(re.SubmatchText(m, g)));
+      out += re.SubmatchText(m, g);
     }
     out += ')';
   }
@@ -55,7 +50,7 @@ constexpr Switches kMultiLine{false, true, true};
 
 std::string Search(std::string_view pattern, std::string_view subject, Switches s = kGlobal) {
   RegexObject re;
-  EXPECT_TRUE(re.RunPattern(G(pattern), G(subject), s.ignore_case, s.multi_line, s.global))
+  EXPECT_TRUE(re.RunPattern(Text(pattern), Text(subject), s.ignore_case, s.multi_line, s.global))
       << pattern;
   return Describe(re);
 }
@@ -156,9 +151,9 @@ TEST(RegexObjectInvalid, GivesNoMatchesAndNoText) {
   }
 }
 
-TEST(RegexObjectInvalid, PatternThatIsNotGbk) {
+TEST(RegexObjectInvalid, PatternThatIsNotUtf8) {
   RegexObject re;
-  // A lead byte without its second byte would read as '?' and change the pattern's meaning.
+  // A lead byte without the rest of its character would read as '?' and change the meaning.
   EXPECT_FALSE(re.RunPattern("a\x81", "a", false, false, true));
   EXPECT_EQ(re.MatchCount(), 0);
 }
@@ -188,7 +183,7 @@ TEST(RegexObjectRange, NumbersOutsideTheMatchesGiveEmptyTexts) {
 
 TEST(RegexObjectCopy, DestroyingACopyLeavesTheSourceUsable) {
   RegexObject source;
-  ASSERT_TRUE(source.RunPattern(G("(中)(.)"), G("中文中国"), false, false, true));
+  ASSERT_TRUE(source.RunPattern(Text("(中)(.)"), Text("中文中国"), false, false, true));
   {
     RegexObject copy(source);
     EXPECT_EQ(Describe(copy), "0:[中文](中|文) 2:[中国](中|国)");
@@ -198,7 +193,7 @@ TEST(RegexObjectCopy, DestroyingACopyLeavesTheSourceUsable) {
     EXPECT_EQ(Describe(copy), Describe(source));
   }
   EXPECT_EQ(Describe(source), "0:[中文](中|文) 2:[中国](中|国)");
-  EXPECT_EQ(GbkToUtf8(GbkView(source.ReplaceMatches(G("中和"), "<$2>"))), "<和>");
+  EXPECT_EQ(source.ReplaceMatches(Text("中和"), "<$2>"), "<和>");
 }
 
 TEST(RegexObjectCopy, MovedFromObjectIsLikeAFreshOne) {
@@ -223,9 +218,9 @@ class Replace : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(Replace, GivesThisText) {
   const ReplaceCase& c = GetParam();
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern(G(c.pattern), "", c.switches.ignore_case, c.switches.multi_line,
+  ASSERT_TRUE(re.RunPattern(Text(c.pattern), "", c.switches.ignore_case, c.switches.multi_line,
                             c.switches.global));
-  EXPECT_EQ(GbkToUtf8(GbkView(re.ReplaceMatches(G(c.text), G(c.replacement)))), c.expected)
+  EXPECT_EQ(re.ReplaceMatches(Text(c.text), Text(c.replacement)), c.expected)
       << c.pattern << " / " << c.replacement;
 }
 
@@ -271,13 +266,13 @@ TEST(RegexObjectBound, ItemsLackingTheLastMemberFailFast) {
   }
   lines += Item(kItems, true);
   RegexObject re;
-  ASSERT_TRUE(re.RunPattern(kTaobaoPattern, G(one_line), false, false, true));
+  ASSERT_TRUE(re.RunPattern(kTaobaoPattern, Text(one_line), false, false, true));
   EXPECT_EQ(re.MatchCount(), 0);
-  ASSERT_TRUE(re.RunPattern(kTaobaoPattern, G(lines), false, false, true));
+  ASSERT_TRUE(re.RunPattern(kTaobaoPattern, Text(lines), false, false, true));
   ASSERT_EQ(re.MatchCount(), 1);
   EXPECT_EQ(re.SubmatchText(0, 1), "item 3000");
-  EXPECT_EQ(GbkToUtf8(GbkView(re.SubmatchText(0, 5))), "上海");
-  EXPECT_EQ(GbkToUtf8(GbkView(re.SubmatchText(0, 6))), "12人付款");
+  EXPECT_EQ(re.SubmatchText(0, 5), "上海");
+  EXPECT_EQ(re.SubmatchText(0, 6), "12人付款");
 }
 
 TEST(RegexObjectCorpus, TaobaoPagesGiveTheirItems) {
@@ -299,7 +294,7 @@ TEST(RegexObjectCorpus, TaobaoPagesGiveTheirItems) {
     std::stringstream page;
     page << in.rdbuf();
     RegexObject re;
-    ASSERT_TRUE(re.RunPattern(kTaobaoPattern, Utf8ToGbk(page.str()).bytes(), false, false, true));
+    ASSERT_TRUE(re.RunPattern(kTaobaoPattern, page.str(), false, false, true));
     EXPECT_EQ(re.MatchCount(), count) << name;
     for (int m = 0; m < re.MatchCount(); ++m) {
       EXPECT_EQ(re.SubmatchCount(m), 6);
@@ -317,9 +312,8 @@ TEST(RegexObjectThreads, DistinctObjectsSearchAtOnce) {
       for (size_t i = 0; i <= t; ++i) subject += "价格：" + std::to_string(i) + "元\n";
       for (int round = 0; round < 50; ++round) {
         RegexObject re;
-        re.RunPattern(G("价格：(\\d+)元"), G(subject), false, false, true);
-        results[t] = std::to_string(re.MatchCount()) +
-                     GbkToUtf8(GbkView(re.SubmatchText(re.MatchCount() - 1, 1)));
+        re.RunPattern(Text("价格：(\\d+)元"), Text(subject), false, false, true);
+        results[t] = std::to_string(re.MatchCount()) + re.SubmatchText(re.MatchCount() - 1, 1);
       }
     });
   }
@@ -335,7 +329,6 @@ TEST(RegexObjectThreads, ThreadsAskingAtOnceShareOneCompiledEngine) {
   std::string pattern = "<dd>(.+?)</dd>(?:";
   for (int i = 0; i < 300; ++i) pattern += (i ? "|" : "") + std::string("券") + std::to_string(i);
   pattern += ")";
-  const std::string gbk = G(pattern);
   std::vector<std::shared_ptr<const RegexObject::Engine>> engines(8);
   std::latch start(static_cast<std::ptrdiff_t>(engines.size()));
   std::vector<std::thread> threads;
@@ -423,7 +416,7 @@ TEST(RegexObjectNesting, TooDeepIsInvalidAndDeepEnoughWorksOnASmallStack) {
 TEST_P(MatchRules, BothEnginesGiveTheSameSpans) {
   const MatchCase& c = GetParam();
   const auto s = c.switches;
-  const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
+  const std::string subject = Utf8ThroughGbk(c.subject);
   const auto linear = MatchSpans(c.pattern, subject, s.ignore_case, s.multi_line, s.global,
                                  GroupEngine::kLinearOnly);
   const auto fastest =
@@ -450,7 +443,7 @@ TEST(RegexEngines, SameGroupsWhereTheEndOfTheMatchIsJudged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    const std::string subject = GbkToUtf8(GbkView(G(c.subject)));
+    const std::string subject = Utf8ThroughGbk(c.subject);
     SearchCounts counts;
     const auto linear =
         MatchSpans(c.pattern, subject, false, c.multi_line, true, GroupEngine::kLinearOnly);

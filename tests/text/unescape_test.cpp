@@ -15,15 +15,15 @@ using namespace std::string_literals;
 
 struct Case {
   const char* name;
-  std::string in;   // UTF-8 here, GBK when decoded
-  std::string out;  // UTF-8 here, GBK when compared
+  std::string in;
+  std::string out;
 };
 
 void ExpectDecodes(const Case& c) {
   SCOPED_TRACE(c.name);
-  const std::optional<Text> got = TryUnescapeText(Utf8ToGbk(c.in).bytes());
+  const std::optional<Text> got = TryUnescapeText(c.in);
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got, Utf8ToGbk(c.out).bytes()) << "as UTF-8: " << GbkToUtf8(GbkView(*got));
+  EXPECT_EQ(*got, c.out);
 }
 
 TEST(UnescapeTextTest, DecodesEscapes) {
@@ -103,16 +103,16 @@ TEST(UnescapeTextTest, WorksOnCharactersNotBytes) {
       {"with %u", "乗%u4E2D乽", "乗中乽"},
   };
   for (const Case& c : cases) ExpectDecodes(c);
-  // The same input written as raw GBK bytes.
-  EXPECT_EQ(UnescapeText("\x81\x5Cu4E2D\\u4E2D"), "\x81\x5Cu4E2D\xD6\xD0");
+  // The same input written as raw bytes.
+  EXPECT_EQ(UnescapeText("\xE4\xB9\x97u4E2D\\u4E2D"), "\xE4\xB9\x97u4E2D\xE4\xB8\xAD");
 }
 
 TEST(UnescapeTextTest, CharactersGbkLacksBecomeQuestionMarks) {
   const Case cases[] = {
-      {"emoji from %u", "a%uD83D%uDE00b", "a?b"},     {"emoji from \\u", R"(\uD83D\uDE00)", "?"},
-      {"emoji mixed forms", R"(%uD83D\uDE00)", "?"},  {"lone high surrogate", "%uD83Da", "?a"},
-      {"lone low surrogate", "%uDE00", "?"},          {"not in GBK", R"(\uD55C\xFF)", "??"},
-      {"malformed GBK input byte", "\xFF%41"s, "?A"},
+      {"emoji from %u", "a%uD83D%uDE00b", "a?b"},    {"emoji from \\u", R"(\uD83D\uDE00)", "?"},
+      {"emoji mixed forms", R"(%uD83D\uDE00)", "?"}, {"lone high surrogate", "%uD83Da", "?a"},
+      {"lone low surrogate", "%uDE00", "?"},         {"not in GBK", R"(\uD55C\xFF)", "??"},
+      {"malformed input byte", "\xFF%41"s, "?A"},
   };
   for (const Case& c : cases) ExpectDecodes(c);
 }
@@ -123,8 +123,8 @@ TEST(UnescapeTextTest, UnreadableLiteralGivesEmptyText) {
   };
   for (const char* in : cases) {
     SCOPED_TRACE(in);
-    EXPECT_EQ(TryUnescapeText(Utf8ToGbk(in).bytes()), std::nullopt);
-    EXPECT_EQ(UnescapeText(Utf8ToGbk(in).bytes()), "");
+    EXPECT_EQ(TryUnescapeText(in), std::nullopt);
+    EXPECT_EQ(UnescapeText(in), "");
   }
   // An even number of backslashes at the end is readable.
   EXPECT_EQ(TryUnescapeText("a\\\\"), "a\\");
@@ -138,8 +138,8 @@ TEST(UnescapeTextTest, DecodesWholePageLinearly) {
   std::string in;
   for (int i = 0; i < 100000; ++i) in += "\\u4e2d\\\"";
   const Text out = UnescapeText(in);
-  ASSERT_EQ(out.size(), 100000u * 3);
-  EXPECT_EQ(out.substr(0, 6), "\xD6\xD0\"\xD6\xD0\"");
+  ASSERT_EQ(out.size(), 100000u * 4);
+  EXPECT_EQ(out.substr(0, 8), "中\"中\"");
 }
 
 TEST(UnescapeTextTest, DecodesRealSearchPage) {
@@ -148,9 +148,9 @@ TEST(UnescapeTextTest, DecodesRealSearchPage) {
   if (!file) GTEST_SKIP() << "corpus not present";
   std::stringstream bytes;
   bytes << file.rdbuf();
-  const std::optional<Text> page = TryUnescapeText(Utf8ToGbk(bytes.str()).bytes());
+  const std::optional<Text> page = TryUnescapeText(bytes.str());
   ASSERT_TRUE(page.has_value());
-  const std::string utf8 = GbkToUtf8(GbkView(*page));
+  const std::string& utf8 = *page;
   EXPECT_NE(utf8.find(R"("view_sales":"5326人付款")"), std::string::npos);
   EXPECT_NE(utf8.find(R"("pic_url":"http://g.search1.alicdn.com/img/bao/uploaded/)"),
             std::string::npos);
