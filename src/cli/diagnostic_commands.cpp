@@ -15,7 +15,7 @@ int RunFetch(CliContext& ctx) {
   std::string address = ctx.Word(0);
   // With --demo, "/path" means that path on the sample site, whose port is not known beforehand.
   if (ctx.demo && address.starts_with('/')) address = ctx.demo->BaseUrl() + address;
-  // The address is typed in UTF-8 and the fetch takes GBK: as ASCII it means the same to both.
+  // Bytes from 0x80 up go out percent-encoded as they were typed, well-formed UTF-8 or not.
   FetchResult result = FetchRaw(PercentEncodeNonAscii(address), ctx.config.fetch);
   if (result.error != FetchError::kNone) {
     return ctx.Fail("cannot fetch " + AddressForMessage(address) + ": " +
