@@ -1,4 +1,4 @@
-// FetchPage against a loopback server: the declared charset decides how the body becomes GBK.
+// FetchPage against a loopback server: the declared charset decides how the body is read.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,7 +39,7 @@ class FetchPageTest : public ::testing::TestWithParam<PageCase> {
   }};
 };
 
-TEST_P(FetchPageTest, DecodesToGbk) {
+TEST_P(FetchPageTest, DecodesByTheDeclaredCharset) {
   const PageCase& c = GetParam();
   FetchError why = FetchError::kOther;
   EXPECT_EQ(FetchPage(server_.Url(c.path), {}, &why), c.expected_utf8);

@@ -28,7 +28,7 @@ using testing_support::RecordingDesktop;
 using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
-QString Gbk(StatusTextId id) {
+QString Said(StatusTextId id) {
   return ToQString(StatusText(id));
 }
 
@@ -191,12 +191,12 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
     Click(band_units::kNext);
     Click(band_units::kJump);
     ASSERT_EQ(desktop_.Bodies(),
-              QStringList({Gbk(StatusTextId::kNoSearch), Gbk(StatusTextId::kNoSearch)}));
+              QStringList({Said(StatusTextId::kNoSearch), Said(StatusTextId::kNoSearch)}));
     EXPECT_TRUE(PageRequests().empty());
 
     Run(band_units::kSearch);
     Click(band_units::kPrevious);  // on page 1
-    EXPECT_EQ(desktop_.messages.back().body, Gbk(StatusTextId::kPagingError));
+    EXPECT_EQ(desktop_.messages.back().body, Said(StatusTextId::kPagingError));
     Run(band_units::kNext);
     EXPECT_NE(LastRequest().find(page_key + "2"), std::string::npos) << LastRequest();
     EXPECT_EQ(PageLabel(), QStringLiteral("第 2 / 5 页"));
@@ -214,7 +214,7 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
     for (const auto& r : refused) {
       Type(coupon_units::kJumpBox, QString::fromUtf8(r.typed));
       Click(band_units::kJump);
-      EXPECT_EQ(desktop_.messages.back().body, Gbk(r.refusal)) << r.typed;
+      EXPECT_EQ(desktop_.messages.back().body, Said(r.refusal)) << r.typed;
     }
     EXPECT_EQ(PageRequests().size(), requests);
     Type(coupon_units::kJumpBox, QStringLiteral(" 5 "));
@@ -222,7 +222,7 @@ TEST_F(CouponWindowTest, PagingAndJumpingRefuseWhatCannotBeAndPageTheLastSearch)
     EXPECT_NE(LastRequest().find(page_key + "5"), std::string::npos) << LastRequest();
     EXPECT_EQ(PageLabel(), QStringLiteral("第 5 / 5 页"));
     Click(band_units::kNext);  // on the last page
-    EXPECT_EQ(desktop_.messages.back().body, Gbk(StatusTextId::kPagingError));
+    EXPECT_EQ(desktop_.messages.back().body, Said(StatusTextId::kPagingError));
     Run(band_units::kPrevious);
     EXPECT_EQ(PageLabel(), QStringLiteral("第 4 / 5 页"));
   }
@@ -274,7 +274,7 @@ TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
     site_.reset();
     Open(c.id);
     Buy(c.item);
-    ASSERT_EQ(desktop_.Bodies(), QStringList({Gbk(StatusTextId::kNotSelectedToBuy)}));
+    ASSERT_EQ(desktop_.Bodies(), QStringList({Said(StatusTextId::kNotSelectedToBuy)}));
 
     Run(band_units::kSearch);
     Buy(c.item);  // a new page has no current row

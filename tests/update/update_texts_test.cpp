@@ -34,7 +34,7 @@ TEST(UpdateTexts, AreTheExactGbkBytes) {
   EXPECT_EQ(kOwnVersion, "2.0");
 }
 
-// Every failure has a message of its own kind that converts cleanly (no character lost to '?').
+// Every failure has a message of its own kind, written only in characters GBK has.
 TEST(UpdateTexts, FailureMessagesAreCompleteGbk) {
   const UpdateFailure failures[] = {
       UpdateFailure::kNotConfigured,  UpdateFailure::kServerUnreachable,
@@ -45,7 +45,7 @@ TEST(UpdateTexts, FailureMessagesAreCompleteGbk) {
     for (const UserMessage& m : {UpdateFailureMessage(failure), TutorialFailureMessage(failure)}) {
       EXPECT_FALSE(m.title.empty());
       EXPECT_FALSE(m.body.empty());
-      EXPECT_EQ(m.body.find('?'), Text::npos) << m.body;
+      EXPECT_TRUE(Utf8ToGbkExactly(m.title) && Utf8ToGbkExactly(m.body)) << m.body;
       EXPECT_NE(m, UpdateDoneMessage());
       EXPECT_NE(m, TutorialDoneMessage());
     }

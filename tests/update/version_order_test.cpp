@@ -68,7 +68,7 @@ TEST(ParseVersion, RejectsEverythingElse) {
       std::string(33, '1'),                 // over the length limit
       "1.2.3.4.5.6.7.8.9.0.1.2.3.4.5.6.7",  // 33 bytes of good pieces
       std::string("2.0\0", 4),              // a NUL byte
-      "\xA3\xB2.\xA3\xB0",                  // full-width digits (GBK)
+      "２.０",                              // full-width digits
       "<html><body>404 Not Found</body></html>",
   };
   for (const std::string& text : rejected) {
