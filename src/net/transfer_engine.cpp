@@ -146,9 +146,12 @@ void TransferEngine::Run() {
   }
 
   std::map<TransferId, Waiting> waiting;
-  std::deque<TransferId> queues[2];  // by priority; ids no longer in `waiting` are skipped
+  constexpr int kPriorities = 3;
+  std::deque<TransferId> queues[kPriorities];  // by priority; ids no longer in `waiting` skipped
   std::unordered_map<TransferId, std::unique_ptr<Running>> running;
-  std::size_t running_pictures = 0;
+  std::size_t running_of[kPriorities] = {};  // running transfers by priority
+  const std::size_t share_of[kPriorities] = {limits.max_running, limits.max_running_lookups,
+                                             limits.max_running_pictures};
 
   const auto finish = [&](TransferId id, FetchResult result) {
     auto it = running.find(id);
@@ -156,17 +159,14 @@ void TransferEngine::Run() {
     std::unique_ptr<Running> ended = std::move(it->second);
     running.erase(it);
     curl_multi_remove_handle(multi, ended->transfer.handle());
-    if (ended->priority == TransferPriority::kPicture) --running_pictures;
+    --running_of[static_cast<int>(ended->priority)];
     --shared.pending;
     Deliver(ended->done, std::move(result));
   };
   const auto launch = [&] {
-    for (int p = 0; p < 2 && running.size() < limits.max_running; ++p) {
-      const auto priority = static_cast<TransferPriority>(p);
+    for (int p = 0; p < kPriorities && running.size() < limits.max_running; ++p) {
       std::deque<TransferId>& queue = queues[p];
-      while (!queue.empty() && running.size() < limits.max_running &&
-             (priority != TransferPriority::kPicture ||
-              running_pictures < limits.max_running_pictures)) {
+      while (!queue.empty() && running.size() < limits.max_running && running_of[p] < share_of[p]) {
         const TransferId id = queue.front();
         queue.pop_front();
         auto found = waiting.find(id);
@@ -195,7 +195,7 @@ void TransferEngine::Run() {
           Deliver(started->done, FailedFetch(FetchError::kOther, "the transfer could not start"));
           continue;
         }
-        if (priority == TransferPriority::kPicture) ++running_pictures;
+        ++running_of[p];
         running.emplace(id, std::move(started));
       }
     }
@@ -222,7 +222,7 @@ void TransferEngine::Run() {
         --shared.pending;
       } else if (auto it = running.find(call.id); it != running.end()) {
         curl_multi_remove_handle(multi, it->second->transfer.handle());
-        if (it->second->priority == TransferPriority::kPicture) --running_pictures;
+        --running_of[static_cast<int>(it->second->priority)];
         running.erase(it);
         --shared.pending;
       }

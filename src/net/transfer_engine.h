@@ -17,9 +17,9 @@ namespace corvane {
 
 using TransferId = std::uint64_t;
 
-// Which waiting transfer goes first: pages (searches, look-ups, files) before pictures, so that
-// a page's pictures never hold up the next search.
-enum class TransferPriority { kPage, kPicture };
+// Which waiting transfer goes first: pages (searches, page steps, files), then coupon look-ups,
+// then pictures, so that neither a page's look-ups nor its pictures hold up the next search.
+enum class TransferPriority { kPage, kLookUp, kPicture };
 
 struct EngineLimits {
   // Transfers running at once; the rest wait in order. A page's 44 look-ups and its pictures
@@ -28,6 +28,9 @@ struct EngineLimits {
   // Of those, pictures: a page's pictures (44) go out in one wave, and a page of thousands
   // queues the rest rather than opening thousands of connections.
   std::size_t max_running_pictures = 48;
+  // Of those, coupon look-ups: a site that answers them slowly still leaves most places free, so
+  // a search or page step clicked behind a page's look-ups goes out at once.
+  std::size_t max_running_lookups = 32;
   // Connections to one host and in all (over HTTP/2 many transfers share one).
   long max_host_connections = 96;
   long max_total_connections = 128;
