@@ -143,6 +143,29 @@ measure_output() {
   done
 }
 
+measure_cli_start() {
+  echo
+  echo "== A scripted call: corvane-cli parse taobao PAGE --format json on the real product-search"
+  echo "   pages of the corpus (../shared/corpus/taobao), end to end, start-up in, beside the"
+  echo "   peer script (peer.py --json, the interpreter's start in). CPU seconds, best of five."
+  echo "   Goal: corvane >= 3 x peer."
+  local corpus=${CORVANE_CORPUS:-../shared/corpus}/taobao page ours peer r
+  if [ ! -d "$corpus" ]; then
+    echo "   (no corpus at $corpus: skipped)"
+    return
+  fi
+  printf "%-52s %6s %8s %8s %6s %5s\n" page KB corvane peer ratio goal
+  for page in "$corpus"/*; do
+    [ "$(stat -c %s "$page")" -ge 100000 ] || continue
+    ours=$(best_cpu "$CLI" --config "$CONFIG" parse taobao "$page" --format json)
+    peer=$(best_cpu python3 "$PEER" --json "$PAGES/patterns/taobao" "$page")
+    r=$(ratio "$peer" "$ours")
+    printf "%-52s %6s %8s %8s %6s %5s\n" "$(basename "$page")" \
+      "$(awk -v b="$(stat -c %s "$page")" 'BEGIN { printf "%.0f", b / 1e3 }')" "$ours" "$peer" \
+      "$r" "$(holds "$r" 3)"
+  done
+}
+
 measure_2() {
   echo
   echo "== Measure 2: adversarial pages (each item or card right but its last piece; page-number"
@@ -485,6 +508,6 @@ measure_big_page() {
   rm -f "$out"
 }
 
-SECTIONS=(measure_1 measure_output measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
+SECTIONS=(measure_1 measure_output measure_cli_start measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
   measure_exit measure_five_clicks measure_big_page)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done

@@ -1,17 +1,12 @@
 #include "text/gbk_tables.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "text/gbk_bytes.h"
+#include "text/gbk_table_data.h"
 #include "text/utf8.h"
 
 namespace corvane {
@@ -19,184 +14,23 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "words of text are read little-endian");
 
-constexpr unsigned kFirstLead = 0x81;
-constexpr unsigned kLastLead = 0xFE;
-constexpr unsigned kFirstTrail = 0x40;
-constexpr unsigned kLastTrail = 0xFE;
-constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
-constexpr size_t kPairs = (kLastLead - kFirstLead + 1) * kTrails;
 constexpr char kQuestionMark = '?';
 
-size_t PairIndex(unsigned char lead, unsigned char trail) {
-  return (lead - kFirstLead) * kTrails + (trail - kFirstTrail);
+using Tables = GbkTableData;
+
+// The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
+char16_t ReadAs(const Tables& t, char32_t c) {
+  const uint16_t code = c <= 0xFFFF ? t.encode[c] : 0;
+  if (code >= 0x100) {
+    return t.decode[GbkPairIndex(static_cast<unsigned char>(code >> 8),
+                                 static_cast<unsigned char>(code & 0xFF))];
+  }
+  return code != 0 ? t.single[code - 0x80] : 0;
 }
 
-// Converts `in` with `cd`, one piece of `piece` bytes at a time, each followed by a line feed in
-// the input, and calls on_piece(k, output) with the output of the k-th piece (empty for a piece
-// the converter refuses). Returns the number of pieces, or 0 when the converter failed. The
-// output is read where it was written: the tables are made at the start of many a run.
-template <typename OnPiece>
-size_t ConvertPieces(iconv_t cd, const std::string& in, size_t piece,
-                     std::string_view line_feed_out, OnPiece on_piece) {
-  // No piece and its line feed write more than twice their bytes.
-  std::string out(in.size() * 2 + 64, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t src_left = in.size();
-  char* dst = out.data();
-  size_t dst_left = out.size();
-  // The converter is opened to skip what it refuses (a refusal that stopped it each time would
-  // make the tables slow to build); where it still stops, the refused piece is skipped here.
-  while (src_left > 0) {
-    const char* before = src;
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
-    if (errno != EILSEQ) return 0;
-    if (src_left == 0 || src != before) continue;
-    src += piece;
-    src_left -= piece;
-  }
-  const std::string_view done(out.data(), static_cast<size_t>(dst - out.data()));
-  const size_t unit = line_feed_out.size();  // line feeds are aligned to the output's unit
-  size_t pieces = 0;
-  for (size_t start = 0, end = 0; start < done.size(); end += unit) {
-    if (end < done.size() && done.compare(end, unit, line_feed_out) != 0) continue;
-    on_piece(pieces++, done.substr(start, std::min(end, done.size()) - start));
-    start = end + unit;
-  }
-  return pieces;
-}
-
-struct Tables {
-  std::array<char16_t, kPairs> decode{};   // 0: unassigned
-  std::array<char16_t, 0x80> single{};     // bytes 0x80..0xFF read alone; 0: none
-  std::array<uint16_t, 0x10000> encode{};  // 0: GBK lacks it; < 0x100 one byte; else two
-  // One bit a character below U+10000: set where GBK writes it as a code that reads back as it.
-  // 8 KiB, so that telling whether a page reads back exactly stays in the fastest cache.
-  std::array<uint64_t, 0x10000 / 64> exact{};
-  // Whether a character of two UTF-8 bytes reads after a trip through GBK as one of three, so
-  // that the trip may not be made in the text's own room.
-  bool through_grows = false;
-  bool ok = false;
-
-  Tables() {
-    const iconv_t to_utf16 = iconv_open("UTF-16LE//IGNORE", "GBK");
-    const iconv_t to_gbk = iconv_open("GBK//IGNORE", "UTF-16LE");
-    if (to_utf16 != reinterpret_cast<iconv_t>(-1) && to_gbk != reinterpret_cast<iconv_t>(-1)) {
-      ok = BuildDecode(to_utf16) && BuildEncode(to_gbk);
-    }
-    if (ok) BuildExact();
-    for (char32_t c = 0x80; ok && c < 0x800; ++c) {
-      if (!ReadsBack(c) && ReadAs(c) >= 0x800) through_grows = true;
-    }
-    if (to_utf16 != reinterpret_cast<iconv_t>(-1)) iconv_close(to_utf16);
-    if (to_gbk != reinterpret_cast<iconv_t>(-1)) iconv_close(to_gbk);
-  }
-
-  bool BuildDecode(iconv_t cd) {
-    std::string in;
-    std::vector<size_t> index;
-    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
-      for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-        if (!IsGbkTrail(static_cast<unsigned char>(trail))) continue;
-        in += static_cast<char>(lead);
-        in += static_cast<char>(trail);
-        in += '\n';
-        index.push_back(
-            PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)));
-      }
-    }
-    // A byte of the upper half followed by one that is no second byte: most are bad pieces,
-    // a few are characters of their own.
-    std::string alone;
-    for (unsigned b = 0x80; b <= 0xFF; ++b) {
-      alone += static_cast<char>(b);
-      alone += '\n';
-    }
-    constexpr std::string_view kFeed16("\n\0", 2);
-    bool ok = true;
-    const size_t pairs = ConvertPieces(cd, in, 2, kFeed16, [&](size_t k, std::string_view out) {
-      if (k >= index.size() || (!out.empty() && out.size() != 2)) {
-        ok = false;
-      } else if (out.size() == 2) {
-        char16_t unit;
-        std::memcpy(&unit, out.data(), 2);
-        if (unit >= 0xD800 && unit <= 0xDFFF) ok = false;
-        decode[index[k]] = unit;
-      }
-    });
-    const size_t singles =
-        ConvertPieces(cd, alone, 1, kFeed16, [&](size_t k, std::string_view out) {
-          if (k >= single.size() || (!out.empty() && out.size() != 2)) {
-            ok = false;
-          } else if (out.size() == 2) {
-            std::memcpy(&single[k], out.data(), 2);
-          }
-        });
-    return ok && singles == single.size() && pairs == index.size();
-  }
-
-  bool BuildEncode(iconv_t cd) {
-    std::string in;
-    std::vector<char16_t> points;
-    for (unsigned c = 0x80; c <= 0xFFFF; ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
-      in += static_cast<char>(c & 0xFF);
-      in += static_cast<char>(c >> 8);
-      in += "\n";
-      in += '\0';
-      points.push_back(static_cast<char16_t>(c));
-    }
-    bool ok = true;
-    const size_t pieces = ConvertPieces(cd, in, 2, "\n", [&](size_t k, std::string_view code) {
-      if (k >= points.size()) {
-        ok = false;
-      } else if (code.size() == 2 && IsGbkLead(static_cast<unsigned char>(code[0]))) {
-        encode[points[k]] = static_cast<uint16_t>(static_cast<unsigned char>(code[0]) << 8 |
-                                                  static_cast<unsigned char>(code[1]));
-      } else if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 0x80) {
-        encode[points[k]] = static_cast<unsigned char>(code[0]);
-      } else if (!code.empty()) {
-        ok = false;
-      }
-    });
-    return ok && pieces == points.size();
-  }
-
-  void BuildExact() {
-    for (unsigned c = 0; c < 0x80; ++c) exact[c / 64] |= uint64_t{1} << (c % 64);
-    for (unsigned c = 0x80; c <= 0xFFFF; ++c) {
-      const uint16_t code = encode[c];
-      bool back = false;
-      if (code != 0 && code < 0x100) {
-        back = single[code - 0x80] == c;
-      } else if (code != 0) {
-        const auto trail = static_cast<unsigned char>(code & 0xFF);
-        back = IsGbkTrail(trail) &&
-               decode[PairIndex(static_cast<unsigned char>(code >> 8), trail)] == c;
-      }
-      if (back) exact[c / 64] |= uint64_t{1} << (c % 64);
-    }
-  }
-
-  // The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
-  char16_t ReadAs(char32_t c) const {
-    const uint16_t code = c <= 0xFFFF ? encode[c] : 0;
-    if (code >= 0x100) {
-      return decode[PairIndex(static_cast<unsigned char>(code >> 8),
-                              static_cast<unsigned char>(code & 0xFF))];
-    }
-    return code != 0 ? single[code - 0x80] : 0;
-  }
-
-  // Whether GBK writes `c` as a code that reads back as `c`.
-  bool ReadsBack(char32_t c) const { return c <= 0xFFFF && (exact[c / 64] >> (c % 64) & 1) != 0; }
-};
-
-const Tables* GetTables() {
-  static const std::unique_ptr<const Tables> tables = [] {
-    auto t = std::make_unique<Tables>();
-    return t->ok ? std::unique_ptr<const Tables>(std::move(t)) : nullptr;
-  }();
-  return tables.get();
+// Whether GBK writes `c` as a code that reads back as `c`.
+bool ReadsBack(const Tables& t, char32_t c) {
+  return c <= 0xFFFF && (t.exact[c / 64] >> (c % 64) & 1) != 0;
 }
 
 // Length of the run of ASCII bytes at the start of `s` (read sixteen, then eight at a time).
@@ -260,7 +94,7 @@ class Writer {
 char16_t ReadGbk(const Tables& t, std::string_view s, size_t i, size_t& length) {
   const auto lead = static_cast<unsigned char>(s[i]);
   length = GbkCharLength(s, i);
-  if (length == 2) return t.decode[PairIndex(lead, static_cast<unsigned char>(s[i + 1]))];
+  if (length == 2) return t.decode[GbkPairIndex(lead, static_cast<unsigned char>(s[i + 1]))];
   return lead >= 0x80 ? t.single[lead - 0x80] : 0;
 }
 
@@ -277,11 +111,10 @@ char* PutGbkCode(uint16_t code, char* p) {
 }
 
 // Appends `gbk` to `out` with its ASCII as it is and every other character written by
-// put(c, p), where c is the character's Unicode value or 0 for a bad piece (always 0 when the
-// tables could not be made); `room` is the most that can be written.
+// put(c, p), where c is the character's Unicode value or 0 for a bad piece; `room` is the most
+// that can be written.
 template <typename Put>
 void AppendGbkCharacters(std::string_view gbk, size_t room, std::string& out, Put put) {
-  const Tables* t = GetTables();
   Writer writer(out);
   char* p = writer.Room(room);
   for (size_t i = 0; i < gbk.size();) {
@@ -291,7 +124,7 @@ void AppendGbkCharacters(std::string_view gbk, size_t room, std::string& out, Pu
     i += run;
     if (i == gbk.size()) break;
     size_t length = 1;
-    const char16_t c = t ? ReadGbk(*t, gbk, i, length) : 0;
+    const char16_t c = ReadGbk(kGbkTables, gbk, i, length);
     p = put(c, p);
     i += length;
   }
@@ -346,19 +179,18 @@ char* WriteUtf8Characters(std::string_view utf8, char* out, bool& well_formed, P
 }
 
 // The code GBK writes `c` as; 0 when it lacks it.
-uint16_t GbkCode(const Tables* t, char32_t c) {
-  return t && c <= 0xFFFF ? t->encode[c] : 0;
+uint16_t GbkCode(char32_t c) {
+  return c <= 0xFFFF ? kGbkTables.encode[c] : 0;
 }
 
 // Writes `utf8` converted to GBK at `out`, which has room for as many bytes as `utf8` (no
 // character writes more bytes than it reads). Returns the end of the output; `exact` tells as
 // AppendUtf8AsGbkExactly returns.
 char* WriteUtf8AsGbk(std::string_view utf8, char* out, bool& exact) {
-  const Tables* t = GetTables();
   bool reads_back = true;
   char* end = WriteUtf8Characters(utf8, out, exact, [&](char32_t c, char* p) {
-    reads_back = reads_back && t && t->ReadsBack(c);
-    return PutGbkCode(GbkCode(t, c), p);
+    reads_back = reads_back && ReadsBack(kGbkTables, c);
+    return PutGbkCode(GbkCode(c), p);
   });
   exact = exact && reads_back;
   return end;
@@ -376,9 +208,8 @@ void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
 
 void AppendGbkNormalized(std::string_view gbk, std::string& out) {
   // No character writes more bytes than it reads.
-  const Tables* t = GetTables();
-  AppendGbkCharacters(gbk, gbk.size(), out, [t](char16_t c, char* p) {
-    return PutGbkCode(c == 0 ? 0 : t->encode[c], p);
+  AppendGbkCharacters(gbk, gbk.size(), out, [](char16_t c, char* p) {
+    return PutGbkCode(c == 0 ? 0 : kGbkTables.encode[c], p);
   });
 }
 
@@ -390,14 +221,12 @@ bool AppendUtf8AsGbkExactly(std::string_view utf8, std::string& out) {
 }
 
 bool Utf8ReadsBackExactly(std::string_view utf8) {
-  const Tables* t = GetTables();
-  if (t == nullptr) return false;
   for (size_t i = 0; i < utf8.size();) {
     i += AsciiRun(utf8.data() + i, utf8.size() - i);
     // Chinese text is a run of characters read one after another.
     while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) {
       const Utf8Char c = DecodeUtf8(utf8.substr(i));
-      if (!c.ok || !t->ReadsBack(c.code)) return false;
+      if (!c.ok || !ReadsBack(kGbkTables, c.code)) return false;
       i += c.length;
     }
   }
@@ -413,11 +242,11 @@ void AppendUtf8AsGbk(std::string_view utf8, std::string& out) {
 namespace {
 
 // Writes `utf8` as it reads after a trip through GBK at `out`, as WriteUtf8Characters writes.
-char* WriteUtf8ThroughGbk(const Tables* t, std::string_view utf8, char* out) {
+char* WriteUtf8ThroughGbk(std::string_view utf8, char* out) {
   bool ignored = true;
-  return WriteUtf8Characters(utf8, out, ignored, [t](char32_t c, char* p) {
-    if (t && t->ReadsBack(c)) return PutUtf8(c, p);
-    const char16_t back = t ? t->ReadAs(c) : 0;
+  return WriteUtf8Characters(utf8, out, ignored, [](char32_t c, char* p) {
+    if (ReadsBack(kGbkTables, c)) return PutUtf8(c, p);
+    const char16_t back = ReadAs(kGbkTables, c);
     return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
   });
 }
@@ -428,13 +257,12 @@ void AppendUtf8ThroughGbk(std::string_view utf8, std::string& out) {
   Writer writer(out);
   // A character that GBK writes as another may take one byte more in UTF-8 (two become three).
   char* room = writer.Room(utf8.size() + utf8.size() / 2 + 1);
-  writer.Wrote(WriteUtf8ThroughGbk(GetTables(), utf8, room));
+  writer.Wrote(WriteUtf8ThroughGbk(utf8, room));
 }
 
 void Utf8ThroughGbkInPlace(std::string& text) {
-  const Tables* t = GetTables();
-  if (t && !t->through_grows) {
-    text.resize(static_cast<size_t>(WriteUtf8ThroughGbk(t, text, text.data()) - text.data()));
+  if (!kGbkTables.through_grows) {
+    text.resize(static_cast<size_t>(WriteUtf8ThroughGbk(text, text.data()) - text.data()));
     return;
   }
   std::string out;

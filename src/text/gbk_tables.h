@@ -1,7 +1,7 @@
-// Table-driven conversion between GBK and UTF-8. The tables are made once, on first use, from the
-// system's converter, so the results are the converter's own, byte for byte (codepage.h says how
-// malformed input reads; tests/support/reference_converters.h holds the converter's reference);
-// a page converts at memory speed instead of through a call per piece.
+// Table-driven conversion between GBK and UTF-8. The tables are made when the program is built,
+// from the system's converter (gbk_table_data.h), so the results are the converter's own, byte
+// for byte (codepage.h says how malformed input reads; tests/support/reference_converters.h holds
+// the converter's reference); a page converts at memory speed instead of through a call per piece.
 #pragma once
 
 #include <string>
