@@ -8,8 +8,8 @@
 #include "app/history_file.h"
 #include "app/history_schema.h"
 #include "app/sqlite_handle.h"
-#include "sources/decimal_difference.h"
 #include "sources/deals.h"
+#include "sources/decimal_difference.h"
 
 namespace corvane {
 namespace {
@@ -44,11 +44,13 @@ void AddSighting(Gathered& gathered, sqlite3_stmt* row) {
   const std::optional<double> price = PriceOf(figure);
   if (!price) return;
   product.prices.push_back({time, *price, PriceOf(record[Field::kOriginalPrice])});
-  if (gathered.lowest.empty() || CompareDecimal(figure, gathered.lowest) == std::strong_ordering::less) {
+  if (gathered.lowest.empty() ||
+      CompareDecimal(figure, gathered.lowest) == std::strong_ordering::less) {
     gathered.lowest = figure;
     product.lowest = price;
   }
-  if (gathered.highest.empty() || CompareDecimal(figure, gathered.highest) == std::strong_ordering::greater) {
+  if (gathered.highest.empty() ||
+      CompareDecimal(figure, gathered.highest) == std::strong_ordering::greater) {
     gathered.highest = figure;
     product.highest = price;
   }
@@ -80,8 +82,8 @@ Read ReadProducts(sqlite3* db, std::string_view text, const std::string& since,
       BindText(select.get(), 1, text);
       BindText(select.get(), 2, since);
       while ((read.code = sqlite3_step(select.get())) == SQLITE_ROW) {
-        const std::string key = ProductKey(ColumnText(select.get(), 2),
-                                           ColumnText(select.get(), 1), ColumnText(select.get(), 3));
+        const std::string key = ProductKey(ColumnText(select.get(), 2), ColumnText(select.get(), 1),
+                                           ColumnText(select.get(), 3));
         AddSighting(products[key], select.get());
       }
       if (read.code == SQLITE_DONE) read.code = SQLITE_OK;

@@ -29,7 +29,7 @@ struct ProductHistory {
   std::string last_seen;
   // Compared exactly as the figures are written; nullopt when no sighting had a price.
   std::optional<double> lowest, highest, latest;
-  std::vector<PricePoint> prices;                 // oldest first
+  std::vector<PricePoint> prices;  // oldest first
 };
 
 struct HistoryQuery {

@@ -83,8 +83,8 @@ int OpenSqlite(const std::string& path, int flags, SqliteDb& db, std::string& wh
   auto wait = std::make_unique<BusyWait>();
   wait->stop = std::move(stop);
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(PlainFileName(path).c_str(), &raw, flags & ~SQLITE_OPEN_URI,
-                                   nullptr);
+  const int code =
+      sqlite3_open_v2(PlainFileName(path).c_str(), &raw, flags & ~SQLITE_OPEN_URI, nullptr);
   std::unique_ptr<sqlite3, SqliteCloser> owned(raw);
   if (code != SQLITE_OK) {
     why = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);

@@ -40,9 +40,8 @@ void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearc
             records = std::move(records), tell = std::move(tell)](std::stop_token stop) {
         HistoryOutcome outcome = RecordSearch(options, search, records, std::move(stop));
         if (outcome.message.empty()) return;
-        background::Post(*channel, [tell, message = QString::fromStdString(outcome.message)] {
-          tell(message);
-        });
+        background::Post(
+            *channel, [tell, message = QString::fromStdString(outcome.message)] { tell(message); });
       });
 }
 
