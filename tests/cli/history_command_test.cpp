@@ -191,8 +191,8 @@ TEST_F(HistoryCliTest, SearchesMeetingADamagedHistoryAtOnceLoseNoRecord) {
     }
     EXPECT_EQ(told, 1);
     std::size_t seen = 0;
-    for (const auto& product : HistoryJson("")["products"])
-      seen += product["seen"].get<std::size_t>();
+    const nlohmann::json all = HistoryJson("");
+    for (const auto& product : all["products"]) seen += product["seen"].get<std::size_t>();
     EXPECT_EQ(seen, records);
   }
 }
