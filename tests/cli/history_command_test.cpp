@@ -227,7 +227,8 @@ TEST_F(HistoryCliTest, TheDemoKeepsAHistoryOfItsOwn) {
   const CliRun demo = RunWithSettings({"--demo", "history", "", "--format", "json"});
   ASSERT_EQ(demo.code, 0) << demo.err;
   std::size_t seen = 0;
-  for (const auto& product : nlohmann::json::parse(demo.out)["products"]) {
+  const nlohmann::json listed = nlohmann::json::parse(demo.out);
+  for (const auto& product : listed["products"]) {
     seen += product["seen"].get<std::size_t>();
   }
   EXPECT_EQ(seen, records);
