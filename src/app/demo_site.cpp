@@ -1,5 +1,7 @@
 #include "app/demo_site.h"
 
+#include "app/history_store.h"
+
 namespace corvane {
 
 std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
@@ -17,6 +19,9 @@ std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
   // The demonstration talks to its own loopback server: no proxy, configured or from the
   // environment, can reach it there.
   config.fetch.no_proxy = "127.0.0.1";
+  // The sample site's products are no real ones: they go to a history of their own, never into
+  // the user's.
+  config.history.path = DemoHistoryPath();
   return site;
 }
 

@@ -1,12 +1,12 @@
 #include "app/history_fields.h"
 
-#include <time.h>
-
-#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 
 #include "results/product_id.h"
+#include "sources/decimal_difference.h"
+#include "text/utf8.h"
 
 namespace corvane {
 
@@ -14,13 +14,34 @@ std::string ProductIdOf(const ProductRecord& record) {
   return ProductIdOf(record[Field::kOriginalUrl]);
 }
 
+std::size_t HistoryFieldBound(Field field) {
+  switch (field) {
+    case Field::kImageUrl:
+    case Field::kOriginalUrl:
+    case Field::kCouponUrl:
+      return kHistoryAddressChars;
+    default:
+      return kHistoryTextChars;
+  }
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t characters) {
+  std::size_t bytes = 0;
+  for (std::size_t n = 0; n < characters && bytes < text.size(); ++n) {
+    bytes += DecodeUtf8(text.substr(bytes)).length;
+  }
+  return text.substr(0, bytes);
+}
+
 std::optional<double> PriceOf(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && !std::isdigit(static_cast<unsigned char>(text[start]))) ++start;
-  if (start == text.size()) return std::nullopt;
+  // The figure rule is the one deals ranks by: a text it cannot compare is no price.
+  if (!CompareDecimal(text, text)) return std::nullopt;
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t last = text.find_last_not_of(' ');
+  text = text.substr(first, last - first + 1);
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (ec != std::errc()) return std::nullopt;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

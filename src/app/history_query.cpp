@@ -5,7 +5,11 @@
 #include <map>
 
 #include "app/history_fields.h"
+#include "app/history_file.h"
+#include "app/history_schema.h"
 #include "app/sqlite_handle.h"
+#include "sources/deals.h"
+#include "sources/decimal_difference.h"
 
 namespace corvane {
 namespace {
@@ -16,21 +20,114 @@ constexpr const char* kSelect =
     "WHERE (product_id = ?1 OR instr(lower(name), lower(?1)) > 0) AND seen_at >= ?2 "
     "ORDER BY seen_at, id";
 
-void AddSighting(ProductHistory& product, sqlite3_stmt* row) {
+// A product as it is gathered: its history and the figures of its lowest and highest price,
+// compared exactly.
+struct Gathered {
+  ProductHistory product;
+  Text lowest;
+  Text highest;
+};
+
+void AddSighting(Gathered& gathered, sqlite3_stmt* row) {
+  ProductHistory& product = gathered.product;
   product.source = ColumnText(row, 1);
   product.id = ColumnText(row, 2);
   product.name = ColumnText(row, 3);
   const std::string time = ColumnText(row, 0);
   if (product.seen++ == 0) product.first_seen = time;
   product.last_seen = time;
-  const std::optional<double> original = PriceOf(ColumnText(row, 4));
-  std::optional<double> price = PriceOf(ColumnText(row, 5));
-  if (!price) price = original;
+  // The price a buyer pays, as deals reads it; a sighting without a price figure has no price.
+  ProductRecord record;
+  record[Field::kOriginalPrice] = ColumnText(row, 4);
+  record[Field::kPriceAfterCoupon] = ColumnText(row, 5);
+  const Text figure = BuyerPrice(record);
+  const std::optional<double> price = PriceOf(figure);
   if (!price) return;
-  product.prices.push_back({time, *price, original});
-  product.lowest = std::min(product.lowest.value_or(*price), *price);
-  product.highest = std::max(product.highest.value_or(*price), *price);
-  product.latest = *price;
+  product.prices.push_back({time, *price, PriceOf(record[Field::kOriginalPrice])});
+  if (gathered.lowest.empty() ||
+      CompareDecimal(figure, gathered.lowest) == std::strong_ordering::less) {
+    gathered.lowest = figure;
+    product.lowest = price;
+  }
+  if (gathered.highest.empty() ||
+      CompareDecimal(figure, gathered.highest) == std::strong_ordering::greater) {
+    gathered.highest = figure;
+    product.highest = price;
+  }
+  product.latest = price;
+}
+
+// How one read went: SQLite's code, and its reason when it is not SQLITE_OK.
+struct Read {
+  int code = SQLITE_OK;
+  std::string why;
+  bool locked = false;
+};
+
+Read ReadProducts(sqlite3* db, std::string_view text, const std::string& since,
+                  std::map<std::string, Gathered>& products, std::string& problem) {
+  Read read;
+  // One read transaction: the kind and the rows come from the same state of the file.
+  read.code = ExecSqlite(db, "BEGIN", read.why);
+  if (read.code != SQLITE_OK) return read;
+  HistoryFileFacts facts;
+  read.code = ReadHistoryFacts(db, facts, read.why);
+  if (read.code == SQLITE_OK && facts.kind == HistoryFileKind::kForeign) {
+    problem = HistoryKindProblem(facts);
+  } else if (read.code == SQLITE_OK && facts.kind != HistoryFileKind::kEmpty) {
+    SqliteStatement select = PrepareSqlite(db, kSelect, read.why);
+    if (!select) {
+      read.code = sqlite3_extended_errcode(db);
+    } else {
+      BindText(select.get(), 1, text);
+      BindText(select.get(), 2, since);
+      while ((read.code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        const std::string key = ProductKey(ColumnText(select.get(), 2), ColumnText(select.get(), 1),
+                                           ColumnText(select.get(), 3));
+        AddSighting(products[key], select.get());
+      }
+      if (read.code == SQLITE_DONE) read.code = SQLITE_OK;
+      if (read.code != SQLITE_OK) read.why = sqlite3_errmsg(db);
+    }
+  }
+  std::string ignored;
+  ExecSqlite(db, "COMMIT", ignored);
+  return read;
+}
+
+// True when reading failed because SQLite could not set up its shared memory beside a WAL file
+// in a folder it cannot write.
+bool CannotSetUpReading(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+}
+
+// Reads the products from the file at `path` under the shared folder lock, with `identity` the
+// file read. `locked` false (the reason in `why`) when the lock could not be taken.
+Read ReadHistoryFile(const std::string& path, std::string_view text, const std::string& since,
+                     std::map<std::string, Gathered>& products, std::string& problem,
+                     std::optional<FileIdentity>& identity) {
+  Read read;
+  // Held while the file is open, so that nobody moves it aside under this read.
+  const std::optional<HistoryFolderLock> lock =
+      HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, {}, read.why);
+  if (!lock) return read;
+  read.locked = true;
+  identity = IdentityAt(path);
+  SqliteDb db;
+  read.code = OpenSqlite(path, SQLITE_OPEN_READONLY, db, read.why);
+  if (read.code == SQLITE_OK) read = ReadProducts(db.get(), text, since, products, problem);
+  // A WAL file read where nobody can write needs memory SQLite cannot make beside it. With no
+  // -wal beside it, everything committed is in the file itself, and nobody can start a -wal
+  // where this program cannot: the file is then read as one that does not change.
+  std::error_code no_wal;
+  if (CannotSetUpReading(read.code) && !std::filesystem::exists(path + "-wal", no_wal)) {
+    products.clear();
+    read.code = OpenSqliteImmutable(path, db, read.why);
+    if (read.code == SQLITE_OK) read = ReadProducts(db.get(), text, since, products, problem);
+  }
+  read.locked = true;
+  return read;
 }
 
 }  // namespace
@@ -43,40 +140,45 @@ std::string ProductKey(std::string_view id, std::string_view source, std::string
 HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::optional<int> days,
                           std::chrono::system_clock::time_point now) {
   HistoryQuery result;
-  std::error_code error;
-  if (path.empty() || !std::filesystem::exists(path, error)) return result;
-  SqliteDb db;
-  std::string why;
-  if (OpenSqlite(path, SQLITE_OPEN_READONLY, db, why) != SQLITE_OK) {
-    result.error = "cannot open the price history " + path + ": " + why;
-    return result;
-  }
-  SqliteStatement select = PrepareSqlite(db.get(), kSelect, why);
-  if (!select) {
-    // A file that was never written to has no table yet: nothing seen.
-    if (why.starts_with("no such table")) return result;
-    result.error = "cannot read the price history " + path + ": " + why;
-    return result;
-  }
   const std::string since =
       days ? HistoryTimeStamp(now - std::chrono::hours(24) * *days) : std::string();
-  BindText(select.get(), 1, text);
-  BindText(select.get(), 2, since);
-  std::map<std::string, ProductHistory> products;
-  int code = SQLITE_ROW;
-  while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const std::string key = ProductKey(ColumnText(select.get(), 2), ColumnText(select.get(), 1),
-                                       ColumnText(select.get(), 3));
-    AddSighting(products[key], select.get());
-  }
-  if (code != SQLITE_DONE) {
-    result.error = "cannot read the price history " + path + ": " + sqlite3_errmsg(db.get());
+  // A damaged file that another program moved aside meanwhile leaves a new one to read: a second
+  // round reads that.
+  for (int round = 0; round < 2; ++round) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) return result;
+    std::map<std::string, Gathered> products;
+    std::string problem;
+    std::optional<FileIdentity> identity;
+    const Read read = ReadHistoryFile(path, text, since, products, problem, identity);
+    if (!read.locked) {
+      result.error = "cannot read the price history " + path + ": " + read.why;
+      return result;
+    }
+    if (IsDamaged(read.code) && identity) {
+      const MoveAside aside = MoveDamagedAside(path, *identity, {});
+      if (aside.moved) {
+        result.error = "the price history file was damaged (" + read.why + "): it is kept as " +
+                       aside.aside + " and the next search starts a new one";
+        return result;
+      }
+      if (aside.why.empty()) continue;  // moved by another program
+      result.error =
+          "the price history file " + path + " is damaged (" + read.why + ") and " + aside.why;
+      return result;
+    }
+    if (read.code != SQLITE_OK || !problem.empty()) {
+      result.error = "cannot read the price history " + path + ": " +
+                     (read.code != SQLITE_OK ? read.why : problem);
+      return result;
+    }
+    for (auto& [key, gathered] : products) result.products.push_back(std::move(gathered.product));
+    std::stable_sort(
+        result.products.begin(), result.products.end(),
+        [](const ProductHistory& a, const ProductHistory& b) { return a.last_seen > b.last_seen; });
     return result;
   }
-  for (auto& [key, product] : products) result.products.push_back(std::move(product));
-  std::stable_sort(
-      result.products.begin(), result.products.end(),
-      [](const ProductHistory& a, const ProductHistory& b) { return a.last_seen > b.last_seen; });
+  result.error = "the price history file " + path + " keeps being replaced: try again";
   return result;
 }
 

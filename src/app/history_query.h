@@ -9,8 +9,9 @@
 
 namespace corvane {
 
-// One sighting's prices. `price`: the price after coupon, or the original price where the record
-// has no price after coupon; `original`: the original price, nullopt where it holds no number.
+// One sighting's prices, read as deals reads them (BuyerPrice): `price`, the price after coupon
+// where it is a price figure, else the original price; `original`, the original price, nullopt
+// where it is no figure. A sighting with neither figure has no price point.
 struct PricePoint {
   std::string time;  // UTC, as HistoryTimeStamp writes it
   double price = 0;
@@ -26,8 +27,9 @@ struct ProductHistory {
   int seen = 0;        // sightings, priced or not
   std::string first_seen;
   std::string last_seen;
-  std::optional<double> lowest, highest, latest;  // nullopt when no sighting had a price
-  std::vector<PricePoint> prices;                 // oldest first
+  // Compared exactly as the figures are written; nullopt when no sighting had a price.
+  std::optional<double> lowest, highest, latest;
+  std::vector<PricePoint> prices;  // oldest first
 };
 
 struct HistoryQuery {
@@ -37,7 +39,9 @@ struct HistoryQuery {
 
 // The products in the history file at `path` whose name holds `text` (ASCII letters in any case)
 // or whose id is `text`, counting only sightings of the last `days` days before `now` when given.
-// An empty `text` matches every product. The file is only read.
+// An empty `text` matches every product. The file is only read, and needs no write access to its
+// folder. A damaged file is moved aside as AppendToHistory does, and the error says so; another
+// program's database is left alone and named in the error.
 HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::optional<int> days,
                           std::chrono::system_clock::time_point now);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@ inline constexpr int kHistoryBusyMilliseconds = 5000;
 // when neither names a folder.
 std::string DefaultHistoryPath();
 
-// The history file of `options`: its path when set, else DefaultHistoryPath().
+// The demonstration's own history file, beside the default one:
+// "<data folder>/Corvane/demo-history.sqlite3". Empty when no data folder is known.
+std::string DemoHistoryPath();
+
+// The history file of `options`: its path when set, with a leading "~/" standing for $HOME (an
+// empty string when $HOME is no absolute path), else DefaultHistoryPath().
 std::string HistoryPath(const HistoryOptions& options);
 
 // Where a set of records was seen.
@@ -41,17 +47,20 @@ struct HistoryOutcome {
 };
 
 // Appends one row per record to the history file at `path` (created, with its folder, when
-// missing), all in one transaction, stamped `when`. A file that is not a history database (damaged,
-// or something else) is renamed to "<path>.damaged-<time>" and a new one started. Never throws;
-// a failure (no folder, read-only, full disk, locked past the busy timeout, a newer schema) is
-// told in the outcome and leaves the file as it was.
+// missing), all in one transaction, stamped `when`, each field cut to HistoryFieldBound. A
+// damaged file is renamed to "<path>.damaged-<time>" (only that file, and only while no reader or
+// writer has it open) and a new one started. Never throws; a failure (no folder, read-only, full
+// disk, locked past the busy timeout, a newer schema, another program's database) is told in the
+// outcome and leaves the file as it was, byte for byte. Once `stop` is requested it waits for no
+// lock: a write that would have to is rolled back and told as not saved.
 HistoryOutcome AppendToHistory(const std::string& path, const HistorySearch& search,
                                const std::vector<ProductRecord>& records,
-                               std::chrono::system_clock::time_point when);
+                               std::chrono::system_clock::time_point when,
+                               std::stop_token stop = {});
 
 // AppendToHistory to HistoryPath(options) when the history is enabled; an outcome with nothing
 // to say when it is not.
 HistoryOutcome RecordSearch(const HistoryOptions& options, const HistorySearch& search,
-                            const std::vector<ProductRecord>& records);
+                            const std::vector<ProductRecord>& records, std::stop_token stop = {});
 
 }  // namespace corvane

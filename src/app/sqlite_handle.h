@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -13,12 +14,38 @@ struct SqliteCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteCloser>;
 
-// Opens `path` with `flags` (SQLITE_OPEN_*) and the history's busy timeout. Returns the result
-// code; `db` holds the handle only on SQLITE_OK, and `why` the reason otherwise.
-int OpenSqlite(const std::string& path, int flags, SqliteDb& db, std::string& why);
+struct BusyWait;  // what a connection waits on while another holds the file's lock
+
+// One connection and the wait it makes while another connection holds the lock it needs.
+class SqliteDb {
+ public:
+  SqliteDb();
+  ~SqliteDb();
+  SqliteDb(SqliteDb&&) noexcept;
+  SqliteDb& operator=(SqliteDb&&) noexcept;
+
+  sqlite3* get() const { return db_.get(); }
+  explicit operator bool() const { return db_ != nullptr; }
+
+ private:
+  friend int OpenSqlite(const std::string&, int, SqliteDb&, std::string&, std::stop_token);
+  friend int OpenSqliteImmutable(const std::string&, SqliteDb&, std::string&);
+  std::unique_ptr<BusyWait> wait_;  // outlives db_: SQLite calls into it until the close
+  std::unique_ptr<sqlite3, SqliteCloser> db_;
+};
+
+// Opens the file at `path` with `flags` (SQLITE_OPEN_*, never as a URI: a relative path is read
+// from the current folder, "file:x" included). While another connection holds the lock it needs,
+// it waits up to the history's busy timeout, and gives up at once when `stop` is requested.
+// Returns the result code; `db` holds the handle only on SQLITE_OK, and `why` the reason otherwise.
+int OpenSqlite(const std::string& path, int flags, SqliteDb& db, std::string& why,
+               std::stop_token stop = {});
+
+// Opens the file at `path` read-only as a file nobody changes (SQLite's immutable mode: no lock,
+// no -shm, no -wal), for a history in a folder nobody can write. Returns as OpenSqlite.
+int OpenSqliteImmutable(const std::string& path, SqliteDb& db, std::string& why);
 
 // Runs `sql` (one or more statements without results). Returns the result code; `why` holds the
 // reason when it is not SQLITE_OK.

@@ -11,9 +11,11 @@
 
 namespace corvane {
 
-// Appends `records` as seen by `search` to the history of `options` (when it is enabled) on a
-// worker thread; then, on `owner`'s thread and only while it lives, `tell` gets the one line to
-// show when the write failed or a damaged file was moved aside.
+// Appends `records` as seen by `search` to the history of `options` (when it is enabled) on the
+// application's history thread, after the writes asked for before; then, on `owner`'s thread and
+// only while it lives, `tell` gets the one line to show when the write failed or a damaged file
+// was moved aside. Once the program is closing a write waits for no other program's lock: one
+// that would have to is rolled back, so that closing the last window ends the program at once.
 void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearch search,
                      std::vector<ProductRecord> records, std::function<void(const QString&)> tell);
 

@@ -148,6 +148,93 @@ TEST_F(HistoryCliTest, SearchesRunningAtOnceAllReachTheHistory) {
   EXPECT_GT(records, 0u);
 }
 
+// Many corvane-cli searches at once on a damaged history: only that file is moved aside, one
+// run tells so, and every other run's records are in the live history without a word.
+TEST_F(HistoryCliTest, SearchesMeetingADamagedHistoryAtOnceLoseNoRecord) {
+  constexpr int kRuns = 16;
+  constexpr int kRounds = 3;
+  const std::string base = site_->BaseUrl();
+  const std::string damaged(4096, 'x');
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(folder_ + "/history");
+    std::filesystem::create_directories(folder_ + "/history");
+    WriteFile(history_, damaged);
+    std::string script;
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string out = folder_ + "/out" + std::to_string(i);
+      script += std::string(CORVANE_CLI_PATH) + " --config " + settings_ + " --taobao-base " +
+                base + " search taobao x --format json > " + out + " 2> " + out + ".err &\n";
+    }
+    script += "wait\n";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/history")) {
+      const std::string name = entry.path().string();
+      if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") &&
+          !name.ends_with("-shm")) {
+        kept.push_back(name);
+      }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), damaged);
+    std::size_t records = 0;
+    int told = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string err = ReadFile(folder_ + "/out" + std::to_string(i) + ".err");
+      if (!err.empty()) {
+        ++told;
+        EXPECT_NE(err.find("kept as " + kept[0]), std::string::npos) << err;
+      }
+      records += nlohmann::json::parse(ReadFile(folder_ + "/out" + std::to_string(i)))["count"]
+                     .get<std::size_t>();
+    }
+    EXPECT_EQ(told, 1);
+    std::size_t seen = 0;
+    const nlohmann::json all = HistoryJson("");
+    for (const auto& product : all["products"]) seen += product["seen"].get<std::size_t>();
+    EXPECT_EQ(seen, records);
+  }
+}
+
+// A damaged file that only reading meets makes history say so, once, and keep it aside.
+TEST_F(HistoryCliTest, HistoryTellsADamagedFileAndKeepsItAside) {
+  ASSERT_EQ(RunAgainstSite(kSearch).code, 0);
+  ASSERT_TRUE(std::filesystem::exists(history_));
+  WriteFile(history_, std::string(4096, 'x'));
+  const CliRun damaged = RunWithSettings({"history", "", "--format", "json"});
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("kept as " + history_ + ".damaged-"), std::string::npos)
+      << damaged.err;
+  EXPECT_EQ(Lines(damaged.err), 1u);
+  EXPECT_EQ(HistoryJson("")["products"].size(), 0u);  // nothing left to read, and no error
+}
+
+// The demonstration's records go to its own history, which --demo history reads; the user's
+// stays untouched.
+TEST_F(HistoryCliTest, TheDemoKeepsAHistoryOfItsOwn) {
+  const CliRun search = RunWithSettings({"--demo", "search", "taobao", "x", "--format", "json"});
+  ASSERT_EQ(search.code, 0) << search.err;
+  EXPECT_EQ(search.err, "");
+  const std::size_t records = nlohmann::json::parse(search.out)["count"].get<std::size_t>();
+  ASSERT_GT(records, 0u);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/Corvane/demo-history.sqlite3"));
+  EXPECT_FALSE(std::filesystem::exists(history_));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/Corvane/history.sqlite3"));
+
+  const CliRun demo = RunWithSettings({"--demo", "history", "", "--format", "json"});
+  ASSERT_EQ(demo.code, 0) << demo.err;
+  std::size_t seen = 0;
+  const nlohmann::json listed = nlohmann::json::parse(demo.out);
+  for (const auto& product : listed["products"]) {
+    seen += product["seen"].get<std::size_t>();
+  }
+  EXPECT_EQ(seen, records);
+  EXPECT_TRUE(HistoryJson("")["products"].empty());
+}
+
 TEST(PriceLine, EachPriceIsABlockAsHighAsItsPlace) {
   EXPECT_EQ(PriceLine({}), "");
   EXPECT_EQ(PriceLine({5, 5}), "\u2584\u2584");

@@ -1,6 +1,10 @@
 // The windows and the price history: what a search shows is recorded, a failed write is told in
 // one line and costs nothing shown, and a double click opens the added price-history window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QChart>
@@ -11,8 +15,10 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/history_query.h"
+#include "app/history_store.h"
 #include "support/gui_test_support.h"
 #include "ui/grid/result_grid.h"
 #include "ui/pick_cards.h"
@@ -33,9 +39,10 @@ class PriceHistoryTest : public testing::Test, protected SiteDesktop {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ui-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    desktop_.context.config.history.path = folder_ + "/h.sqlite3";
     StartSite();
     ASSERT_NE(site_, nullptr);
+    // After the sample site, which points the history at the demonstration's own file.
+    desktop_.context.config.history.path = folder_ + "/h.sqlite3";
   }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -162,6 +169,85 @@ TEST_F(PriceHistoryTest, ADoubleClickOnAPicksCardOpensItsPriceHistory) {
   ASSERT_NE(history, nullptr);
   ASSERT_TRUE(WaitFor([&] { return history->history().has_value(); }));
   EXPECT_EQ(history->history()->seen, 1);
+}
+
+// Whether process `pid` has the file at `path` open.
+bool HasOpen(pid_t pid, const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// Closing the last window while a price-history write waits for another program's lock ends the
+// program at once: it does not sit out the write's own wait for the lock. The write is rolled
+// back and the file stays sound.
+TEST(PriceHistoryExitTest, ClosingEndsTheProgramWhileAWriteWaitsForTheLock) {
+  using namespace std::chrono;
+  SampleSite site;
+  ASSERT_TRUE(site.Start());
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("corvane-hexit-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path history = folder / "h.sqlite3";
+  const std::filesystem::path settings = folder / "corvane.ini";
+  std::ofstream(settings) << "[hosts]\ntaobao_base = " << site.BaseUrl()
+                          << "\ncoupon_root = " << site.BaseUrl()
+                          << "\n[history]\npath = " << history.string() << "\n";
+  ProductRecord record;
+  record[Field::kName] = "cup";
+  ASSERT_TRUE(
+      AppendToHistory(history, {"taobao", "cup", "", 1}, {record}, system_clock::now()).written);
+  // Another program in the middle of a long write.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(history.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(CORVANE_GUI_PATH, CORVANE_GUI_PATH, "--config", settings.c_str(), "--exercise-window",
+            "taobao", "--close-after-ms", "3000", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The events: the program's write opens the file (and waits for the lock), the program ends.
+  std::optional<steady_clock::time_point> waiting;
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = steady_clock::now() + 60s;  // against a program that never ends
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && steady_clock::now() < deadline) {
+    if (!waiting && HasOpen(child, history)) waiting = steady_clock::now();
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto end = steady_clock::now();
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(ended, child) << "the program was still running long after its windows closed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (waiting) {
+    // The write waits up to the busy timeout by itself; the program must not wait with it.
+    EXPECT_LT(end - *waiting, milliseconds(kHistoryBusyMilliseconds));
+  }
+  const std::vector<ProductHistory> products =
+      QueryHistory(history, "", std::nullopt, system_clock::now()).products;
+  ASSERT_EQ(products.size(), 1u);  // the interrupted write left nothing
+  sqlite3* check = nullptr;
+  ASSERT_EQ(sqlite3_open(history.c_str(), &check), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &statement, nullptr);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok");
+  sqlite3_finalize(statement);
+  sqlite3_close(check);
+  std::filesystem::remove_all(folder);
+  if (!waiting) GTEST_SKIP() << "the search did not show before the windows closed";
 }
 
 }  // namespace

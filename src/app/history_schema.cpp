@@ -1,0 +1,90 @@
+#include "app/history_schema.h"
+
+#include "app/history_store.h"
+#include "app/sqlite_handle.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE sightings (
+  id INTEGER PRIMARY KEY,
+  seen_at TEXT NOT NULL,
+  source TEXT NOT NULL,
+  keyword TEXT NOT NULL,
+  sort TEXT NOT NULL,
+  page INTEGER NOT NULL,
+  product_id TEXT,
+  image_url TEXT NOT NULL,
+  name TEXT NOT NULL,
+  original_price TEXT NOT NULL,
+  coupon TEXT NOT NULL,
+  price_after_coupon TEXT NOT NULL,
+  payment_count TEXT NOT NULL,
+  region TEXT NOT NULL,
+  original_url TEXT NOT NULL,
+  coupon_url TEXT NOT NULL
+);
+CREATE INDEX sightings_by_product ON sightings(product_id);
+CREATE INDEX sightings_by_time ON sightings(seen_at);
+PRAGMA user_version = 1;
+)sql";
+
+// The one row of `sql`'s first two integer columns. Returns SQLITE_OK or the failing code.
+int ReadTwo(sqlite3* db, const char* sql, int& first, int& second, std::string& why) {
+  SqliteStatement statement = PrepareSqlite(db, sql, why);
+  if (!statement) return sqlite3_extended_errcode(db);
+  const int code = sqlite3_step(statement.get());
+  if (code != SQLITE_ROW) {
+    why = sqlite3_errmsg(db);
+    return code;
+  }
+  first = sqlite3_column_int(statement.get(), 0);
+  second = sqlite3_column_count(statement.get()) > 1 ? sqlite3_column_int(statement.get(), 1) : 0;
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+int ReadHistoryFacts(sqlite3* db, HistoryFileFacts& facts, std::string& why) {
+  int unused = 0;
+  int code = ReadTwo(db, "PRAGMA user_version", facts.version, unused, why);
+  if (code != SQLITE_OK) return code;
+  int tables = 0;
+  int sightings = 0;
+  code = ReadTwo(db,
+                 "SELECT count(*), count(CASE WHEN name = 'sightings' THEN 1 END) "
+                 "FROM sqlite_master WHERE type = 'table'",
+                 tables, sightings, why);
+  if (code != SQLITE_OK) return code;
+  if (facts.version == kHistorySchemaVersion && sightings == 1) {
+    facts.kind = HistoryFileKind::kHistory;
+  } else if (facts.version > kHistorySchemaVersion && sightings == 1) {
+    facts.kind = HistoryFileKind::kNewer;
+  } else if (facts.version == 0 && tables == 0) {
+    facts.kind = HistoryFileKind::kEmpty;
+  } else {
+    facts.kind = HistoryFileKind::kForeign;
+  }
+  return SQLITE_OK;
+}
+
+std::string HistoryKindProblem(const HistoryFileFacts& facts) {
+  switch (facts.kind) {
+    case HistoryFileKind::kNewer:
+      return "the file is of a newer version (" + std::to_string(facts.version) +
+             ") than this program writes (" + std::to_string(kHistorySchemaVersion) + ")";
+    case HistoryFileKind::kForeign:
+      return "the file is another program's database, not a price history";
+    case HistoryFileKind::kHistory:
+    case HistoryFileKind::kEmpty:
+      break;
+  }
+  return {};
+}
+
+int CreateHistoryTables(sqlite3* db, std::string& why) {
+  return ExecSqlite(db, kSchema, why);
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+// What a database file is to the price history, told before anything in it is changed, and the
+// history's tables.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace corvane {
+
+enum class HistoryFileKind {
+  kHistory,  // a price history of the version this program writes
+  kEmpty,    // no tables yet: a new file
+  kNewer,    // a price history of a newer version
+  kForeign,  // another program's database
+};
+
+struct HistoryFileFacts {
+  HistoryFileKind kind = HistoryFileKind::kEmpty;
+  int version = 0;  // the file's user_version
+};
+
+// Reads what the database open in `db` is, changing nothing. Returns SQLITE_OK with `facts`
+// filled, or the failing code (a damaged file's included) with the reason in `why`.
+int ReadHistoryFacts(sqlite3* db, HistoryFileFacts& facts, std::string& why);
+
+// Why a file of `facts` is neither read nor written as a history; empty for kHistory and kEmpty.
+std::string HistoryKindProblem(const HistoryFileFacts& facts);
+
+// Creates the history's tables and indexes and sets its version, in the transaction open on `db`.
+// Returns SQLITE_OK or the failing code, with the reason in `why`.
+int CreateHistoryTables(sqlite3* db, std::string& why);
+
+}  // namespace corvane
