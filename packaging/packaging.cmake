@@ -3,7 +3,8 @@
 # from the binaries by dpkg-shlibdeps.
 
 # Man pages: help2man runs each program's --help and --version (the desktop program on the
-# offscreen platform, so that no display is needed).
+# offscreen platform, so that no display is needed) and adds the sections of packaging/NAME.h2m
+# (files, environment, examples).
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip REQUIRED)
 set(CORVANE_MAN_NAME_corvane-cli "product and coupon search on the command line")
@@ -21,10 +22,13 @@ foreach(program corvane-cli corvane)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN} --no-info --name=${CORVANE_MAN_NAME_${program}} --output=${page}
+            ${HELP2MAN} --no-info --name=${CORVANE_MAN_NAME_${program}}
+            --include=${CMAKE_CURRENT_LIST_DIR}/${program}.h2m --output=${page}
             $<TARGET_FILE:${program}>
+    COMMAND sed -i -f ${CMAKE_CURRENT_LIST_DIR}/man-sections.sed ${page}
     COMMAND ${GZIP} -9nf ${page}
-    DEPENDS ${program}
+    DEPENDS ${program} ${CMAKE_CURRENT_LIST_DIR}/${program}.h2m
+            ${CMAKE_CURRENT_LIST_DIR}/man-sections.sed
     COMMENT "Writing the man page of ${program}")
   list(APPEND man_pages ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -36,6 +40,7 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
 add_custom_target(corvane_docs ALL DEPENDS ${man_pages} ${changelog})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog}
+              ${CMAKE_SOURCE_DIR}/doc/user-guide.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

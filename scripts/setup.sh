@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
   clang libclang-rt-14-dev
-  help2man lintian dpkg-dev file
+  help2man lintian dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -16,9 +16,21 @@ dpkg-deb -x "$deb" "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for file in usr/bin/corvane usr/bin/corvane-cli usr/share/applications/corvane.desktop \
   usr/share/icons/hicolor/72x72/apps/corvane.png usr/share/man/man1/corvane.1.gz \
-  usr/share/man/man1/corvane-cli.1.gz usr/share/doc/corvane/copyright; do
+  usr/share/man/man1/corvane-cli.1.gz usr/share/doc/corvane/copyright \
+  usr/share/doc/corvane/user-guide.md usr/share/metainfo/org.example.corvane.metainfo.xml; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
 done
+# Man pages a reader can find their way in: each section a heading of its own.
+has_sections() {
+  local page=$1 section
+  shift
+  for section in "$@"; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.SH \"\?$section\"\?$" ||
+      fail "man $page has no section $section"
+  done
+}
+has_sections corvane-cli NAME SYNOPSIS COMMANDS OPTIONS FILES ENVIRONMENT EXAMPLES
+has_sections corvane NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLES
 [ "$(dpkg-deb -f "$deb" Version)" = "$CORVANE_VERSION" ] ||
   fail "the package's version is $(dpkg-deb -f "$deb" Version), not $CORVANE_VERSION"
 [ "$("$root/usr/bin/corvane-cli" --version)" = "corvane-cli $CORVANE_VERSION" ] ||

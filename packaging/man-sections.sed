@@ -1,0 +1,5 @@
+# The headings of a program's help that help2man takes for subsections are sections of their own.
+s/^\.SS "Commands:"$/.SH COMMANDS/
+s/^\.SS "Tools:"$/.SH TOOLS/
+s/^\.SS "Details:"$/.SH DETAILS/
+s/^\.SS "Exit status:"$/.SH "EXIT STATUS"/
