@@ -241,5 +241,62 @@ TEST(TransferScopeTest, CancelsWhatItStartedAndNothingElse) {
   EXPECT_EQ(inbox.Order(), std::vector<std::string>{"outside"});
 }
 
+TEST(TransferEngineTest, APageGoesOutAtOnceBehindManySlowLookUps) {
+  Site lookups;  // holds every look-up until the test ends
+  Site pages;
+  EngineLimits limits;
+  limits.max_running = 8;
+  limits.max_running_lookups = 4;
+  TransferEngine engine(limits);
+  Inbox inbox;
+  for (int i = 0; i < 12; ++i) {
+    engine.Start(lookups.Url("/hold"), {}, inbox.Slot("look-up"), TransferPriority::kLookUp);
+  }
+  ASSERT_TRUE(Eventually([&] { return lookups.Held() == 4; }));
+  engine.Start(pages.Url("/page/1"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"page"});
+  EXPECT_EQ(lookups.Held(), 4) << "the waiting look-ups still wait";
+}
+
+// Endless answers at once share one memory budget: each fails, saying so, once the budget is
+// spent, while an ordinary page among them arrives whole.
+TEST(TransferEngineTest, BodiesInFlightShareOneMemoryBudget) {
+  testing::LoopbackServer endless([](httplib::Server& s) {
+    s.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider(
+          "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            return offset < (64u << 20) && sink.write(block.data(), block.size());
+          });
+    });
+  });
+  const std::string page(300 * 1024, 'p');
+  testing::LoopbackServer ordinary(
+      [&](httplib::Server& s) { testing::ServeFixed(s, "/page", "text/plain", page); });
+  EngineLimits limits;
+  limits.max_running = 8;
+  limits.body_memory_bytes = 8u << 20;  // 512 KiB each, 4 MiB shared
+  TransferEngine engine(limits);
+  Inbox inbox;
+  constexpr int kEndless = 6;
+  for (int i = 0; i < kEndless; ++i)
+    engine.Start(endless.Url("/endless"), {}, inbox.Slot("endless"));
+  engine.Start(ordinary.Url("/page"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(kEndless + 1));
+  const std::vector<std::string> order = inbox.Order();
+  const std::vector<FetchResult> results = inbox.Results();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (order[i] == "page") {
+      EXPECT_EQ(results[i].error, FetchError::kNone) << results[i].message;
+      EXPECT_EQ(results[i].body, page);
+    } else {
+      EXPECT_EQ(results[i].error, FetchError::kTooLarge);
+      EXPECT_NE(results[i].message.find("memory"), std::string::npos) << results[i].message;
+      EXPECT_TRUE(results[i].body.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
