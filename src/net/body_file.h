@@ -30,6 +30,8 @@ class BodyFile {
   // Returns false with the reason in error() when any step fails; the target is then untouched
   // and the temporary file removed. A file that already failed never commits.
   bool Commit();
+  // Removes the temporary file now (a body the caller does not want); nothing commits afterwards.
+  void Discard();
 
   const std::string& target() const { return target_; }
   std::size_t size() const { return size_; }
@@ -39,7 +41,6 @@ class BodyFile {
  private:
   BodyFile(std::string target, std::string temp, int fd);
   bool Fail(std::string_view step, int error_number);
-  void Discard();
 
   std::string target_;
   std::string temp_;
