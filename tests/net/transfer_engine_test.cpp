@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "net/transfer_scope.h"
 #include "support/loopback_server.h"
+#include "support/tcp_states.h"
 
 namespace corvane {
 namespace {
@@ -247,8 +249,8 @@ TEST(TransferEngineTest, APageGoesOutAtOnceBehindManySlowLookUps) {
   EngineLimits limits;
   limits.max_running = 8;
   limits.max_running_lookups = 4;
+  Inbox inbox;  // outlives the engine
   TransferEngine engine(limits);
-  Inbox inbox;
   for (int i = 0; i < 12; ++i) {
     engine.Start(lookups.Url("/hold"), {}, inbox.Slot("look-up"), TransferPriority::kLookUp);
   }
@@ -264,21 +266,22 @@ TEST(TransferEngineTest, APageGoesOutAtOnceBehindManySlowLookUps) {
 TEST(TransferEngineTest, BodiesInFlightShareOneMemoryBudget) {
   testing::LoopbackServer endless([](httplib::Server& s) {
     s.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      // Not a text type, which the server would compress.
       response.set_chunked_content_provider(
-          "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+          "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
             static const std::string block(64 * 1024, 'x');
             return offset < (64u << 20) && sink.write(block.data(), block.size());
           });
     });
   });
-  const std::string page(300 * 1024, 'p');
+  const std::string page(100 * 1024, 'p');
   testing::LoopbackServer ordinary(
       [&](httplib::Server& s) { testing::ServeFixed(s, "/page", "text/plain", page); });
   EngineLimits limits;
   limits.max_running = 8;
-  limits.body_memory_bytes = 8u << 20;  // 512 KiB each, 4 MiB shared
+  limits.body_memory_bytes = 2u << 20;  // 128 KiB each, 1 MiB shared
+  Inbox inbox;                          // outlives the engine
   TransferEngine engine(limits);
-  Inbox inbox;
   constexpr int kEndless = 6;
   for (int i = 0; i < kEndless; ++i)
     engine.Start(endless.Url("/endless"), {}, inbox.Slot("endless"));
@@ -296,6 +299,30 @@ TEST(TransferEngineTest, BodiesInFlightShareOneMemoryBudget) {
       EXPECT_TRUE(results[i].body.empty());
     }
   }
+}
+
+// Callers on other threads wake the engine while it replaces its multi handle (to close kept
+// connections that the server ended): no wake-up may reach the freed handle. The ThreadSanitizer
+// run of the test command sees any that does.
+TEST(TransferEngineTest, CallersWakeItSafelyWhileItClosesEndedConnections) {
+  testing::LoopbackServer server([](httplib::Server& s) {
+    s.set_keep_alive_timeout(1);
+    testing::ServeFixed(s, "/page", "text/plain", "page");
+  });
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  for (int i = 0; i < 4; ++i) engine.Start(server.Url("/page"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(4));
+  std::atomic<bool> stop = false;
+  std::thread caller([&] {
+    while (!stop) engine.Cancel(0);
+  });
+  EXPECT_TRUE(Eventually([&] {
+    return testing::ServerConnectionsOpen(server.port()) == 0 &&
+           testing::ClientConnectionsHalfClosed(server.port()) == 0;
+  }));
+  stop = true;
+  caller.join();
 }
 
 }  // namespace
