@@ -25,7 +25,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON \
 cmake --build build-tsan --target corvane_net_tests
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/net/tsan.supp" \
   build-tsan/tests/corvane_net_tests \
-  --gtest_filter='TransferEngine*:TransferScope*:AnswerQueue*:KeptConnection*:BodyBudget*'
+  --gtest_filter='TransferEngine*:TransferScope*:AnswerQueue*:KeptConnection*:BodyBudget*:BodyFile*'
 
 # The fuzz targets (clang + libFuzzer), each run briefly over its seeds; bash fuzz/run.sh fuzzes
 # for longer.
