@@ -18,6 +18,15 @@ CORVANE_PACKAGE=$(bash scripts/package.sh | tail -1)
 export CORVANE_PACKAGE
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 
+# The transfer engine's tests under ThreadSanitizer, in a build of their own: only the network
+# test program is built. A report fails the run (exit code 66).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON \
+  -DCORVANE_BUILD_BENCH=OFF > /dev/null
+cmake --build build-tsan --target corvane_net_tests
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/net/tsan.supp" \
+  build-tsan/tests/corvane_net_tests \
+  --gtest_filter='TransferEngine*:TransferScope*:AnswerQueue*:KeptConnection*:BodyBudget*:BodyFile*'
+
 # The fuzz targets (clang + libFuzzer), each run briefly over its seeds; bash fuzz/run.sh fuzzes
 # for longer.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -9,23 +9,55 @@
 namespace corvane {
 namespace {
 
+// The body's memory grows by doubling, as a string's would, but within the cap; the first step
+// is small, as most pictures and pages are.
+std::size_t GrownCapacity(std::size_t capacity, std::size_t needed, std::size_t cap) {
+  constexpr std::size_t kFirstStep = 16 * 1024;
+  return std::max(needed, std::min(std::max(kFirstStep, capacity * 2), cap));
+}
+
 // Appends a piece of the body; stops the transfer (by taking fewer bytes than offered) as soon as
-// the body would pass its cap, so an endless or mislabelled answer cannot fill the memory.
+// the body would pass its cap or its budget, so an endless or mislabelled answer cannot fill the
+// memory.
 std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
   const std::size_t bytes = size * count;
-  if (bytes > sink->max_bytes - sink->body.size()) {
+  if (bytes > sink->max_bytes - sink->received) {
     sink->too_large = true;
     return 0;
   }
+  if (sink->file != nullptr) {
+    if (!sink->file->Write(std::string_view(data, bytes))) {
+      sink->write_failed = true;
+      return 0;
+    }
+    sink->received += bytes;
+    return bytes;
+  }
   try {
+    const std::size_t needed = sink->body.size() + bytes;
+    if (sink->budget != nullptr && needed > sink->body.capacity()) {
+      // Memory is taken from the budget before it is allocated, as much as the string will hold.
+      const std::size_t grown = GrownCapacity(sink->body.capacity(), needed, sink->max_bytes);
+      if (!sink->budget->Resize(sink->held, grown)) {
+        sink->over_budget = true;
+        return 0;
+      }
+      sink->body.reserve(grown);
+    }
     sink->body.append(data, bytes);
   } catch (const std::bad_alloc&) {
     sink->out_of_memory = true;
     return 0;
   }
+  sink->received += bytes;
   return bytes;
 }
+
+// A kept connection idle for longer is closed rather than used again: many servers close idle
+// connections after 5 s (the sample site's among them), and a request sent on one they closed
+// fails. Below that, the connection saves the next request its handshakes.
+constexpr long kKeptConnectionIdleSeconds = 4;
 
 bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
@@ -62,6 +94,7 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, std::max(0L, options.max_redirects));
   set(CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+  set(CURLOPT_MAXAGE_CONN, kKeptConnectionIdleSeconds);
   if (options.stall_timeout_s > 0) {
     set(CURLOPT_TIMEOUT_MS, 0L);
     // Not 1 byte a second: a server that drips a byte a second would then hold a download for
@@ -89,8 +122,8 @@ CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& 
 }
 
 FetchError TransferError(CURLcode code, const BodySink& sink) {
-  if (sink.out_of_memory) return FetchError::kOther;
-  if (sink.too_large) return FetchError::kTooLarge;
+  if (sink.out_of_memory || sink.write_failed) return FetchError::kOther;
+  if (sink.too_large || sink.over_budget) return FetchError::kTooLarge;
   return ClassifyCurlError(code);
 }
 

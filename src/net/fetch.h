@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "text/text.h"
 
 namespace corvane {
+
+class BodyFile;
 
 struct FetchOptions {
   long connect_timeout_ms = 10'000;
@@ -32,6 +35,11 @@ struct FetchOptions {
   // A file of certificates (PEM) trusted in place of the system's; empty: the system's. Peers
   // are always verified.
   std::string ca_file;
+  // When set: the body is not kept in memory but written, while it arrives, to a temporary file
+  // beside this path; a fetch that succeeds hands it over in FetchResult::file, for the caller to
+  // commit onto this path (BodyFile::Commit) when the answer is what it wanted. Any other end
+  // (a failure, a cancel, a result dropped uncommitted) removes it.
+  std::string save_to;
 };
 
 enum class FetchError {
@@ -55,6 +63,11 @@ struct FetchResult {
   std::string content_type;  // the Content-Type header of the last answer
   std::string body;          // bytes as they arrived (what had arrived when a transfer broke off)
   std::string message;       // a short English explanation when error != kNone
+  // With FetchOptions::save_to: the body on disk when the fetch succeeded (`body` stays empty),
+  // and whether a failure was the file's (it could not be made or written) rather than the
+  // network's.
+  std::shared_ptr<BodyFile> file;
+  bool save_failed = false;
 };
 
 // Performs a GET of `address` and reports everything. Never throws.

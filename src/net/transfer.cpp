@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "net/curl_error.h"
 #include "net/network_init.h"
 #include "net/request_address.h"
 #include "net/request_origin.h"
@@ -56,13 +57,29 @@ Transfer::Transfer(std::string_view address, FetchOptions options)
 
 Transfer::~Transfer() {
   if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  ReleaseBody();
 }
 
-std::optional<FetchResult> Transfer::Begin(CURLSH* share) {
+void Transfer::ReleaseBody() {
+  std::string().swap(sink_.body);
+  if (sink_.budget != nullptr) sink_.budget->Resize(sink_.held, 0);
+}
+
+std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget) {
   std::optional<std::string> first_url = PrepareAddress(address_);
   if (!first_url) return FailedFetch(FetchError::kBadAddress);
   if (HasUnsafeSetting(options_)) {
     return FailedFetch(FetchError::kOther, "a request setting holds a line break");
+  }
+  if (!options_.save_to.empty()) {
+    // Made before anything is sent: a folder that cannot take the file costs no download.
+    std::string why;
+    file_ = BodyFile::Create(options_.save_to, &why);
+    if (file_ == nullptr) {
+      FetchResult failed = FailedFetch(FetchError::kOther, "cannot save the body: " + why);
+      failed.save_failed = true;
+      return failed;
+    }
   }
   InitNetwork();
   handle_ = curl_easy_init();
@@ -70,6 +87,8 @@ std::optional<FetchResult> Transfer::Begin(CURLSH* share) {
     return FailedFetch(FetchError::kOther, "the HTTP library could not start a request");
   }
   CURLcode rc = ConfigureGet(handle_, *first_url, options_, sink_, error_buffer_);
+  sink_.file = file_.get();
+  if (file_ == nullptr) sink_.budget = budget;
   // Redirects are followed here, request by request, so that each is checked for the cookie.
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
   if (rc == CURLE_OK && share != nullptr) rc = curl_easy_setopt(handle_, CURLOPT_SHARE, share);
@@ -98,6 +117,12 @@ std::optional<FetchResult> Transfer::Aim(const std::string& url) {
   }
   if (rc != CURLE_OK) return FailedFetch(FetchError::kOther, curl_easy_strerror(rc));
   sink_.body.clear();
+  sink_.received = 0;
+  if (file_ != nullptr && !file_->Restart()) {
+    FetchResult failed = FailedFetch(FetchError::kOther, "cannot save the body: " + file_->error());
+    failed.save_failed = true;
+    return failed;
+  }
   error_buffer_[0] = '\0';
   return std::nullopt;
 }
@@ -107,11 +132,21 @@ FetchResult Transfer::Answer(CURLcode code) {
   FetchResult result;
   if (sink_.out_of_memory) {
     result = FailedFetch(FetchError::kOther, "out of memory");
+  } else if (sink_.write_failed) {
+    result = FailedFetch(FetchError::kOther, "cannot save the body: " + file_->error());
+    result.save_failed = true;
+  } else if (sink_.over_budget) {
+    result = FailedFetch(FetchError::kTooLarge,
+                         "the transfers under way hold all the memory given to answers (" +
+                             std::to_string(sink_.budget->own_bytes() >> 10) + " KiB each, " +
+                             std::to_string(sink_.budget->shared_bytes() >> 20) + " MiB shared)");
   } else if (error != FetchError::kNone) {
     result =
         FailedFetch(error, error_buffer_[0] != '\0' ? error_buffer_ : curl_easy_strerror(code));
   }
   if (result.error != FetchError::kTooLarge) result.body = std::move(sink_.body);
+  // The body has left the transfer: its memory is the caller's now.
+  ReleaseBody();
   long status = 0;
   if (curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
     result.status = status;
@@ -124,21 +159,64 @@ FetchResult Transfer::Answer(CURLcode code) {
   return result;
 }
 
+// A kept connection the server closed (after an idle time, after a number of requests, or just
+// as the request went out) fails the request before a byte of its answer arrives. The library
+// retries such a request itself, but on the next kept connection of the host, which may have
+// been closed as well, and gives up after five; so the fetch goes once more on a connection of
+// its own. A request whose answer had begun is not sent again: the server has acted on it.
+bool Transfer::DiedOnKeptConnection(CURLcode code) const {
+  if (retried_ || sink_.received > 0 || ClassifyCurlError(code) != FetchError::kBroken ||
+      sink_.too_large || sink_.over_budget || sink_.out_of_memory || sink_.write_failed) {
+    return false;
+  }
+  long new_connections = -1;
+  long header_bytes = -1;
+  if (curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &new_connections) != CURLE_OK ||
+      curl_easy_getinfo(handle_, CURLINFO_HEADER_SIZE, &header_bytes) != CURLE_OK) {
+    return false;
+  }
+  return new_connections == 0 && header_bytes == 0;
+}
+
+FetchResult Transfer::Finish(FetchResult result) {
+  // The file goes with a good result only; any other end removes it now.
+  if (file_ != nullptr && result.error == FetchError::kNone) {
+    result.file = std::move(file_);
+  }
+  file_.reset();
+  return result;
+}
+
 std::optional<FetchResult> Transfer::Continue(CURLcode code) {
   try {
+    if (DiedOnKeptConnection(code)) {
+      retried_ = true;
+      const CURLcode rc = curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+      if (rc != CURLE_OK) return Finish(FailedFetch(FetchError::kOther, curl_easy_strerror(rc)));
+      std::optional<FetchResult> failed = Aim(url_);
+      if (failed) return Finish(std::move(*failed));
+      return std::nullopt;
+    }
     FetchResult result = Answer(code);
-    if (result.error != FetchError::kNone || !IsRedirect(result.status)) return result;
+    if (result.error != FetchError::kNone || !IsRedirect(result.status)) {
+      return Finish(std::move(result));
+    }
     const std::string target = RedirectTarget(handle_);
-    if (target.empty()) return result;  // a redirect status without a place to go
-    if (!IsHttpAddress(target)) return FailedFetch(FetchError::kRedirectRefused);
+    if (target.empty()) return Finish(std::move(result));  // a redirect without a place to go
+    if (!IsHttpAddress(target)) return Finish(FailedFetch(FetchError::kRedirectRefused));
     if (redirects_ >= std::max(0L, options_.max_redirects)) {
-      return FailedFetch(FetchError::kTooManyRedirects,
-                         "more than " + std::to_string(options_.max_redirects) + " redirects");
+      return Finish(
+          FailedFetch(FetchError::kTooManyRedirects,
+                      "more than " + std::to_string(options_.max_redirects) + " redirects"));
     }
     ++redirects_;
-    return Aim(target);
+    // The next address may reuse a kept connection again.
+    curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 0L);
+    std::optional<FetchResult> failed = Aim(target);
+    if (failed) return Finish(std::move(*failed));
+    return std::nullopt;
   } catch (const std::bad_alloc&) {
-    return FailedFetch(FetchError::kOther, "out of memory");
+    return Finish(FailedFetch(FetchError::kOther, "out of memory"));
   }
 }
 

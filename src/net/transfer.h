@@ -25,9 +25,10 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   // Makes the library's handle and points it at the first request; `share`, when given, lends
-  // it the name and TLS session caches. nullopt when the handle is ready to perform; otherwise
-  // the failure (a bad address, an unsafe setting, a handle the library refused).
-  std::optional<FetchResult> Begin(CURLSH* share = nullptr);
+  // it the name and TLS session caches, and `budget`, when given, is where the body's memory is
+  // drawn from. nullopt when the handle is ready to perform; otherwise the failure (a bad
+  // address, an unsafe setting, a handle the library refused, a file that cannot be made).
+  std::optional<FetchResult> Begin(CURLSH* share = nullptr, BodyBudget* budget = nullptr);
 
   // The handle to perform (or to add to a multi handle) after Begin.
   CURL* handle() const { return handle_; }
@@ -35,23 +36,29 @@ class Transfer {
   const std::string& url() const { return url_; }
 
   // The request just performed ended with `code`. Returns the fetch's result, or nullopt when
-  // the answer was a redirect to follow: the handle then points at its target and is to be
-  // performed again.
+  // the handle is to be performed again: the answer was a redirect to follow (the handle then
+  // points at its target), or the request died on a kept connection before any byte of its
+  // answer arrived (it goes again, once per fetch, on a new connection).
   std::optional<FetchResult> Continue(CURLcode code);
 
  private:
   using Clock = std::chrono::steady_clock;
   std::optional<FetchResult> Aim(const std::string& url);
   FetchResult Answer(CURLcode code);
+  FetchResult Finish(FetchResult result);
+  bool DiedOnKeptConnection(CURLcode code) const;
+  void ReleaseBody();
 
   std::string address_;
   FetchOptions options_;
   CURL* handle_ = nullptr;
   BodySink sink_;
+  std::unique_ptr<BodyFile> file_;  // with FetchOptions::save_to, until it is handed over
   char error_buffer_[CURL_ERROR_SIZE] = {};
   std::string url_;  // the address of the request in progress
   Clock::time_point deadline_;
   long redirects_ = 0;
+  bool retried_ = false;         // the one new-connection retry of the fetch is spent
   bool cookie_allowed_ = false;  // once a request has left the cookie's origin, none carries it
 };
 

@@ -1,7 +1,11 @@
 #include "net/transfer_engine.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -9,9 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "net/body_budget.h"
 #include "net/network_init.h"
 #include "net/transfer.h"
 
@@ -34,12 +40,14 @@ struct TransferEngine::Shared {
   std::condition_variable called;  // wakes the thread while it has no multi handle
   std::vector<Call> calls;
   bool stopping = false;
-  CURLM* multi = nullptr;  // set once by the thread; curl_multi_wakeup is safe from any thread
+  // The thread's multi handle while it has one. The thread clears it under the mutex before it
+  // frees the handle, and callers wake it only under the mutex, so no wake-up reaches a freed
+  // handle (curl_multi_wakeup itself is safe from any thread and does not block).
+  CURLM* multi = nullptr;
   TransferId last_id = 0;
   std::atomic<std::size_t> pending{0};
 
   void Queue(Call call, bool stop = false) {
-    CURLM* handle = nullptr;
     {
       const std::lock_guard lock(mutex);
       if (stop) {
@@ -47,10 +55,14 @@ struct TransferEngine::Shared {
       } else {
         calls.push_back(std::move(call));
       }
-      handle = multi;
+      if (multi != nullptr) curl_multi_wakeup(multi);
     }
     called.notify_one();
-    if (handle != nullptr) curl_multi_wakeup(handle);
+  }
+
+  void SetMulti(CURLM* handle) {
+    const std::lock_guard lock(mutex);
+    multi = handle;
   }
 };
 
@@ -88,6 +100,56 @@ void Deliver(TransferEngine::Done& done, FetchResult result) {
 struct ShareDeleter {
   void operator()(CURLSH* share) const { curl_share_cleanup(share); }
 };
+
+CURLM* NewMulti(const EngineLimits& limits) {
+  CURLM* const multi = curl_multi_init();
+  if (multi == nullptr) return nullptr;
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, limits.max_host_connections);
+  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, limits.max_total_connections);
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, limits.max_total_connections);
+  curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  return multi;
+}
+
+// The sockets of the engine's connections, opened and closed through the callbacks below, so
+// that the engine can see when a server has closed a connection that is kept for the next
+// request. The library cannot always see it: over TLS the server's close_notify waits unread in
+// front of its FIN, and the library takes a socket with bytes to read for a live one.
+struct Sockets {
+  std::unordered_set<curl_socket_t> open;
+
+  // True when the peer of any socket has closed its side (or the socket failed). Only
+  // meaningful while no transfer runs: every socket is then a kept connection, with nothing to
+  // come from its server but its end.
+  bool AnyClosedByPeer() const {
+    std::vector<pollfd> fds;
+    fds.reserve(open.size());
+    for (const curl_socket_t fd : open) fds.push_back({fd, POLLRDHUP, 0});
+    if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) return false;
+    return std::any_of(fds.begin(), fds.end(), [](const pollfd& p) {
+      return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    });
+  }
+};
+
+curl_socket_t OpenSocket(void* data, curlsocktype /*purpose*/, curl_sockaddr* address) {
+  const curl_socket_t fd =
+      ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd != CURL_SOCKET_BAD) {
+    try {
+      static_cast<Sockets*>(data)->open.insert(fd);
+    } catch (const std::bad_alloc&) {
+      ::close(fd);
+      return CURL_SOCKET_BAD;
+    }
+  }
+  return fd;
+}
+
+int CloseSocket(void* data, curl_socket_t fd) {
+  static_cast<Sockets*>(data)->open.erase(fd);
+  return ::close(fd);
+}
 
 }  // namespace
 
@@ -135,15 +197,21 @@ void TransferEngine::Run() {
     curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
-  CURLM* const multi = curl_multi_init();
-  if (multi != nullptr) {
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, limits.max_host_connections);
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, limits.max_total_connections);
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, limits.max_total_connections);
-    curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
-    const std::lock_guard lock(shared.mutex);
-    shared.multi = multi;
-  }
+  // Outlives every connection: the multi handle closes its kept ones through it.
+  Sockets sockets;
+  const std::size_t places = std::max<std::size_t>(1, limits.max_running);
+  const std::size_t own_bytes = limits.body_memory_bytes / 2 / places;
+  BodyBudget budget(own_bytes, limits.body_memory_bytes - own_bytes * places);
+  CURLM* multi = NewMulti(limits);
+  shared.SetMulti(multi);
+  // Closes every kept connection, by starting a new multi handle: the library has no way to
+  // close one alone.
+  const auto drop_kept_connections = [&] {
+    shared.SetMulti(nullptr);
+    curl_multi_cleanup(multi);
+    multi = NewMulti(limits);
+    shared.SetMulti(multi);
+  };
 
   std::map<TransferId, Waiting> waiting;
   constexpr int kPriorities = 3;
@@ -180,12 +248,16 @@ void TransferEngine::Run() {
         }
         auto started = std::make_unique<Running>(id, std::move(w));
         Transfer& transfer = started->transfer;
-        if (std::optional<FetchResult> failed = transfer.Begin(share.get())) {
+        if (std::optional<FetchResult> failed = transfer.Begin(share.get(), &budget)) {
           --shared.pending;
           Deliver(started->done, std::move(*failed));
           continue;
         }
         curl_easy_setopt(transfer.handle(), CURLOPT_PRIVATE, started.get());
+        curl_easy_setopt(transfer.handle(), CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        curl_easy_setopt(transfer.handle(), CURLOPT_OPENSOCKETDATA, &sockets);
+        curl_easy_setopt(transfer.handle(), CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        curl_easy_setopt(transfer.handle(), CURLOPT_CLOSESOCKETDATA, &sockets);
         // Over HTTP/2 (https) transfers to one host share a connection rather than each
         // opening its own; plain http has no such choice, and waiting would cost a round trip.
         curl_easy_setopt(transfer.handle(), CURLOPT_PIPEWAIT,
@@ -254,6 +326,12 @@ void TransferEngine::Run() {
       launch();
       continue;  // performs what was just started before waiting
     }
+    // A connection its server has closed is not kept (the library would try it for the next
+    // request): while nothing runs, checked at every wake-up, at least once a second.
+    if (running.empty() && sockets.AnyClosedByPeer()) {
+      drop_kept_connections();
+      continue;
+    }
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
 
@@ -261,10 +339,7 @@ void TransferEngine::Run() {
   for (auto& [id, transfer] : running) curl_multi_remove_handle(multi, transfer->transfer.handle());
   running.clear();
   shared.pending = 0;
-  {
-    const std::lock_guard lock(shared.mutex);
-    shared.multi = nullptr;
-  }
+  shared.SetMulti(nullptr);
   if (multi != nullptr) curl_multi_cleanup(multi);
 }
 

@@ -21,6 +21,13 @@ using TransferId = std::uint64_t;
 // then pictures, so that neither a page's look-ups nor its pictures hold up the next search.
 enum class TransferPriority { kPage, kLookUp, kPicture };
 
+// The memory that the answer bodies of all transfers in flight may hold together. 96 transfers
+// each at the 32 MiB page cap would hold 3 GiB; pages are a few hundred KiB and pictures less, so
+// this covers every ordinary wave with room, while endless answers fail rather than take the
+// machine's memory. Half is split evenly among the running places (a body's own share, which no
+// other transfer can take, so ordinary pages never fail for it), half shared by all.
+inline constexpr std::size_t kBodyMemoryBudget = 256u << 20;
+
 struct EngineLimits {
   // Transfers running at once; the rest wait in order. A page's 44 look-ups and its pictures
   // each fit in one wave.
@@ -34,6 +41,9 @@ struct EngineLimits {
   // Connections to one host and in all (over HTTP/2 many transfers share one).
   long max_host_connections = 96;
   long max_total_connections = 128;
+  // Bytes the bodies of all transfers in flight hold at most (files saved to disk aside); a
+  // transfer whose body would pass it fails with kTooLarge.
+  std::size_t body_memory_bytes = kBodyMemoryBudget;
 };
 
 class TransferEngine {

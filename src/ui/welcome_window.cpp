@@ -88,7 +88,7 @@ void WelcomeWindow::Download(WindowSet* windows, QPointer<WelcomeWindow> self, A
     return;
   }
   if (self) self->DownloadStarted();
-  const UpdateRequest request = ArchiveRequest(context.config, kind);
+  const UpdateRequest request = ArchiveRequest(context.config, kind, context.program_folder);
   FetchAndRead(
       windows, *windows->downloads(), request.address, request.options,
       [kind, folder = context.program_folder](const FetchResult& answer) {

@@ -5,8 +5,10 @@
 #include <system_error>
 #include <utility>
 
+#include "net/body_file.h"
 #include "net/fetch.h"
 #include "update/archive_file.h"
+#include "update/download_folder.h"
 #include "update/version_order.h"
 
 namespace corvane {
@@ -48,6 +50,14 @@ DownloadResult FailedDownload(ArchiveKind kind, std::string path, UpdateFailure 
 bool IsDirectory(std::string_view folder) {
   std::error_code error;
   return !folder.empty() && std::filesystem::is_directory(std::string(folder), error);
+}
+
+// Where the archive goes: its folder (empty when none will do, the reason in `error`).
+std::string ArchiveFolder(std::string_view program_folder, std::string* error) {
+  DownloadFolder chosen =
+      ChooseDownloadFolder(program_folder, DownloadLocations::FromEnvironment());
+  if (error != nullptr) *error = chosen.error;
+  return chosen.path;
 }
 
 }  // namespace
@@ -119,6 +129,10 @@ std::optional<DownloadResult> RefuseDownload(const SourceConfig& config, Archive
         kind, std::move(path), UpdateFailure::kWriteFailed,
         "the program folder \"" + std::string(program_folder) + "\" is not a folder");
   }
+  std::string why;
+  if (ArchiveFolder(program_folder, &why).empty()) {
+    return FailedDownload(kind, std::move(path), UpdateFailure::kWriteFailed, std::move(why));
+  }
   return std::nullopt;
 }
 
@@ -126,41 +140,68 @@ UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind) {
   return {ServerAddress(config.update_base, ArchiveServerPath(kind)), DownloadOptions(config)};
 }
 
+UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind,
+                             std::string_view program_folder) {
+  UpdateRequest request = ArchiveRequest(config, kind);
+  const std::string folder = ArchiveFolder(program_folder, nullptr);
+  if (!folder.empty()) request.options.save_to = PathInFolder(folder, ArchiveFileName(kind));
+  return request;
+}
+
 DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
                                std::string_view program_folder) {
   if (std::optional<DownloadResult> refused = RefuseDownload(config, kind, program_folder)) {
     return std::move(*refused);
   }
-  const UpdateRequest request = ArchiveRequest(config, kind);
+  const UpdateRequest request = ArchiveRequest(config, kind, program_folder);
   return SaveArchiveAnswer(kind, program_folder, FetchRaw(request.address, request.options));
 }
 
 DownloadResult SaveArchiveAnswer(ArchiveKind kind, std::string_view program_folder,
                                  const FetchResult& answer) {
-  std::string path = PathInFolder(program_folder, ArchiveFileName(kind));
+  const std::string name(ArchiveFileName(kind));
+  std::string path = answer.file != nullptr ? answer.file->target() : std::string();
+  std::string why;
+  if (path.empty()) {
+    const std::string folder = ArchiveFolder(program_folder, &why);
+    path = PathInFolder(folder.empty() ? program_folder : folder, name);
+    if (folder.empty() && answer.error == FetchError::kNone) {
+      return FailedDownload(kind, std::move(path), UpdateFailure::kWriteFailed, std::move(why));
+    }
+  }
+  // Whatever fails below, the file of the answer is removed now, not when the answer goes.
+  const auto fail = [&](UpdateFailure failure, std::string detail) {
+    if (answer.file != nullptr) answer.file->Discard();
+    return FailedDownload(kind, path, failure, std::move(detail));
+  };
+  if (answer.save_failed) return fail(UpdateFailure::kWriteFailed, answer.message);
   if (answer.error != FetchError::kNone) {
-    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
-                          std::string(DescribeFetchError(answer.error)));
+    return fail(UpdateFailure::kDownloadFailed, std::string(DescribeFetchError(answer.error)));
   }
   // An error page is not the archive, whatever its body.
-  if (answer.status != 200) {
-    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
-                          StatusDetail(answer.status));
-  }
-  if (answer.body.empty()) {
-    return FailedDownload(kind, std::move(path), UpdateFailure::kDownloadFailed,
-                          "the server sent an empty file");
-  }
-  SaveResult saved = SaveFileInFolder(program_folder, ArchiveFileName(kind), answer.body);
-  if (!saved.ok) {
-    return FailedDownload(kind, std::move(saved.path), UpdateFailure::kWriteFailed,
-                          std::move(saved.error));
+  if (answer.status != 200)
+    return fail(UpdateFailure::kDownloadFailed, StatusDetail(answer.status));
+  const std::size_t bytes = answer.file != nullptr ? answer.file->size() : answer.body.size();
+  if (bytes == 0) return fail(UpdateFailure::kDownloadFailed, "the server sent an empty file");
+  if (answer.file != nullptr) {
+    if (!answer.file->Commit()) return fail(UpdateFailure::kWriteFailed, answer.file->error());
+  } else {
+    const std::size_t slash = path.rfind('/');
+    SaveResult saved = SaveFileInFolder(path.substr(0, slash == 0 ? 1 : slash), name, answer.body);
+    if (!saved.ok) return fail(UpdateFailure::kWriteFailed, std::move(saved.error));
   }
   DownloadResult result;
   result.ok = true;
-  result.path = std::move(saved.path);
-  result.bytes = answer.body.size();
-  result.message = kind == ArchiveKind::kUpdate ? UpdateDoneMessage() : TutorialDoneMessage();
+  result.saved_elsewhere = path != PathInFolder(program_folder, name);
+  result.path = std::move(path);
+  result.bytes = bytes;
+  if (kind == ArchiveKind::kUpdate) {
+    result.message =
+        result.saved_elsewhere ? UpdateDoneElsewhereMessage(result.path) : UpdateDoneMessage();
+  } else {
+    result.message =
+        result.saved_elsewhere ? TutorialDoneElsewhereMessage(result.path) : TutorialDoneMessage();
+  }
   return result;
 }
 

@@ -7,6 +7,8 @@
 //   /tmp/tmp.txt      the newest release's version text
 //   /tmp/Corvane.rar  the update archive, saved as "<program folder>/Corvane.rar"
 //   /tmp/corvq.rar    the video tutorial, saved as "<program folder>/corvq.rar"
+// A program folder that is not the user's to write (under /usr, or read-only) gives way to the
+// user's download folder (ChooseDownloadFolder); the completion message then names the file.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +61,8 @@ VersionCheck JudgeVersionAnswer(const FetchResult& answer);
 
 struct DownloadResult {
   bool ok = false;
-  std::string path;                                        // "<program folder>/<archive file name>"
+  std::string path;  // "<program folder>/<archive file name>", or in the user's download folder
+  bool saved_elsewhere = false;                            // path is in the user's download folder
   std::size_t bytes = 0;                                   // bytes written when ok
   UpdateFailure failure = UpdateFailure::kDownloadFailed;  // meaningful when !ok
   std::string detail;                                      // a short English reason when !ok
@@ -67,7 +70,9 @@ struct DownloadResult {
 };
 
 // Fetches the archive under the download limits (SourceConfig::download: a size cap and a stall
-// timeout, no total one) and saves it, byte for byte, beside the program (see SaveFileInFolder).
+// timeout, no total one) and saves it, byte for byte, beside the program or where
+// ChooseDownloadFolder says: streamed into a temporary file beside its target while it arrives,
+// renamed onto the target once complete.
 // A folder that is not an existing directory fails before anything is fetched. A fetch that
 // fails, an answer other than 200 or an empty body fails without touching the disk; no failure
 // ever replaces an existing file.
@@ -78,9 +83,13 @@ DownloadResult DownloadArchive(const SourceConfig& config, ArchiveKind kind,
 // nullopt when the download may go out.
 std::optional<DownloadResult> RefuseDownload(const SourceConfig& config, ArchiveKind kind,
                                              std::string_view program_folder);
-// The request for the archive, under the download limits.
+// The request for the archive, under the download limits, its body kept in memory.
 UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind);
-// Saves the archive's answer beside the program, or says why not (see DownloadArchive).
+// The same, its body streamed to a temporary file beside where the archive is to be saved.
+UpdateRequest ArchiveRequest(const SourceConfig& config, ArchiveKind kind,
+                             std::string_view program_folder);
+// Saves the archive's answer (commits its file, or writes its body), or says why not (see
+// DownloadArchive). A failed, cancelled or empty answer leaves no file and reports no success.
 DownloadResult SaveArchiveAnswer(ArchiveKind kind, std::string_view program_folder,
                                  const FetchResult& answer);
 

@@ -26,6 +26,14 @@ const UserMessage& TutorialDoneMessage() {
   return message;
 }
 
+UserMessage UpdateDoneElsewhereMessage(const Text& path) {
+  return UserMessage{UpdateDoneMessage().title, "更新完成，文件保存在下载目录：" + path};
+}
+
+UserMessage TutorialDoneElsewhereMessage(const Text& path) {
+  return UserMessage{TutorialDoneMessage().title, "视频教程下载完成，文件保存在下载目录：" + path};
+}
+
 const UserMessage& UpdateFailureMessage(UpdateFailure failure) {
   // Indexed by UpdateFailure, in its order.
   static const std::array<UserMessage, kFailureCount> messages = {

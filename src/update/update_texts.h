@@ -25,6 +25,12 @@ const UserMessage& UpdateDoneMessage();
 // "下载完成" / "视频教程下载完成，文件保存在本软件的根目录": the video tutorial is on disk.
 const UserMessage& TutorialDoneMessage();
 
+// The completion messages for a file saved outside the program's folder (whose folder was not
+// the user's to write): the same title and the same words up to "保存在", then "下载目录：" and the
+// file's path, "更新完成，文件保存在下载目录：/home/li/Downloads/Corvane.rar".
+UserMessage UpdateDoneElsewhereMessage(const Text& path);
+UserMessage TutorialDoneElsewhereMessage(const Text& path);
+
 // Why an update check or a download did not succeed; each has a message of its own.
 enum class UpdateFailure {
   kNotConfigured,      // no update server is set

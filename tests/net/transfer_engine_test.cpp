@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "net/transfer_scope.h"
 #include "support/loopback_server.h"
+#include "support/tcp_states.h"
 
 namespace corvane {
 namespace {
@@ -239,6 +241,88 @@ TEST(TransferScopeTest, CancelsWhatItStartedAndNothingElse) {
   ASSERT_TRUE(inbox.WaitFor(1));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(inbox.Order(), std::vector<std::string>{"outside"});
+}
+
+TEST(TransferEngineTest, APageGoesOutAtOnceBehindManySlowLookUps) {
+  Site lookups;  // holds every look-up until the test ends
+  Site pages;
+  EngineLimits limits;
+  limits.max_running = 8;
+  limits.max_running_lookups = 4;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine(limits);
+  for (int i = 0; i < 12; ++i) {
+    engine.Start(lookups.Url("/hold"), {}, inbox.Slot("look-up"), TransferPriority::kLookUp);
+  }
+  ASSERT_TRUE(Eventually([&] { return lookups.Held() == 4; }));
+  engine.Start(pages.Url("/page/1"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"page"});
+  EXPECT_EQ(lookups.Held(), 4) << "the waiting look-ups still wait";
+}
+
+// Endless answers at once share one memory budget: each fails, saying so, once the budget is
+// spent, while an ordinary page among them arrives whole.
+TEST(TransferEngineTest, BodiesInFlightShareOneMemoryBudget) {
+  testing::LoopbackServer endless([](httplib::Server& s) {
+    s.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      // Not a text type, which the server would compress.
+      response.set_chunked_content_provider(
+          "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            return offset < (64u << 20) && sink.write(block.data(), block.size());
+          });
+    });
+  });
+  const std::string page(100 * 1024, 'p');
+  testing::LoopbackServer ordinary(
+      [&](httplib::Server& s) { testing::ServeFixed(s, "/page", "text/plain", page); });
+  EngineLimits limits;
+  limits.max_running = 8;
+  limits.body_memory_bytes = 2u << 20;  // 128 KiB each, 1 MiB shared
+  Inbox inbox;                          // outlives the engine
+  TransferEngine engine(limits);
+  constexpr int kEndless = 6;
+  for (int i = 0; i < kEndless; ++i)
+    engine.Start(endless.Url("/endless"), {}, inbox.Slot("endless"));
+  engine.Start(ordinary.Url("/page"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(kEndless + 1));
+  const std::vector<std::string> order = inbox.Order();
+  const std::vector<FetchResult> results = inbox.Results();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (order[i] == "page") {
+      EXPECT_EQ(results[i].error, FetchError::kNone) << results[i].message;
+      EXPECT_EQ(results[i].body, page);
+    } else {
+      EXPECT_EQ(results[i].error, FetchError::kTooLarge);
+      EXPECT_NE(results[i].message.find("memory"), std::string::npos) << results[i].message;
+      EXPECT_TRUE(results[i].body.empty());
+    }
+  }
+}
+
+// Callers on other threads wake the engine while it replaces its multi handle (to close kept
+// connections that the server ended): no wake-up may reach the freed handle. The ThreadSanitizer
+// run of the test command sees any that does.
+TEST(TransferEngineTest, CallersWakeItSafelyWhileItClosesEndedConnections) {
+  testing::LoopbackServer server([](httplib::Server& s) {
+    s.set_keep_alive_timeout(1);
+    testing::ServeFixed(s, "/page", "text/plain", "page");
+  });
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  for (int i = 0; i < 4; ++i) engine.Start(server.Url("/page"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(4));
+  std::atomic<bool> stop = false;
+  std::thread caller([&] {
+    while (!stop) engine.Cancel(0);
+  });
+  EXPECT_TRUE(Eventually([&] {
+    return testing::ServerConnectionsOpen(server.port()) == 0 &&
+           testing::ClientConnectionsHalfClosed(server.port()) == 0;
+  }));
+  stop = true;
+  caller.join();
 }
 
 }  // namespace

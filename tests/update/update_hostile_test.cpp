@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/hostile_server.h"
+#include "support/scoped_environment.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "update/update_check.h"
@@ -139,8 +140,13 @@ TEST(UpdateFolderFaultTest, AFullDiskKeepsTheOldArchiveAndReportsNoSuccess) {
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
 }
 
-TEST(UpdateFolderFaultTest, AReadOnlyFolderKeepsTheOldArchiveAndReportsNoSuccess) {
+// A program folder that is not the user's to write gives way to the user's download folder: the
+// old archive stays as it was and the message names where the new one lies.
+TEST(UpdateFolderFaultTest, AReadOnlyFolderKeepsTheOldArchiveAndSavesInTheDownloadFolder) {
   TempFolder dir;
+  TempFolder home;
+  const testing::ScopedEnvironment home_variable("HOME", home.path());
+  const testing::ScopedEnvironment config_variable("XDG_CONFIG_HOME", home / ".config");
   SmallDisk disk(dir.path(), "1m");
   if (disk.mounted()) {
     WriteFile(dir / "Corvane.rar", kOldArchive);
@@ -153,7 +159,13 @@ TEST(UpdateFolderFaultTest, AReadOnlyFolderKeepsTheOldArchiveAndReportsNoSuccess
   }
   const UpdateReport report = UpdateInto(dir.path());
   ::chmod(dir.path().c_str(), 0700);
-  ExpectWriteFailedAndOldArchiveKept(report, dir.path());
+  EXPECT_EQ(report.outcome, UpdateOutcome::kUpdated);
+  ASSERT_TRUE(report.download.has_value());
+  EXPECT_EQ(report.download->path, home / "Downloads/Corvane.rar");
+  EXPECT_EQ(report.messages, (std::vector{UpdateNoticeMessage(),
+                                          UpdateDoneElsewhereMessage(report.download->path)}));
+  EXPECT_EQ(ReadFile(home / "Downloads/Corvane.rar"), std::string(256 * 1024, 'N'));
+  EXPECT_EQ(ReadFile(dir / "Corvane.rar"), kOldArchive);
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
 }
 
