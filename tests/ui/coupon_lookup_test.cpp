@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/history_query.h"
 #include "results/product_id.h"
@@ -181,20 +183,25 @@ TEST_F(CouponLookUpTest, ACouponFoundGoesToThePriceHistory) {
   ASSERT_TRUE(WaitFor([&] { return history(RecordOfRow(1)).has_value(); }));
   Choose(taobao_units::kLookUpAll);
   ASSERT_TRUE(EveryRowLookedUp());
-  int priced = 0;
+  std::vector<ProductRecord> priced;  // the rows a coupon made cheaper
   for (int row = 1; row <= grid_->RecordCount(); ++row) {
-    const ProductRecord record = RecordOfRow(row);
+    ProductRecord record = RecordOfRow(row);
     const Text& after = record[Field::kPriceAfterCoupon];
-    if (CompareDecimal(after, record[Field::kOriginalPrice]) != std::strong_ordering::less)
-      continue;
-    ++priced;
-    SCOPED_TRACE(record[Field::kName] + " at " + after);
-    EXPECT_TRUE(WaitFor([&] {
-      const auto product = history(record);
-      return product && product->lowest && *product->lowest == std::stod(after);
-    }));
+    if (CompareDecimal(after, record[Field::kOriginalPrice]) == std::strong_ordering::less) {
+      priced.push_back(std::move(record));
+    }
   }
-  EXPECT_GT(priced, 0) << "the sample site gives some products a coupon";
+  ASSERT_FALSE(priced.empty()) << "the sample site gives some products a coupon";
+  const auto recorded = [&](const ProductRecord& record) {
+    const auto product = history(record);
+    return product && product->lowest &&
+           *product->lowest == std::stod(record[Field::kPriceAfterCoupon]);
+  };
+  EXPECT_TRUE(WaitFor([&] { return std::all_of(priced.begin(), priced.end(), recorded); }));
+  for (const ProductRecord& record : priced) {
+    EXPECT_TRUE(recorded(record)) << record[Field::kName] << " at "
+                                  << record[Field::kPriceAfterCoupon];
+  }
 }
 
 // A site whose quick query never answers holds a whole page of look-ups: another window's search

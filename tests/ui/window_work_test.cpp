@@ -253,10 +253,15 @@ TEST_F(LookUpWorkTest, ANewLookUpOfEveryRowCancelsTheOneBefore) {
       << Pending() << " in flight: only the newest batch may be";
 }
 
+// As soon as it goes out, not once it is answered: the look-ups give their places to it.
 TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
   ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  site_->SetLatency(3s);  // the page step is under way for seconds
   window_->Unit<QPushButton>(band_units::kNext)->click();
+  EXPECT_TRUE(WaitFor([this] { return Pending() == 1 && window_->busy(); }))
+      << "the page step alone is in flight";
+  site_->SetLatency(0ms);
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
   EXPECT_EQ(window_->paging().cursor.page(), 2);
   EXPECT_TRUE(WaitFor([this] { return Pending() == 0; })) << Pending() << " still in flight";
