@@ -4,10 +4,9 @@
 
 namespace corvane {
 
-std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config) {
+std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config, SampleSiteOptions options) {
   // Over https, as the real sites are; the demonstration trusts the site's own certificate, and
   // only it, rather than checking no certificate at all.
-  SampleSiteOptions options;
   options.tls = true;
   auto site = std::make_unique<SampleSite>(options);
   if (!site->Start()) return nullptr;

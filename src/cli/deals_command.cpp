@@ -20,6 +20,13 @@ namespace {
 // look-ups, so the most is some 2 300 requests, which the engine carries in a few waves.
 constexpr int kMaxDealPages = 50;
 
+// Coupon look-ups one command sends at most. Each is a request of its own to the coupon site for
+// one product, and a page may hold up to kMaxRecordsPerPage products, so pages alone would let a
+// run send thousands; 400 covers nine pages of the real product search (44 products a page) or
+// two of the largest pages kept, and at the engine's share of running look-ups takes a handful of
+// rounds. Past it, products go without a look-up and rank by their original price.
+constexpr std::size_t kMaxDealLookUps = 400;
+
 constexpr DealSource kSources[] = {DealSource::kTaobao, DealSource::kListing, DealSource::kKeyword};
 
 struct PageFetch {
@@ -83,7 +90,9 @@ class Progress {
 };
 
 // Fetches pages 1 to `pages` of every source at once on one engine, then the quick query of
-// every product search record as its page comes in; the answers are read on this thread.
+// the product search records, up to kMaxDealLookUps of them, page by page in page order (so that
+// the bound always leaves out the same, last, products); the answers are read on this thread.
+// The look-ups go out behind the pages, so that none of them holds up a page.
 class DealFetch {
  public:
   DealFetch(const SourceConfig& config, Progress& progress)
@@ -97,6 +106,7 @@ class DealFetch {
         pages_.push_back({source, PageRequest(config_, keyword, source, page), {}});
       }
     }
+    arrived_.assign(pages_.size(), false);
     for (std::size_t i = 0; i < pages_.size(); ++i) {
       if (auto refused = RefuseBeforeSending(pages_[i].request)) {
         PageIn(queue, i, std::move(*refused));
@@ -120,25 +130,39 @@ class DealFetch {
 
   const std::vector<PageFetch>& pages() const { return pages_; }
   std::size_t lookups() const { return lookups_.size(); }
+  // Product search records with a name that were not looked up: past kMaxDealLookUps.
+  std::size_t lookups_left_out() const { return left_out_; }
   std::size_t failed_lookups() const { return failed_lookups_; }
   const std::string& first_lookup_failure() const { return first_lookup_failure_; }
 
  private:
   void PageIn(AnswerQueue& queue, std::size_t index, SearchResult result) {
     ++pages_in_;
-    PageFetch& page = pages_[index];
-    page.result = std::move(result);
-    if (page.source != DealSource::kTaobao) return;
-    for (std::size_t k = 0; k < page.result.records.size(); ++k) {
-      const Text& name = page.result.records[k][Field::kName];
+    pages_[index].result = std::move(result);
+    arrived_[index] = true;
+    // The product search's pages come first in pages_; their look-ups start in page order.
+    while (next_lookup_page_ < pages_.size() &&
+           pages_[next_lookup_page_].source == DealSource::kTaobao && arrived_[next_lookup_page_]) {
+      StartLookUps(queue, next_lookup_page_++);
+    }
+  }
+
+  void StartLookUps(AnswerQueue& queue, std::size_t index) {
+    const std::vector<ProductRecord>& records = pages_[index].result.records;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const Text& name = records[k][Field::kName];
       if (name.empty()) continue;  // nothing to look up by
+      if (lookups_.size() >= kMaxDealLookUps) {
+        ++left_out_;
+        continue;
+      }
       lookups_.push_back({index, k, QuickQueryRequest(config_, name)});
       const LookUp& lookup = lookups_.back();
       if (auto refused = RefuseBeforeSending(lookup.request)) {
         LookUpIn(lookup, std::move(*refused));
       } else {
         queue.Start(lookup.request.address, lookup.request.options,
-                    pages_.size() + lookups_.size() - 1);
+                    pages_.size() + lookups_.size() - 1, TransferPriority::kLookUp);
       }
     }
   }
@@ -160,6 +184,9 @@ class DealFetch {
   Progress& progress_;
   std::vector<PageFetch> pages_;
   std::vector<LookUp> lookups_;
+  std::vector<bool> arrived_;         // arrived_[i]: page i is in
+  std::size_t next_lookup_page_ = 0;  // the first page whose look-ups have not started
+  std::size_t left_out_ = 0;
   std::size_t pages_in_ = 0;
   std::size_t lookups_in_ = 0;
   std::size_t failed_lookups_ = 0;
@@ -224,6 +251,11 @@ int RunDeals(CliContext& ctx) {
             << " of " << fetch.lookups() << " product search records ("
             << fetch.first_lookup_failure() << (fetch.failed_lookups() > 1 ? ", and others" : "")
             << "); they rank by their original price\n";
+  }
+  if (fetch.lookups_left_out() > 0) {
+    ctx.err << "corvane-cli: note: " << fetch.lookups_left_out()
+            << " product search records were not looked up (a run sends at most " << kMaxDealLookUps
+            << " coupon look-ups); they rank by their original price\n";
   }
   WriteDeals(ctx.out, RankDeals(records), *format);
   return kExitOk;

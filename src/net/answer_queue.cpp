@@ -19,19 +19,23 @@ AnswerQueue::AnswerQueue(TransferEngine& engine)
 
 AnswerQueue::~AnswerQueue() = default;
 
-void AnswerQueue::Start(std::string address, FetchOptions options, std::size_t tag) {
+void AnswerQueue::Start(std::string address, FetchOptions options, std::size_t tag,
+                        TransferPriority priority) {
   {
     const std::lock_guard lock(shared_->mutex);
     ++shared_->under_way;
   }
-  scope_.Start(std::move(address), std::move(options), [shared = shared_, tag](FetchResult result) {
-    {
-      const std::lock_guard lock(shared->mutex);
-      shared->answers.push_back({tag, std::move(result)});
-      --shared->under_way;
-    }
-    shared->arrived.notify_one();
-  });
+  scope_.Start(
+      std::move(address), std::move(options),
+      [shared = shared_, tag](FetchResult result) {
+        {
+          const std::lock_guard lock(shared->mutex);
+          shared->answers.push_back({tag, std::move(result)});
+          --shared->under_way;
+        }
+        shared->arrived.notify_one();
+      },
+      priority);
 }
 
 std::optional<AnswerQueue::Answer> AnswerQueue::Next() {

@@ -25,8 +25,9 @@ class AnswerQueue {
   AnswerQueue(const AnswerQueue&) = delete;
   AnswerQueue& operator=(const AnswerQueue&) = delete;
 
-  // Queues a GET of `address` on the engine; its answer comes out of Next with `tag`.
-  void Start(std::string address, FetchOptions options, std::size_t tag);
+  // Queues a GET of `address` on the engine at `priority`; its answer comes out of Next with `tag`.
+  void Start(std::string address, FetchOptions options, std::size_t tag,
+             TransferPriority priority = TransferPriority::kPage);
   // The next answer to arrive, waiting for it; nullopt once every transfer started has been
   // handed out.
   std::optional<Answer> Next();

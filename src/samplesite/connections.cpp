@@ -69,6 +69,7 @@ class Connections::CountingQueue : public httplib::TaskQueue {
       serve();
       if (current.descriptor >= 0) owner_.Forget(current.descriptor);
       current = {};
+      owner_.closed_.fetch_add(1, std::memory_order_relaxed);
     });
   }
 

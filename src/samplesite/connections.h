@@ -31,6 +31,8 @@ class Connections {
 
   // Connections accepted so far.
   std::uint64_t Accepted() const { return accepted_.load(std::memory_order_relaxed); }
+  // Connections whose serving has ended (the socket is closed) so far.
+  std::uint64_t Closed() const { return closed_.load(std::memory_order_relaxed); }
 
   // Shuts down every open connection that has had a request, so that the server's stop does not
   // wait out the keep-alive time of idle ones. Call after the server stops accepting.
@@ -46,6 +48,7 @@ class Connections {
   void Forget(int descriptor);
 
   std::atomic<std::uint64_t> accepted_{0};
+  std::atomic<std::uint64_t> closed_{0};
   std::mutex mutex_;
   std::set<int> descriptors_;  // our own duplicates of the open connections' sockets
 };

@@ -1,6 +1,6 @@
-// corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION] [--tls]
-// Serves the sample site on 127.0.0.1, prints its base address (and with --tls, on a second line,
-// the path of its certificate file) and runs until SIGINT or SIGTERM.
+// corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] [--announce VERSION]
+// [--tls] Serves the sample site on 127.0.0.1, prints its base address (and with --tls, on a second
+// line, the path of its certificate file) and runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +20,10 @@ bool ParseCount(const char* text, int max, int& out) {
 }
 
 int Usage() {
-  std::fputs("usage: corvane-samplesite [--port N] [--latency-ms N] [--announce VERSION] [--tls]\n",
-             stderr);
+  std::fputs(
+      "usage: corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
+      "[--announce VERSION] [--tls]\n",
+      stderr);
   return 2;
 }
 
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--latency-ms") {
       if (!ParseCount(argv[++i], 600000, number)) return Usage();
       options.latency = std::chrono::milliseconds(number);
+    } else if (arg == "--keep-alive") {
+      if (!ParseCount(argv[++i], 3600, number) || number < 1) return Usage();
+      options.keep_alive_seconds = number;
     } else if (arg == "--announce") {
       options.announced_version = argv[++i];
     } else {

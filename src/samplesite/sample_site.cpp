@@ -115,7 +115,7 @@ struct SampleSite::Impl {
     // A connection stays open across a page's look-ups and pictures and the next page a few
     // seconds later, as a real site's would (Stop cuts quiet connections rather than wait this
     // long).
-    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_timeout(options.keep_alive_seconds);
     server.set_keep_alive_max_count(1000);
     // Headers and body go out at once, not 40 ms apart (small writes and delayed
     // acknowledgements).
@@ -267,6 +267,10 @@ std::string SampleSite::CertificateFile() const {
 
 std::uint64_t SampleSite::ConnectionsAccepted() const {
   return impl_->connections.Accepted();
+}
+
+std::uint64_t SampleSite::ConnectionsClosed() const {
+  return impl_->connections.Closed();
 }
 
 std::uint64_t SampleSite::RoundTripsModelled() const {

@@ -56,6 +56,9 @@ struct SampleSiteOptions {
   Misbehaviour misbehaviour = Misbehaviour::kNone;
   std::size_t oversized_bytes = 64u << 20;
   int pages_per_keyword = 5;  // how many result pages every source offers
+  // Seconds a kept-alive connection may stay idle before the site closes it, as a real site's
+  // does (tests of requests after a pause set 1, so as not to wait the default out).
+  int keep_alive_seconds = 5;
   // Requests the log keeps (0: none): past this many the oldest are dropped, so that a site
   // that serves for hours holds no more than a few MiB of log.
   std::size_t request_log_limit = 10'000;
@@ -83,6 +86,9 @@ class SampleSite {
   std::string CertificateFile() const;
   // Connections accepted since Start (each serves any number of requests while kept alive).
   std::uint64_t ConnectionsAccepted() const;
+  // Connections the site has finished with since Start: closed by the client, after their
+  // keep-alive time or by Stop.
+  std::uint64_t ConnectionsClosed() const;
   // Round trips of the latency model charged to the requests answered so far (counted with no
   // latency set as well): 1 a request, plus 1 or, with tls, 2 for a connection's first request.
   std::uint64_t RoundTripsModelled() const;

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "results/product_id.h"
 #include "sources/address_completion.h"
+#include "sources/character_references.h"
 #include "sources/decimal_difference.h"
 #include "sources/keyword_encoding.h"
 #include "sources/pattern_matches.h"
@@ -33,6 +35,21 @@ namespace {
 // The text every match begins with: the closing tag in front of a result's title.
 constexpr std::string_view kResultStart = R"(</div><dl class="q-ret-meta">)";
 
+// The text of the title attribute in a match: what stands between the end of group 1 (the link)
+// and the attribute that follows the title, as the lazy ".+?" of the pattern takes it.
+std::string_view MatchedTitle(const MatchView& match) {
+  constexpr std::string_view kTitleStart = R"(" title=")";
+  constexpr std::string_view kTitleEnd = R"(" target="_blank">)";
+  const std::string_view whole = match.Whole();
+  const std::string_view link = match.Group(1);
+  std::size_t start = static_cast<std::size_t>(link.data() - whole.data()) + link.size();
+  if (whole.substr(start, kTitleStart.size()) != kTitleStart) return {};
+  start += kTitleStart.size();
+  const std::size_t end = whole.find(kTitleEnd, start);
+  if (end == std::string_view::npos) return {};
+  return whole.substr(start, end - start);
+}
+
 }  // namespace
 
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
@@ -41,8 +58,8 @@ std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::strin
     // The figure stands right after the six spaces; a seventh space would be taken into the lazy
     // group, and such an answer is not of the form the pattern is written for.
     if (match.Group(3).starts_with(' ')) return true;
-    matches.push_back(
-        {CompleteAddress(match.GroupText(1), root), match.GroupText(2), match.GroupText(3)});
+    matches.push_back({CompleteAddress(match.GroupText(1), root), match.GroupText(2),
+                       match.GroupText(3), DecodeCharacterReferences(MatchedTitle(match))});
     return matches.size() < kMaxRecordsPerPage;
   });
   return matches;
@@ -73,6 +90,36 @@ void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& 
   record[Field::kCouponUrl] = first.link;
   record[Field::kCoupon] =
       SubtractDecimal(first.struck_price, first.price_after_coupon).value_or("");
+}
+
+const QuickQueryMatch* MatchOfProduct(const ProductRecord& record,
+                                      const std::vector<QuickQueryMatch>& matches) {
+  const Text id = ProductIdOf(record[Field::kOriginalUrl]);
+  if (!id.empty()) {
+    for (const QuickQueryMatch& match : matches) {
+      if (ProductIdOf(match.link) == id) return &match;
+    }
+  }
+  const Text& name = record[Field::kName];
+  if (name.empty()) return nullptr;
+  for (const QuickQueryMatch& match : matches) {
+    // A link that carries an id of its own, other than the record's, is another product's.
+    if (!id.empty() && !ProductIdOf(match.link).empty()) continue;
+    if (match.title == name && CompareDecimal(match.struck_price, record[Field::kOriginalPrice]) ==
+                                   std::strong_ordering::equal) {
+      return &match;
+    }
+  }
+  return nullptr;
+}
+
+void ApplyQuickQueryOfProduct(ProductRecord& record, const std::vector<QuickQueryMatch>& matches) {
+  const QuickQueryMatch* own = MatchOfProduct(record, matches);
+  if (own == nullptr) {
+    ApplyQuickQuery(record, {});
+  } else {
+    ApplyQuickQuery(record, {*own});
+  }
 }
 
 }  // namespace corvane

@@ -15,6 +15,9 @@ struct QuickQueryMatch {
   Text link;                // completed address of the result's title link
   Text struck_price;        // the struck-out price figure
   Text price_after_coupon;  // the figure after the coupon
+  // The result's title as its link's title attribute writes it, character references decoded
+  // (the attribute lies outside the pattern's groups: it is read from the matched text).
+  Text title;
 };
 
 // root + "/?m=q&a=index&k=" + encoded keyword.
@@ -42,5 +45,19 @@ QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword
 // the figures' decimals; left empty when a figure is not a number or the difference is negative);
 // no match writes "无券" into the coupon field and clears the other two.
 void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
+
+// The match of `matches` that is shown to be the product of `record`: the first whose link carries
+// the record's product id (ProductIdOf its original URL), else the first whose title is the
+// record's name and whose struck-out price equals its original price as a decimal figure, of the
+// matches whose link carries no id (any, when the record has none): a link with another id is
+// another product's. A name finds other products too, so any other match says nothing of this
+// one. Null when none is.
+const QuickQueryMatch* MatchOfProduct(const ProductRecord& record,
+                                      const std::vector<QuickQueryMatch>& matches);
+
+// Fills `record` (a product search record) from the quick query of its name, as ApplyQuickQuery
+// does with MatchOfProduct's match alone; without one the record gets "无券", as for an answer
+// with no match. What the windows and `deals` apply to a looked-up record.
+void ApplyQuickQueryOfProduct(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
 
 }  // namespace corvane

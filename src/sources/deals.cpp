@@ -51,18 +51,6 @@ Text BuyerPrice(const ProductRecord& record) {
   return {};
 }
 
-void ApplyQuickQueryOfProduct(ProductRecord& record, const std::vector<QuickQueryMatch>& matches) {
-  const Text id = ProductIdOf(record[Field::kOriginalUrl]);
-  const auto own = std::find_if(matches.begin(), matches.end(), [&id](const QuickQueryMatch& m) {
-    return !id.empty() && ProductIdOf(m.link) == id;
-  });
-  if (own == matches.end() || own == matches.begin()) {
-    ApplyQuickQuery(record, matches);
-  } else {
-    ApplyQuickQuery(record, {*own});
-  }
-}
-
 std::vector<Deal> RankDeals(const std::vector<SourceRecords>& sources) {
   std::vector<Deal> deals;  // in the order of their first record
   std::map<Text, std::size_t, std::less<>> by_id;

@@ -38,11 +38,6 @@ struct Deal {
 // neither is.
 Text BuyerPrice(const ProductRecord& record);
 
-// Fills a product search record from the quick query of its name as ApplyQuickQuery does, from
-// the match whose link carries the record's product id when one does (a name can find several
-// products), else from the first.
-void ApplyQuickQueryOfProduct(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
-
 // One deal per product, lowest price first. Records with the same non-empty product id are one
 // product; a record without an id is a product of its own. Of a product's records the one with
 // the lowest price wins; on a tie, the one taken first. Records are taken source by source in the

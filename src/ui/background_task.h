@@ -71,31 +71,33 @@ void RunInBackground(QObject* owner, Work work, Deliver deliver) {
   });
 }
 
-// Fetches `address` through `scope` (the transfer engine), runs `read(answer)` on the global
-// pool's threads (never on the engine's thread) and then `deliver(value)` on `owner`'s thread
-// unless the owner is gone. A transfer cancelled through the scope delivers nothing. Call on
-// `owner`'s thread.
+// Fetches `address` through `scope` (the transfer engine) at `priority`, runs `read(answer)` on the
+// global pool's threads (never on the engine's thread) and then `deliver(value)` on `owner`'s
+// thread unless the owner is gone. A transfer cancelled through the scope delivers nothing. Call
+// on `owner`'s thread.
 template <typename Read, typename Deliver>
 void FetchAndRead(QObject* owner, TransferScope& scope, std::string address, FetchOptions options,
-                  Read read, Deliver deliver) {
-  scope.Start(std::move(address), std::move(options),
-              [channel = background::ChannelOf(owner), read = std::move(read),
-               deliver = std::move(deliver)](FetchResult answer) {
-                background::Start([channel, read, deliver, answer = std::move(answer)] {
-                  auto value = read(answer);
-                  background::Post(
-                      *channel, [deliver, value = std::move(value)]() mutable { deliver(value); });
-                });
-              });
+                  Read read, Deliver deliver, TransferPriority priority = TransferPriority::kPage) {
+  scope.Start(
+      std::move(address), std::move(options),
+      [channel = background::ChannelOf(owner), read = std::move(read),
+       deliver = std::move(deliver)](FetchResult answer) {
+        background::Start([channel, read, deliver, answer = std::move(answer)] {
+          auto value = read(answer);
+          background::Post(*channel,
+                           [deliver, value = std::move(value)]() mutable { deliver(value); });
+        });
+      },
+      priority);
 }
 
-// Sends `request` through `scope` (the transfer engine), reads the answer on the global pool's
-// threads (parsing never waits on the network, and never runs on the engine's thread), then
-// runs `deliver(result)` on `owner`'s thread unless the owner is gone. A transfer cancelled
-// through the scope delivers nothing. Call on `owner`'s thread.
+// Sends `request` through `scope` (the transfer engine) at `priority`, reads the answer on the
+// global pool's threads (parsing never waits on the network, and never runs on the engine's
+// thread), then runs `deliver(result)` on `owner`'s thread unless the owner is gone. A transfer
+// cancelled through the scope delivers nothing. Call on `owner`'s thread.
 template <typename Result, typename Deliver>
 void FetchInBackground(QObject* owner, TransferScope& scope, SourceRequest<Result> request,
-                       Deliver deliver) {
+                       Deliver deliver, TransferPriority priority = TransferPriority::kPage) {
   auto channel = background::ChannelOf(owner);
   if (std::optional<Result> refused = RefuseBeforeSending(request)) {
     background::Post(*channel, [deliver = std::move(deliver),
@@ -106,7 +108,7 @@ void FetchInBackground(QObject* owner, TransferScope& scope, SourceRequest<Resul
   FetchAndRead(
       owner, scope, shared->address, shared->options,
       [shared](const FetchResult& answer) { return ReadAnswer(*shared, answer); },
-      std::move(deliver));
+      std::move(deliver), priority);
 }
 
 // Numbers the requests of one window: an answer counts only while its number is the newest.

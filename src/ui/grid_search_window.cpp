@@ -20,7 +20,10 @@ GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_
       grid_unit_(grid_unit) {
   rows_ = std::make_unique<RowActions>(
       this, context(), grid(),
-      [this](const QString& text, bool failed) { ShowStatus(text, failed); });
+      [this](const QString& text, bool failed) { ShowStatus(text, failed); },
+      // A record whose coupon a look-up found is shown anew: the history takes it as it does
+      // the records of the page's answer.
+      [this](std::vector<ProductRecord> records) { RecordShown(shown_search_, records); });
   // Neither row menu changes the current row.
   OnRightPressed(grid_unit, [this](QPoint at) {
     if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
@@ -58,15 +61,17 @@ void GridSearchWindow::ShowRecords(const std::vector<ProductRecord>& records) {
 
 void GridSearchWindow::Started(RequestKind kind) {
   ShowBusy(kind);
-  // A new search replaces the page: its look-ups are no longer wanted.
-  if (kind == RequestKind::kSearch) rows_->CancelLookUps();
+  // A new search or a page step replaces the page: its look-ups are no longer wanted, and their
+  // places on the engine go to the request.
+  rows_->CancelLookUps();
 }
 
 void GridSearchWindow::Answered(const SearchResult& result, int page) {
   ShowIdle();
+  shown_search_ = ShownSearch(page);
   ShowAnswer(result);
   ShowSearchStatus(result, page);
-  RecordShown(ShownSearch(page), result.records);
+  RecordShown(shown_search_, result.records);
   emit searchShown();
 }
 

@@ -53,6 +53,7 @@ class GridSearchWindow : public SearchWindow {
   void Answered(const SearchResult& result, int page);
 
   std::string_view grid_unit_;
+  HistorySearch shown_search_;  // the search of the page shown, as the price history records it
   std::unique_ptr<RowActions> rows_;
 };
 

@@ -46,12 +46,10 @@ struct Options {
   int close_after_ms = -1;
 };
 
-// Parses the command line; false (after printing why) on a usage error.
-bool ParseOptions(const QApplication& app, Options* options) {
-  QCommandLineParser parser;
+// The program's options, as --help lists them.
+void DescribeOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral("Corvane: product and coupon search"));
   parser.addHelpOption();
-  // Answered in RunGui before Qt starts; listed here for --help.
   const QCommandLineOption version(QStringLiteral("version"),
                                    QStringLiteral("Print the program's version and exit."));
   const QCommandLineOption demo(QStringLiteral("demo"),
@@ -60,11 +58,11 @@ bool ParseOptions(const QApplication& app, Options* options) {
   const QCommandLineOption config(QStringLiteral("config"),
                                   QStringLiteral("Read the settings from FILE."),
                                   QStringLiteral("FILE"));
-  const QCommandLineOption dump(
-      QStringLiteral("dump-widgets"),
-      QStringLiteral("Print the units of window NAME (%1; history, the added price-history window) as JSON and exit.")
-          .arg(QString::fromStdString(WindowKeys())),
-      QStringLiteral("NAME"));
+  const QCommandLineOption dump(QStringLiteral("dump-widgets"),
+                                QStringLiteral("Print the units of window NAME (%1; history, the "
+                                               "added price-history window) as JSON and exit.")
+                                    .arg(QString::fromStdString(WindowKeys())),
+                                QStringLiteral("NAME"));
   QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
                                  QStringLiteral("Open window NAME, search, save a picture, exit."),
                                  QStringLiteral("NAME"));
@@ -90,16 +88,45 @@ bool ParseOptions(const QApplication& app, Options* options) {
   }
   parser.addOptions(
       {version, demo, config, dump, shot_window, shot_file, icon, list, exercise, close_after});
+}
+
+// What the command line asks for that needs neither a display nor Qt's platform: the version or
+// the help text. Read before the QApplication is made, whose platform plug-in would abort the
+// program where there is no display; options unknown here (Qt's own, or mistakes) are left to
+// ParseOptions.
+enum class EarlyRequest { kNone, kVersion, kHelp };
+EarlyRequest EarlyRequestOf(int argc, char** argv, QCommandLineParser& parser) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  DescribeOptions(parser);
+  parser.parse(arguments);
+  if (parser.isSet(QStringLiteral("version"))) return EarlyRequest::kVersion;
+  if (parser.isSet(QStringLiteral("help"))) return EarlyRequest::kHelp;
+  return EarlyRequest::kNone;
+}
+
+// Parses the command line; false (after printing why) on a usage error.
+bool ParseOptions(const QApplication& app, Options* options) {
+  QCommandLineParser parser;
+  DescribeOptions(parser);
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
   }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "corvane: unexpected argument %s\n",
                  qPrintable(parser.positionalArguments().first()));
     return false;
   }
+  const auto demo = QStringLiteral("demo");
+  const auto config = QStringLiteral("config");
+  const auto dump = QStringLiteral("dump-widgets");
+  const auto shot_window = QStringLiteral("screenshot-window");
+  const auto shot_file = QStringLiteral("screenshot-file");
+  const auto icon = QStringLiteral("write-icon");
+  const auto list = QStringLiteral("list-windows");
+  const auto exercise = QStringLiteral("exercise-window");
+  const auto close_after = QStringLiteral("close-after-ms");
   options->demo = parser.isSet(demo);
   options->config_path = parser.value(config);
   options->dump_window = parser.value(dump);
@@ -188,21 +215,24 @@ void Exercise(WindowSet& windows, WindowId id) {
   });
 }
 
-// Whether the command line asks for the version: told before Qt starts, so that the answer needs
-// no display.
-bool AsksForVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--version") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  if (AsksForVersion(argc, argv)) {
-    std::printf("corvane %.*s\n", static_cast<int>(kOwnVersion.size()), kOwnVersion.data());
-    return 0;
+  {
+    QCommandLineParser parser;
+    switch (EarlyRequestOf(argc, argv, parser)) {
+      case EarlyRequest::kVersion:
+        std::printf("corvane %.*s\n", static_cast<int>(kOwnVersion.size()), kOwnVersion.data());
+        return 0;
+      case EarlyRequest::kHelp: {
+        // The help names the program as it was started; a core application needs no display.
+        const QCoreApplication core(argc, argv);
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+      }
+      case EarlyRequest::kNone:
+        break;
+    }
   }
   PrepareGuiProcess();
   QApplication app(argc, argv);
@@ -232,6 +262,12 @@ int RunGui(int argc, char** argv) {
   std::unique_ptr<SampleSite> demo_site;
   if (options.demo) demo_site = StartDemoSite(context.config);
 
+  // Every request of the windows; destroyed after them, it drops whatever is still in flight, so
+  // that closing the last window ends the process at once. Every window is made on it, a window
+  // that is only described included.
+  TransferEngine transfers;
+  context.transfers = &transfers;
+
   if (options.dump_window == QStringLiteral("history")) return DumpPriceHistoryWidgets();
   if (!options.dump_window.isEmpty()) {
     WindowId id;
@@ -243,10 +279,6 @@ int RunGui(int argc, char** argv) {
     return DumpWidgets(windows, id);
   }
 
-  // Every request of the windows; destroyed after them, it drops whatever is still in flight, so
-  // that closing the last window ends the process at once.
-  TransferEngine transfers;
-  context.transfers = &transfers;
   PictureLoader pictures(transfers, context.config.fetch);
   context.pictures = &pictures;
   WindowSet windows(context);

@@ -10,13 +10,22 @@
 #include "ui/qt_text.h"
 
 namespace corvane {
+namespace {
+
+// The records a look-up of every row changed are recorded together, not one write of the history
+// file per row; a batch under way is recorded in parts of this many.
+constexpr std::size_t kLookUpsRecordedTogether = 50;
+
+}  // namespace
 
 RowActions::RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
-                       std::function<void(const QString&, bool failed)> progress)
+                       std::function<void(const QString&, bool failed)> progress,
+                       std::function<void(std::vector<ProductRecord>)> record)
     : window_(window),
       context_(context),
       grid_(grid),
       progress_(std::move(progress)),
+      record_(std::move(record)),
       one_(*context.transfers),
       every_(*context.transfers) {}
 
@@ -29,6 +38,26 @@ void RowActions::SetPage(std::vector<ProductRecord> records) {
 void RowActions::CancelLookUps() {
   one_.CancelAll();
   every_.CancelAll();
+  RecordLookedUp();
+}
+
+void RowActions::RecordLookedUp() {
+  if (looked_up_.empty()) return;
+  if (record_) record_(std::move(looked_up_));
+  looked_up_.clear();
+}
+
+QString RowActions::Apply(int row, const QuickQueryResult& answer) {
+  QString failure = QuickQueryFailureWords(answer);
+  if (!failure.isEmpty()) {
+    grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("查询失败"));
+    return failure;
+  }
+  ProductRecord& record = page_[row - 1];
+  ApplyQuickQueryOfProduct(record, answer.matches);
+  grid_->RewriteRow(row, record);
+  looked_up_.push_back(record);
+  return {};
 }
 
 void RowActions::Message(const QString& title, const QString& body) {
@@ -78,21 +107,20 @@ void RowActions::LookUpSelected() {
   if (row == 0 || !CouponSiteOrTell()) return;
   if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
   const int page = page_number_;
-  FetchInBackground(window_, one_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
-                    [this, page, row](const QuickQueryResult& answer) {
-                      if (page != page_number_) return;
-                      const QString failure = QuickQueryFailureWords(answer);
-                      if (!failure.isEmpty()) {
-                        if (progress_)
-                          progress_(QStringLiteral("优惠券查询失败：") + failure, true);
-                        Message(QStringLiteral("优惠券查询失败"), failure);
-                        return;
-                      }
-                      ApplyQuickQuery(page_[row - 1], answer.matches);
-                      grid_->RewriteRow(row, page_[row - 1]);
-                      if (progress_)
-                        progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
-                    });
+  FetchInBackground(
+      window_, one_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+      [this, page, row](const QuickQueryResult& answer) {
+        if (page != page_number_) return;
+        const QString failure = Apply(row, answer);
+        if (!failure.isEmpty()) {
+          if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
+          Message(QStringLiteral("优惠券查询失败"), failure);
+          return;
+        }
+        RecordLookedUp();
+        if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
+      },
+      TransferPriority::kLookUp);
 }
 
 void RowActions::LookUpAll() {
@@ -107,21 +135,19 @@ void RowActions::LookUpAll() {
   failure_.clear();
   Report();
   for (int row = 1; row <= total_; ++row) {
-    FetchInBackground(window_, every_,
-                      QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
-                      [this, page, batch, row](const QuickQueryResult& answer) {
-                        if (page != page_number_ || batch != batch_number_) return;
-                        ++done_;
-                        const QString failure = QuickQueryFailureWords(answer);
-                        if (!failure.isEmpty()) {
-                          ++failed_;
-                          failure_ = failure;
-                        } else {
-                          ApplyQuickQuery(page_[row - 1], answer.matches);
-                          grid_->RewriteRow(row, page_[row - 1]);
-                        }
-                        Report();
-                      });
+    FetchInBackground(
+        window_, every_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+        [this, page, batch, row](const QuickQueryResult& answer) {
+          if (page != page_number_ || batch != batch_number_) return;
+          ++done_;
+          if (QString failure = Apply(row, answer); !failure.isEmpty()) {
+            ++failed_;
+            failure_ = std::move(failure);
+          }
+          if (done_ == total_ || looked_up_.size() >= kLookUpsRecordedTogether) RecordLookedUp();
+          Report();
+        },
+        TransferPriority::kLookUp);
   }
 }
 

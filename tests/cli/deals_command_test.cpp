@@ -1,6 +1,8 @@
 // The deals command: the three sources searched at once, product search records looked up, the
 // records of a product merged and ranked by price, in every format and when sources fail.
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "cli_test_support.h"
 #include "net/fetch.h"
 #include "sources/decimal_difference.h"
+#include "support/loopback_server.h"
 
 namespace corvane::cli_testing {
 namespace {
@@ -190,6 +193,106 @@ TEST_F(CliTest, DealsExitsWithOneWhenEverySourceFails) {
   EXPECT_TRUE(not_found.out.empty()) << not_found.out;
   EXPECT_NE(not_found.err.find("listing: the site answered 404"), std::string::npos);
   EXPECT_EQ(LogCount(*site_, "/?m=q&"), 0u);  // no product search record to look up
+}
+
+// A site of our own for the look-ups: product search pages of `per_page` products, each of id
+// "PAGE0NN" (so that a deal tells which page it came from), named "itemID", at 9.99 on odd ids and
+// 20 on even ones; coupon pages without products; and a quick query that answers as `quick` says
+// for the name it is asked for, counting the questions.
+class LookUpSite {
+ public:
+  using Quick = std::function<std::string(const std::string& name)>;
+  LookUpSite(int per_page, Quick quick)
+      : server_([this, per_page, quick](httplib::Server& server) {
+          server.Get("/search", [per_page](const httplib::Request& req, httplib::Response& res) {
+            const int page = std::stoi(req.get_param_value("s")) / 44 + 1;
+            std::string items;
+            for (int i = 0; i < per_page; ++i) {
+              const int id = page * 1000 + i;
+              items += R"({"raw_title":"item)" + std::to_string(id) +
+                       R"(","pic_url":"//p","detail_url":"//item.test/item.htm?id=)" +
+                       std::to_string(id) + R"(","view_price":")" + Price(id) +
+                       R"(","view_fee":"0","item_loc":"x","view_sales":"5"},)";
+            }
+            res.set_content("<script>g_page_config = {" + items + "};</script>",
+                            "text/html; charset=utf-8");
+          });
+          server.Get("/dtk/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html></html>", "text/html; charset=utf-8");
+          });
+          server.Get("/", [this, quick](const httplib::Request& req, httplib::Response& res) {
+            std::string body = "<html></html>";
+            if (req.get_param_value("m") == "q") {
+              ++questions_;
+              body = quick(req.get_param_value("k"));
+            }
+            res.set_content(body, "text/html; charset=utf-8");
+          });
+        }) {}
+
+  static std::string Price(int id) { return id % 2 == 1 ? "9.99" : "20"; }
+  // One quick query result.
+  static std::string Answer(const std::string& link, const std::string& title,
+                            const std::string& struck, const std::string& after) {
+    return "<div></div><dl class=\"q-ret-meta\"><dt><a href=\"" + link + "\" title=\"" + title +
+           "\" target=\"_blank\">" + title + "</a></dt><dd class=\"q-meta-1\"><del>￥" + struck +
+           "</del></dd><dd class=\"q-meta-2\">券后价 <strong>￥      " + after +
+           "</strong></dd></dl>";
+  }
+
+  std::string Url() const { return server_.Url(""); }
+  int questions() const { return questions_; }
+
+ private:
+  std::atomic<int> questions_{0};
+  testing::LoopbackServer server_;
+};
+
+// The quick query finds products by name, so its answer may be another product's: a coupon of
+// another id never prices a product.
+TEST_F(CliTest, DealsGiveACouponOnlyToTheProductItBelongsTo) {
+  LookUpSite site(2, [](const std::string&) {
+    return LookUpSite::Answer("/quan/jump/id/99999.html", "item99999", "0.02", "0.01");
+  });
+  const CliRun run = RunWithSettings({"--taobao-base", site.Url(), "--coupon-root", site.Url(),
+                                      "deals", "item", "--format", "json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(site.questions(), 2);
+  const json deals = json::parse(run.out)["deals"];
+  ASSERT_EQ(deals.size(), 2u) << deals;
+  for (const json& deal : deals) {
+    EXPECT_EQ(deal["price"], deal["original_price"]) << deal;
+    EXPECT_EQ(deal["coupon"], "无券") << deal;
+    EXPECT_EQ(deal["coupon_url"], "") << deal;
+  }
+  EXPECT_EQ(deals[0]["price"], "9.99");
+  EXPECT_EQ(deals[1]["price"], "20");
+}
+
+// Three pages of 250 products (200 kept a page) would be 600 look-ups: a run sends a bounded
+// number, the products of the first pages first, and says so; the others rank by their original
+// price.
+TEST_F(CliTest, DealsBoundTheirLookUpsAndSaySo) {
+  LookUpSite site(250, [](const std::string& name) {
+    const std::string id = name.substr(4);
+    return LookUpSite::Answer("/quan/jump/id/" + id + ".html", name,
+                              LookUpSite::Price(std::stoi(id)), "5");
+  });
+  const CliRun run = RunWithSettings({"--taobao-base", site.Url(), "--coupon-root", site.Url(),
+                                      "deals", "item", "--pages", "3", "--format", "json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(site.questions(), 400);
+  EXPECT_NE(run.err.find("200 product search records were not looked up (a run sends at most "
+                         "400 coupon look-ups); they rank by their original price"),
+            std::string::npos)
+      << run.err;
+  const json deals = json::parse(run.out)["deals"];
+  ASSERT_EQ(deals.size(), 600u);
+  ExpectWellFormedRanking(deals);
+  for (const json& deal : deals) {
+    const bool third_page = deal["id"].get<std::string>().starts_with("3");
+    EXPECT_EQ(deal["price"] == "5", !third_page) << deal;
+  }
 }
 
 TEST_F(CliTest, DealsUsageErrorsExitWithTwoAndSendNothing) {

@@ -86,7 +86,7 @@ TEST(JsonOutputTest, RecordsAndMatchesReadAsTheWholeDocument) {
     ordered_json items = ordered_json::array();
     for (const auto& record : result.records) {
       matches.push_back(
-          {record[Field::kOriginalUrl], record[Field::kName], record[Field::kCoupon]});
+          {record[Field::kOriginalUrl], record[Field::kName], record[Field::kCoupon], ""});
       items.push_back({{"link", matches.back().link},
                        {"struck_price", matches.back().struck_price},
                        {"price_after_coupon", matches.back().price_after_coupon}});

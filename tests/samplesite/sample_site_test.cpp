@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -234,13 +235,40 @@ TEST_F(SampleSiteTest, StartsOnceAndATakenPortFails) {
   EXPECT_FALSE(other.Start());
 }
 
+// A connection left idle past the keep-alive time is closed by the site, which counts it, so that
+// a test can wait for that rather than for a time; one in use stays open.
+TEST(SampleSiteKeepAliveTest, TheSiteClosesAConnectionLeftIdleAndCountsIt) {
+  SampleSiteOptions options;
+  options.keep_alive_seconds = 1;
+  SampleSite site(options);
+  ASSERT_TRUE(site.Start());
+  httplib::Client client("127.0.0.1", site.port());
+  client.set_keep_alive(true);
+  for (int i = 0; i < 2; ++i) {
+    const auto answer = client.Get("/tmp/tmp.txt");
+    ASSERT_TRUE(answer) << i;
+    EXPECT_EQ(answer->status, 200);
+  }
+  EXPECT_EQ(site.ConnectionsAccepted(), 1u) << "both requests went over one kept connection";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (site.ConnectionsClosed() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(site.ConnectionsClosed(), 1u);
+  // The client learns of the close only now: its next request goes on a new connection.
+  const auto again = client.Get("/tmp/tmp.txt");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(site.ConnectionsAccepted(), 2u);
+}
+
 TEST_F(SampleSiteTest, StopEndsWaitingAndDrippingRequests) {
   site_.SetPathMisbehaviour("/tmp/Corvane.rar", Misbehaviour::kSlowDrip);  // minutes to send
   site_.SetPathMisbehaviour("/tmp/tmp.txt", Misbehaviour::kNone);
   std::thread dripping([&] { Get("/tmp/Corvane.rar", 120'000); });
   site_.SetLatency(std::chrono::seconds(60));
   std::thread waiting([&] { Get("/tmp/tmp.txt", 120'000); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Both requests are at the site before it stops.
+  while (site_.RequestLog().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   site_.Stop();  // would take minutes if either request were not cut short
   waiting.join();
   dripping.join();

@@ -89,8 +89,8 @@ TEST(DealsTest, ASourceLaterWithALowerPriceTakesTheProductAndNothingGivesNothing
 
 TEST(DealsTest, TheQuickQueryMatchOfTheRecordsOwnIdFillsIt) {
   const std::vector<QuickQueryMatch> matches = {
-      {"http://c.test/quan/jump/id/8.html", "50", "40"},
-      {"http://c.test/quan/jump/id/7.html", "30", "24.5"},
+      {"http://c.test/quan/jump/id/8.html", "50", "40", "n"},
+      {"http://c.test/quan/jump/id/7.html", "30", "24.5", "n"},
   };
   ProductRecord own = Record("http://t.test/item?id=7", "30.00", "");
   ApplyQuickQueryOfProduct(own, matches);
@@ -98,9 +98,12 @@ TEST(DealsTest, TheQuickQueryMatchOfTheRecordsOwnIdFillsIt) {
   EXPECT_EQ(own[Field::kCoupon], "5.5");
   EXPECT_EQ(own[Field::kCouponUrl], "http://c.test/quan/jump/id/7.html");
 
+  // Another product's answer, even the first, says nothing of this one's coupon.
   ProductRecord other = Record("http://t.test/item?id=9", "30.00", "");
   ApplyQuickQueryOfProduct(other, matches);
-  EXPECT_EQ(other[Field::kPriceAfterCoupon], "40");
+  EXPECT_EQ(other[Field::kCoupon], StatusText(StatusTextId::kNoCoupon));
+  EXPECT_EQ(other[Field::kPriceAfterCoupon], "");
+  EXPECT_EQ(BuyerPrice(other), "30.00");
   ProductRecord none = Record("http://t.test/item?id=9", "30.00", "");
   ApplyQuickQueryOfProduct(none, {});
   EXPECT_EQ(none[Field::kCoupon], StatusText(StatusTextId::kNoCoupon));

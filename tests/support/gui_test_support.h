@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QStringList>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/demo_site.h"
@@ -21,6 +23,11 @@
 #include "ui/window_set.h"
 
 namespace corvane::testing_support {
+
+// Lets the event loop run until `done` or 20 s; true when done.
+inline bool WaitFor(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 20'000);
+}
 
 struct ShownMessage {
   QString title;
@@ -79,9 +86,28 @@ class SiteDesktop {
     RecordingDesktop::Settle();
   }
 
-  // Starts the sample site with the context's hosts pointed at it; site_ is null when it could
-  // not start.
-  void StartSite() { site_ = StartDemoSite(desktop_.context.config); }
+  // Starts the sample site (with `options`, over https) with the context's hosts pointed at it;
+  // site_ is null when it could not start.
+  void StartSite(SampleSiteOptions options = {}) {
+    site_ = StartDemoSite(desktop_.context.config, std::move(options));
+  }
+  // Waits until the engine has nothing in flight and whatever its answers gave has been read on the
+  // worker threads and delivered to the windows, so that a test can hold that an answer which must
+  // not change anything did not; true when it came to that.
+  bool WaitUntilDelivered() {
+    if (!WaitFor([this] { return desktop_.engine.Pending() == 0; })) return false;
+    if (!QThreadPool::globalInstance()->waitForDone(20'000)) return false;
+    RecordingDesktop::Settle();
+    return true;
+  }
+  // Waits until the engine has nothing in flight and the site has closed every connection it
+  // accepted, as it does with those left idle past its keep-alive time; true when it has.
+  bool WaitUntilIdleConnectionsClosed() {
+    return WaitFor([this] {
+      return desktop_.engine.Pending() == 0 &&
+             site_->ConnectionsClosed() == site_->ConnectionsAccepted();
+    });
+  }
 
   // Hands the context a new picture loader on its fetch options as they are now, then opens
   // window `id`. Returns the window, or nullptr when it could not open.
@@ -103,11 +129,6 @@ inline std::vector<std::string> PageRequests(const SampleSite& site) {
     if (!target.starts_with("/img/")) pages.push_back(target);
   }
   return pages;
-}
-
-// Lets the event loop run until `done` or 20 s; true when done.
-inline bool WaitFor(const std::function<bool()>& done) {
-  return QTest::qWaitFor(done, 20'000);
 }
 
 }  // namespace corvane::testing_support

@@ -343,7 +343,8 @@ TEST_F(CouponWindowTest, ANewerSearchWinsOverAnOlderOne) {
   ASSERT_TRUE(Done());
   EXPECT_EQ(window_->paging().sort, CouponSort(ListingSort::kSell));
   const std::vector<ProductRecord> shown = window_->shown();
-  QTest::qWait(500);  // the older answer arrives and changes nothing
+  ASSERT_TRUE(
+      WaitUntilDelivered());  // the older answer, had it not been cancelled, changes nothing
   EXPECT_EQ(window_->shown(), shown);
 }
 

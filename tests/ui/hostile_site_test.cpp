@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,7 @@ class HostileSiteFixture : private SiteDesktop {
     StartSite();
     window_ = OpenWithPictures(id);
     title_ = window_ ? window_->windowTitle() : QString();
+    pictures_failed_ = std::make_unique<QSignalSpy>(pictures_.get(), &PictureLoader::pictureFailed);
   }
 
   bool ready() const { return site_ != nullptr && window_ != nullptr; }
@@ -119,8 +122,11 @@ class HostileSiteFixture : private SiteDesktop {
   }
   // Leaves nothing listening on the site's port.
   void CloseSite() { site_->Stop(); }
+  // The pictures that failed so far.
+  qsizetype PicturesFailed() const { return pictures_failed_->count(); }
 
  private:
+  std::unique_ptr<QSignalSpy> pictures_failed_;
   QWidget* window_ = nullptr;
   QString title_;
 };
@@ -175,14 +181,13 @@ TEST_P(HostilePictureTest, LeaveTheirCellsEmptyAndTheWindowUsable) {
   ASSERT_TRUE(f.Search().has_value());
   ResultGrid* grid = f.grid();
   ASSERT_GT(grid->RecordCount(), 0);
-  // Every picture has been asked for, and its answer had time to arrive.
+  // Every picture has been asked for, and every one asked for has failed.
   const int rows = grid->RecordCount();
   ASSERT_TRUE(WaitFor([&] {
     int asked = 0;
     for (const std::string& target : f.site().RequestLog()) asked += target.starts_with("/img/");
-    return asked >= rows;
+    return asked >= rows && f.PicturesFailed() >= asked;
   }));
-  QTest::qWait(1'000);
   for (int row = 1; row <= rows; ++row) EXPECT_FALSE(grid->HasCellPicture(row, 0)) << row;
   EXPECT_EQ(f.window()->windowTitle(), f.title());
   EXPECT_TRUE(f.messages().empty());

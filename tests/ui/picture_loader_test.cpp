@@ -235,7 +235,7 @@ TEST_F(PictureLoaderTest, FillsPicturesInAsTheyArriveAndLeavesFailedCellsEmpty) 
   EXPECT_EQ(grid_.CurrentRecord()->second, records[1]);
 
   ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 8}) && failed.count() == 4; }));
-  QTest::qWait(50);
+  ASSERT_TRUE(WaitFor([&] { return engine_.Pending() == 0; }));  // nothing more can come
   for (const int row : {3, 4, 5, 6, 7}) EXPECT_FALSE(grid_.HasCellPicture(row, 0)) << row;
   for (const int row : {1, 2, 8}) {
     EXPECT_EQ(Shown(grid_, row), Expected(ToQString(records[row - 1][Field::kImageUrl]), grid_))
@@ -277,6 +277,7 @@ TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
   witness.SetPictureLoader(&loader);
   const std::vector<ProductRecord> older = {
       MakeRecord(1, Picture(1, 1)), MakeRecord(2, Picture(2, 2)), MakeRecord(3, Picture(3, 3))};
+  QSignalSpy failed(&loader, &PictureLoader::pictureFailed);
   grid_.ShowRecords(older);
   witness.ShowRecords(older);
   // The newer page: row 1 has no picture, row 2 one that fails, row 3 another picture.
@@ -285,7 +286,7 @@ TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
       MakeRecord(13, Picture(6, 6))};
   grid_.ShowRecords(newer);
   ASSERT_TRUE(WaitFor([&] { return AllShown(witness, {1, 2, 3}) && AllShown(grid_, {3}); }));
-  QTest::qWait(300);  // the failing picture's answer too
+  ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));  // the failing picture's answer too
   EXPECT_FALSE(grid_.HasCellPicture(1, 0));
   EXPECT_FALSE(grid_.HasCellPicture(2, 0));
   EXPECT_EQ(Shown(grid_, 3), Expected(Picture(6, 6), grid_));
@@ -399,11 +400,17 @@ TEST_F(PictureLoaderTest, GoesAwaySafelyWhileTransfersRun) {
   for (int k = 0; k < 6; ++k) records.push_back(MakeRecord(k, Picture(k, 200 + k)));
   grid->ShowRecords(records);
   grid_.ShowRecords(records);
-  QTest::qWait(20);
+  // The transfers are at the site, which holds each for its latency.
+  ASSERT_TRUE(WaitFor([&] {
+    int asked = 0;
+    for (const std::string& target : site_.RequestLog()) asked += target.starts_with("/img/");
+    return asked == 6;
+  }));
   grid.reset();  // a grid closes first
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   loader.reset();  // then the loader, with transfers still running
-  QTest::qWait(400);
+  ASSERT_TRUE(WaitFor([&] { return engine_.Pending() == 0; }));
+  QCoreApplication::processEvents();
   EXPECT_FALSE(grid_.HasCellPicture(1, 0));
 }
 

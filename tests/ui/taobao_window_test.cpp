@@ -139,7 +139,7 @@ TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
   EXPECT_EQ(window_->paging().sort, TaobaoSort::kPriceDesc);
   // The older answer arrives later and changes nothing.
   const QString first_name = grid_->CellText(1, 1);
-  QTest::qWait(500);
+  ASSERT_TRUE(WaitUntilDelivered());
   EXPECT_EQ(grid_->CellText(1, 1), first_name);
   EXPECT_FALSE(window_->busy());
 }

@@ -31,6 +31,7 @@ struct WindowCase {
   const char* name;
   WindowId id;
   bool has_status_line;
+  bool has_lookups;  // the row menu looks up coupons
 };
 
 // The newest search's keyword and whether a request is under way, whatever the window's kind.
@@ -44,7 +45,7 @@ auto Visit(UnitWindow* window, Function visit) {
 class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected SiteDesktop {
  protected:
   void SetUp() override {
-    StartSite();
+    StartSite(SiteOptions());
     ASSERT_NE(site_, nullptr);
     window_ = OpenWithPictures(GetParam().id);
     ASSERT_NE(window_, nullptr);
@@ -81,6 +82,8 @@ class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected Site
     return label == nullptr ? QString() : label->text();
   }
 
+  virtual SampleSiteOptions SiteOptions() const { return {}; }
+
   UnitWindow* window_ = nullptr;
 };
 
@@ -92,7 +95,7 @@ TEST_P(WindowWorkTest, APageClickDuringANewSearchNeverPagesTheOlderKeyword) {
   Search(QStringLiteral("banana"));
   Click(band_units::kNext);  // before banana's answer
   ASSERT_TRUE(Answered());
-  QTest::qWait(50);
+  ASSERT_TRUE(WaitUntilDelivered());
   EXPECT_EQ(ShownKeyword(), "banana");
   EXPECT_EQ(ShownPage(), 1);
   for (const std::string& target : PageRequests()) {
@@ -158,12 +161,60 @@ TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {
   ASSERT_EQ(PageRequests().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchWindows, WindowWorkTest,
-                         testing::Values(WindowCase{"Taobao", WindowId::kTaobao, true},
-                                         WindowCase{"Coupon1", WindowId::kCoupon1, true},
-                                         WindowCase{"Coupon2", WindowId::kCoupon2, true},
-                                         WindowCase{"Picks", WindowId::kPicks, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kSearchWindows = testing::Values(WindowCase{"Taobao", WindowId::kTaobao, true, true},
+                                            WindowCase{"Coupon1", WindowId::kCoupon1, true, false},
+                                            WindowCase{"Coupon2", WindowId::kCoupon2, true, false},
+                                            WindowCase{"Picks", WindowId::kPicks, false, false});
+const auto kWindowName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(SearchWindows, WindowWorkTest, kSearchWindows, kWindowName);
+
+// The windows' requests against a site that closes a kept connection after a second of quiet,
+// as real sites do after a few seconds.
+class IdleConnectionWorkTest : public WindowWorkTest {
+ protected:
+  SampleSiteOptions SiteOptions() const override {
+    SampleSiteOptions options;
+    options.keep_alive_seconds = 1;
+    return options;
+  }
+  bool ShownWithResults() {
+    return Visit(window_, [](auto& w) { return w.paging().cursor.has_results(); });
+  }
+};
+
+// Each request comes after a pause in which the site closed every connection the program kept:
+// none may fail for that.
+TEST_P(IdleConnectionWorkTest, RequestsAfterTheSiteClosedTheIdleConnectionsAreAnswered) {
+  const std::size_t messages = desktop_.messages.size();
+  Search(QStringLiteral("apple"));
+  ASSERT_TRUE(Answered());
+  ASSERT_TRUE(ShownWithResults());
+
+  ASSERT_TRUE(WaitUntilIdleConnectionsClosed());
+  Click(band_units::kNext);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownPage(), 2) << Status().toStdString();
+
+  ASSERT_TRUE(WaitUntilIdleConnectionsClosed());
+  Search(QStringLiteral("banana"));
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(ShownKeyword(), "banana");
+  EXPECT_TRUE(ShownWithResults()) << Status().toStdString();
+  EXPECT_EQ(desktop_.messages.size(), messages) << desktop_.messages.back().body.toStdString();
+
+  if (!GetParam().has_lookups) return;
+  auto* taobao = qobject_cast<TaobaoWindow*>(window_);
+  ASSERT_TRUE(WaitUntilIdleConnectionsClosed());
+  taobao->grid()->setCurrentIndex(taobao->grid()->model()->index(1, 1));
+  for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
+    if (action->text() == ToQString(taobao_units::kLookUpSelected)) action->trigger();
+  }
+  ASSERT_TRUE(WaitFor([taobao] { return !taobao->grid()->CellText(1, 3).isEmpty(); }));
+  EXPECT_NE(taobao->grid()->CellText(1, 3), QStringLiteral("查询失败")) << Status().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchWindows, IdleConnectionWorkTest, kSearchWindows, kWindowName);
 
 // The coupon look-ups of the product search window, against a site that never answers them.
 class LookUpWorkTest : public testing::Test, protected SiteDesktop {
@@ -196,8 +247,24 @@ TEST_F(LookUpWorkTest, ANewLookUpOfEveryRowCancelsTheOneBefore) {
   ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
   LookUpAll();
   LookUpAll();
-  QTest::qWait(100);
-  EXPECT_EQ(Pending(), rows_) << "only the newest batch is in flight";
+  // The site never answers: only cancelling the older batches brings the count down to one
+  // batch, and nothing brings it lower.
+  EXPECT_TRUE(WaitFor([this] { return Pending() == rows_; }))
+      << Pending() << " in flight: only the newest batch may be";
+}
+
+// As soon as it goes out, not once it is answered: the look-ups give their places to it.
+TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
+  LookUpAll();
+  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  site_->SetLatency(3s);  // the page step is under way for seconds
+  window_->Unit<QPushButton>(band_units::kNext)->click();
+  EXPECT_TRUE(WaitFor([this] { return Pending() == 1 && window_->busy(); }))
+      << "the page step alone is in flight";
+  site_->SetLatency(0ms);
+  ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
+  EXPECT_EQ(window_->paging().cursor.page(), 2);
+  EXPECT_TRUE(WaitFor([this] { return Pending() == 0; })) << Pending() << " still in flight";
 }
 
 TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {

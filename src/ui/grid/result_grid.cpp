@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <utility>
 
 #include "ui/grid/fixed_row_header.h"
 #include "ui/grid/grid_delegate.h"
@@ -18,6 +19,9 @@ namespace {
 
 // How long column 0 must keep its size before its pictures are asked for at the new size.
 constexpr int kPictureRefreshDelayMs = 150;
+
+// The red that failures are told in, as on the windows' status lines.
+const QColor kFailureColour(255, 0, 0);
 
 bool IsScalingMode(PictureMode mode) {
   return mode == PictureMode::kFitted || mode == PictureMode::kStretched;
@@ -85,6 +89,9 @@ void ResultGrid::SetPictureLoader(PictureLoader* loader) {
 
 void ResultGrid::ShowRecords(const std::vector<ProductRecord>& records) {
   ForgetPictures();
+  for (const auto& [row, column] : std::exchange(marked_, {})) {
+    cells_->SetColour(CellRange::Cell(row, column), QColor());
+  }
   selectionModel()->clear();
   if (ColumnCount() < kFieldCount) SetColumnCount(kFieldCount);
   cells_->ClearContents();
@@ -124,6 +131,16 @@ void ResultGrid::RewriteRow(int row, const ProductRecord& record) {
     cells_->SetPicture(row, 0, QPixmap());
     RequestPicture(row);
   }
+}
+
+bool ResultGrid::MarkFailure(int row, Field field, const QString& words) {
+  const int column = static_cast<int>(field);
+  if (row < 1 || row > static_cast<int>(records_.size()) || !cells_->SetText(row, column, words)) {
+    return false;
+  }
+  cells_->SetColour(CellRange::Cell(row, column), kFailureColour);
+  if (!marked_.contains(std::pair(row, column))) marked_.append(std::pair(row, column));
+  return true;
 }
 
 int ResultGrid::RecordCount() const {
@@ -249,6 +266,7 @@ void ResultGrid::Reset() {
   ForgetPictures();
   selectionModel()->clear();
   cells_->Clear();
+  marked_.clear();
   records_.assign(static_cast<std::size_t>(RowCount() - 1), ProductRecord{});
   ApplySettings();
 }
@@ -284,6 +302,11 @@ void ResultGrid::SetAllRowHeights() {
 
 void ResultGrid::WriteRecordTexts(int row) {
   const ProductRecord& record = records_[static_cast<std::size_t>(row - 1)];
+  marked_.removeIf([this, row](const std::pair<int, int>& cell) {
+    if (cell.first != row) return false;
+    cells_->SetColour(CellRange::Cell(row, cell.second), QColor());
+    return true;
+  });
   for (int column = 1; column < kFieldCount; ++column) {
     // Only the shown text is cut; the record, whose addresses the row commands open, keeps all.
     cells_->SetText(row, column, ShownFieldText(record.fields[static_cast<std::size_t>(column)]));

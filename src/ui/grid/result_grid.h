@@ -55,7 +55,12 @@ class ResultGrid : public QTableView {
   // The raw current row (the row of the focus cell); -1 when none.
   int CurrentRow() const;
   // Rewrites the cells of record row `row` (>= 1); a row outside the records changes nothing.
+  // The row's failure marks go.
   void RewriteRow(int row, const ProductRecord& record);
+  // Shows `words` in the cell of record row `row` and field `field`, in the red that failures
+  // are told in, in place of the record's text; the record itself is unchanged. The mark stays
+  // until the row is rewritten or a new page is shown. False outside the records.
+  bool MarkFailure(int row, Field field, const QString& words);
   // The row count less the header row.
   int RecordCount() const;
   // Gives the nine columns kRecordColumnWidths.
@@ -135,6 +140,7 @@ class ResultGrid : public QTableView {
   QPointer<PictureLoader> loader_;
   QList<QMetaObject::Connection> loader_connections_;
   QHash<QString, QList<int>> waiting_;  // picture address -> rows that wait for it
+  QList<std::pair<int, int>> marked_;   // the cells (row, column) that show a failure
   QSize picture_box_;                   // the box of the pictures asked for
 };
 
