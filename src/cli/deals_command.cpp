@@ -225,7 +225,12 @@ int RunDeals(CliContext& ctx) {
             << fetch.first_lookup_failure() << (fetch.failed_lookups() > 1 ? ", and others" : "")
             << "); they rank by their original price\n";
   }
-  WriteDeals(ctx.out, RankDeals(records), *format);
+  const std::vector<Deal> deals = RankDeals(records);
+  if (deals.empty() && *format == OutputFormat::kTable) {
+    ctx.out << "no product found for \"" << ctx.Word(0) << "\"\n";
+    return kExitOk;
+  }
+  WriteDeals(ctx.out, deals, *format, ctx.TerminalWidth());
   return kExitOk;
 }
 
