@@ -103,15 +103,20 @@ std::string FormatForTerminal(const Rows& rows, const TerminalLayout& layout, in
       widths[shown[k]] = std::min(widths[shown[k]], kShortenedColumnWidth);
     }
   }
-  if (const int over = total() - width; over > 0) {
-    widths[flexible] =
-        std::max(std::min(kNarrowestFlexibleColumn, natural[flexible]), widths[flexible] - over);
-  }
+  // The name gives up width down to a comfortable one before other columns are left out, and
+  // down to the narrowest only when the columns always shown still do not fit.
+  const auto shrink_flexible_to = [&](int narrowest) {
+    if (const int over = total() - width; over > 0) {
+      widths[flexible] = std::max(std::min(narrowest, natural[flexible]), widths[flexible] - over);
+    }
+  };
+  shrink_flexible_to(kComfortableFlexibleColumn);
   std::size_t left_out = 0;
   while (total() > width && shown.size() > layout.kept) {
     shown.pop_back();
     ++left_out;
   }
+  shrink_flexible_to(kNarrowestFlexibleColumn);
   if (const int spare = width - total(); spare > 0) {
     widths[flexible] = std::min(natural[flexible], widths[flexible] + spare);
   }

@@ -33,15 +33,17 @@ struct TerminalLayout {
   std::size_t flexible = 0;        // column index: grows to its whole text, or shrinks
 };
 
-// Narrowest the flexible column gets before other columns are left out, and what the columns
-// that may be left out are shortened to first.
+// What the flexible column keeps before other columns are left out, and the narrowest it gets;
+// what the columns that may be left out are shortened to first.
+inline constexpr int kComfortableFlexibleColumn = 32;
 inline constexpr int kNarrowestFlexibleColumn = 16;
 inline constexpr int kShortenedColumnWidth = 12;
 
 // The table as FormatAsTable writes it, in the layout's column order and within `width` terminal
 // columns where that can be done: the columns that may be left out are shortened first, then the
-// flexible column gives up width, then columns are left out from the last; with width to spare the
-// flexible column shows more of its text. When columns were left out, a last line says how many
+// flexible column gives up width down to a comfortable one, then columns are left out from the
+// last, then the flexible column narrows further; with width to spare the flexible column shows
+// more of its text. When columns were left out, a last line says how many
 // and that --wide shows them: "(--wide shows 2 more columns)".
 std::string FormatForTerminal(const Rows& rows, const TerminalLayout& layout, int width);
 // Appends one row as a line of tab-separated values; a backslash, tab, carriage return or line
