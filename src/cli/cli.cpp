@@ -36,9 +36,9 @@ const std::set<std::string>& ValueOptions() {
 }
 
 const std::set<std::string>& SwitchOptions() {
-  static const std::set<std::string> options = {"--demo",  "--help",        "--version",
-                                                "--bytes", "--ignore-case", "--multiline",
-                                                "--first", "--check-only",  "-h"};
+  static const std::set<std::string> options = {
+      "--demo",      "--help",  "--version",    "--bytes", "--ignore-case",
+      "--multiline", "--first", "--check-only", "-h",      "--wide"};
   return options;
 }
 
@@ -60,7 +60,7 @@ const std::vector<Command>& Commands() {
        kShopper,
        2,
        2,
-       {"--sort", "--page", "--format"},
+       {"--sort", "--page", "--format", "--wide"},
        RunSearch},
       {"quick",
        "quick KEYWORD [--format table|tsv|csv|json]",
@@ -70,7 +70,7 @@ const std::vector<Command>& Commands() {
        kShopper,
        1,
        1,
-       {"--format"},
+       {"--format", "--wide"},
        RunQuick},
       {"deals",
        "deals KEYWORD [--pages N] [--format table|tsv|csv|json]",
@@ -80,7 +80,7 @@ const std::vector<Command>& Commands() {
        kShopper,
        1,
        1,
-       {"--pages", "--format"},
+       {"--pages", "--format", "--wide"},
        RunDeals},
       {"history",
        "history TEXT [--days N] [--format table|tsv|csv|json]",
@@ -90,7 +90,7 @@ const std::vector<Command>& Commands() {
        kShopper,
        1,
        1,
-       {"--days", "--format"},
+       {"--days", "--format", "--wide"},
        RunHistory},
       {"config",
        "config show | config path | config set KEY VALUE",
@@ -120,7 +120,7 @@ const std::vector<Command>& Commands() {
        kTool,
        2,
        2,
-       {"--charset", "--format"},
+       {"--charset", "--format", "--wide"},
        RunParse},
       {"fetch",
        "fetch URL [--bytes]",
@@ -221,6 +221,8 @@ void WriteHelp(std::ostream& out) {
          "  --version               the program's version\n"
          "\n"
          "Details:\n"
+         "  On a terminal a table fits its width: the name, prices and coupon first, the\n"
+         "  other columns shortened or left out; --wide shows every column.\n"
          "  Formats (F): table (the default), tsv, csv, json. Sort words (S): taobao\n"
          "  default, renqi-desc, sale-desc (the default), credit-desc, price-asc,\n"
          "  price-desc; listing sell, price, t (the default). Pages count from 1.\n"

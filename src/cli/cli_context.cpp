@@ -1,8 +1,12 @@
 #include "cli/cli_context.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -78,6 +82,16 @@ std::optional<OutputFormat> CliContext::Format() const {
   auto format = OutputFormatFromWord(args.Value("--format", "table"));
   if (!format) UsageError("--format must be table, tsv, csv or json");
   return format;
+}
+
+int CliContext::TerminalWidth() const {
+  if (args.Has("--wide") || out.rdbuf() != std::cout.rdbuf() || ::isatty(STDOUT_FILENO) != 1) {
+    return 0;
+  }
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  // A terminal that does not say its width: the one most have.
+  return 80;
 }
 
 std::optional<Text> CliContext::GbkWritable(std::string_view utf8, std::string_view what) const {

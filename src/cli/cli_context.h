@@ -54,6 +54,9 @@ struct CliContext {
                                  int high) const;
   // --format (default table); nullopt after a usage error has been written.
   std::optional<OutputFormat> Format() const;
+  // The width of the terminal the table goes to, when the output is the program's standard
+  // output on a terminal and --wide is not given; 0 otherwise (every column, as a pipe gets it).
+  int TerminalWidth() const;
   // `utf8` when every character of it exists in GBK as it is (a keyword a source will encode);
   // nullopt after a usage error naming `what` has been written.
   std::optional<Text> GbkWritable(std::string_view utf8, std::string_view what) const;

@@ -58,7 +58,8 @@ nlohmann::ordered_json JsonOf(const Deal& deal) {
 
 }  // namespace
 
-void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format) {
+void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format,
+                int terminal_width) {
   if (format == OutputFormat::kJson) {
     // A deal at a time: the document is never held whole.
     out << "{\"deals\":[";
@@ -72,10 +73,16 @@ void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat 
   }
   if (format == OutputFormat::kTable) {
     // A table needs every row for its column widths.
-    Rows rows{Header(), {}};
+    // Its header in the words of the grid; on a terminal the name, the prices, the coupon and
+    // the source first.
+    Rows rows{{"商品编号", "商品名称", "到手价", "原价格", "优惠券", "来源", "出现于", "原地址",
+               "优惠地址", "商品图片"},
+              {}};
     rows.data.reserve(deals.size());
     for (const Deal& deal : deals) rows.data.push_back(RowOf(deal));
-    out << FormatAsTable(rows);
+    const TerminalLayout layout{{1, 3, 4, 2, 5, 6, 0, 7, 8, 9}, 5, 1};
+    out << (terminal_width > 0 ? FormatForTerminal(rows, layout, terminal_width)
+                               : FormatAsTable(rows));
     return;
   }
   const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;

@@ -11,9 +11,11 @@ namespace corvane {
 
 // Writes the deals, lowest price first. json: {"deals":[{"id","name","price","original_price",
 // "coupon","source","seen_in":[...],"original_url","coupon_url","image_url"}]}, "id" null for a
-// product without one. Otherwise a header row of those keys and a row per deal, "seen_in" as the
-// source words joined by commas. Written a deal at a time, but for the table, whose column
-// widths need every row.
-void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format);
+// product without one. Otherwise a header row of those keys (the table's in the grid's words)
+// and a row per deal, "seen_in" as the source words joined by commas; with a `terminal_width` the
+// table is laid out for that terminal, the name, prices, coupon and source first. Written a deal
+// at a time, but for the table, whose column widths need every row.
+void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format,
+                int terminal_width = 0);
 
 }  // namespace corvane

@@ -257,7 +257,12 @@ int RunDeals(CliContext& ctx) {
             << " product search records were not looked up (a run sends at most " << kMaxDealLookUps
             << " coupon look-ups); they rank by their original price\n";
   }
-  WriteDeals(ctx.out, RankDeals(records), *format);
+  const std::vector<Deal> deals = RankDeals(records);
+  if (deals.empty() && *format == OutputFormat::kTable) {
+    ctx.out << "no product found for \"" << ctx.Word(0) << "\"\n";
+    return kExitOk;
+  }
+  WriteDeals(ctx.out, deals, *format, ctx.TerminalWidth());
   return kExitOk;
 }
 

@@ -25,17 +25,27 @@ void WriteWhenFull(std::ostream& out, std::string& text) {
   if (text.size() >= kWriteBytes) Write(out, text);
 }
 
+// The aligned table's own header and its layout on a terminal `width` columns wide (0: not a
+// terminal, or --wide: every column in its order).
+struct TableShape {
+  std::vector<std::string> header;
+  TerminalLayout layout;
+  int width = 0;
+};
+
 // Writes `header` and `count` rows of UTF-8 fields, fill(k, row) filling row k (which comes with
-// as many fields as the header, holding what the row before held). A table needs every row for
-// its widths; TSV and CSV are written a row at a time.
+// as many fields as the header, holding what the row before held); the table takes the header
+// and layout of `table`. A table needs every row for its widths; TSV and CSV are written a row at
+// a time.
 template <typename Fill>
-void WriteRows(std::ostream& out, std::vector<std::string> header, std::size_t count, Fill fill,
-               OutputFormat format) {
+void WriteRows(std::ostream& out, std::vector<std::string> header, const TableShape& table,
+               std::size_t count, Fill fill, OutputFormat format) {
   if (format == OutputFormat::kTable) {
-    Rows rows{std::move(header), {}};
+    Rows rows{table.header, {}};
     rows.data.resize(count, std::vector<std::string>(rows.header.size()));
     for (std::size_t k = 0; k < count; ++k) fill(k, rows.data[k]);
-    out << FormatAsTable(rows);
+    out << (table.width > 0 ? FormatForTerminal(rows, table.layout, table.width)
+                            : FormatAsTable(rows));
     return;
   }
   const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
@@ -76,7 +86,8 @@ void AppendJsonObjects(std::ostream& out, std::string& text, const std::vector<s
 
 }  // namespace
 
-void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format) {
+void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format,
+                  int terminal_width) {
   const auto fill = [&result](std::size_t k, std::vector<std::string>& row) {
     for (std::size_t i = 0; i < row.size(); ++i) row[i] = result.records[k][kFields[i]];
   };
@@ -95,7 +106,14 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
     Write(out, text);
     return;
   }
-  WriteRows(out, {HeaderTexts().begin(), HeaderTexts().end()}, result.records.size(), fill, format);
+  if (format == OutputFormat::kTable && result.records.empty()) {
+    out << CountLine(0) << "\n";  // says there is nothing, without a header over no rows
+    return;
+  }
+  std::vector<std::string> header(HeaderTexts().begin(), HeaderTexts().end());
+  // On a terminal: name, prices and coupon first, the addresses and the picture last.
+  const TableShape table{header, {{1, 2, 3, 4, 5, 6, 7, 8, 0}, 4, 1}, terminal_width};
+  WriteRows(out, std::move(header), table, result.records.size(), fill, format);
   if (format == OutputFormat::kTable) {
     out << CountLine(result.records.size()) << "\n";
     if (!result.pages.empty()) {
@@ -107,7 +125,7 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
 }
 
 void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& matches,
-                       OutputFormat format) {
+                       OutputFormat format, int terminal_width) {
   const std::vector<std::string> keys = {"link", "struck_price", "price_after_coupon"};
   const auto fill = [&matches](std::size_t k, std::vector<std::string>& row) {
     row[0] = matches[k].link;
@@ -121,7 +139,10 @@ void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& ma
     Write(out, text);
     return;
   }
-  WriteRows(out, keys, matches.size(), fill, format);
+  // The table's header in the words of the grid; the prices first on a terminal, the link taking
+  // the width they leave.
+  const TableShape table{{"链接", "原价格", "券后价"}, {{1, 2, 0}, 3, 0}, terminal_width};
+  WriteRows(out, keys, table, matches.size(), fill, format);
 }
 
 }  // namespace corvane

@@ -13,12 +13,15 @@ namespace corvane {
 
 // Writes the records (header row with the grid's nine header texts) and, in json, the page
 // numbers: {"records":[{...nine keys...}],"pages":[...],"count":N}. The table ends with the
-// count line and the page numbers.
-void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format);
+// count line and the page numbers; with a `terminal_width` (CliContext::TerminalWidth) it is laid
+// out for that terminal, the name and prices first.
+void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat format,
+                  int terminal_width = 0);
 
 // Writes quick query matches: {"matches":[{"link","struck_price","price_after_coupon"}],
-// "count":N} in json, else a header row with those three keys and one row per match.
+// "count":N} in json, else a header row (those three keys; the table's in the grid's words) and
+// one row per match; the table laid out for a terminal as WriteRecords lays it out.
 void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& matches,
-                       OutputFormat format);
+                       OutputFormat format, int terminal_width = 0);
 
 }  // namespace corvane

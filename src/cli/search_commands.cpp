@@ -102,7 +102,7 @@ int RunSearch(CliContext& ctx) {
   }
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
   if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
-  WriteRecords(ctx.out, result, *format);
+  WriteRecords(ctx.out, result, *format, ctx.TerminalWidth());
   NoteTruncated(ctx, result);
   ctx.out.flush();  // the records are shown before the history is written
   RecordInHistory(ctx, {source, ctx.Word(1), sort_word, *page}, result.records);
@@ -121,7 +121,11 @@ int RunQuick(CliContext& ctx) {
   const Text address = QuickQueryAddress(ctx.config, *keyword);
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
   if (ErrorAnswer(ctx, address, result.http_status, result.matches.empty())) return kExitFailed;
-  WriteQuickMatches(ctx.out, result.matches, *format);
+  if (result.matches.empty() && *format == OutputFormat::kTable) {
+    ctx.out << "no quick query answer for \"" << ctx.Word(0) << "\"\n";
+    return kExitOk;
+  }
+  WriteQuickMatches(ctx.out, result.matches, *format, ctx.TerminalWidth());
   return kExitOk;
 }
 
@@ -131,7 +135,7 @@ namespace {
 int WriteParsed(CliContext& ctx, std::string_view source, std::string_view page,
                 std::string_view root, OutputFormat format) {
   if (source == "quick") {
-    WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format);
+    WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format, ctx.TerminalWidth());
     return kExitOk;
   }
   SearchResult result;
@@ -142,7 +146,7 @@ int WriteParsed(CliContext& ctx, std::string_view source, std::string_view page,
   } else {
     result = ParseKeywordSearchPage(page, root);
   }
-  WriteRecords(ctx.out, result, format);
+  WriteRecords(ctx.out, result, format, ctx.TerminalWidth());
   NoteTruncated(ctx, result);
   return kExitOk;
 }

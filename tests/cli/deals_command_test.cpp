@@ -101,7 +101,7 @@ TEST_F(CliTest, DealsWritesTheSameRowsInEveryFormat) {
       {"csv",
        "id,name,price,original_price,coupon,source,seen_in,original_url,coupon_url,image_url",
        "\r\n"},
-      {"table", "id", "\n"},
+      {"table", "商品编号", "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);

@@ -105,12 +105,16 @@ TEST_F(HistoryCliTest, HistoryListsTheProductsInEveryFormat) {
       "id,name,source,seen,first_seen,last_seen,lowest,highest,latest\r\n" + id + ","))
       << csv.out;
   const CliRun table = RunWithSettings({"history", id});
-  EXPECT_TRUE(table.out.starts_with("id ")) << table.out;
+  EXPECT_TRUE(table.out.starts_with("商品编号 ")) << table.out;
   EXPECT_NE(table.out.find(name), std::string::npos);
   EXPECT_EQ(Lines(table.out), 2u);
 
   const nlohmann::json nothing = HistoryJson("no such product");
   EXPECT_EQ(nothing, nlohmann::json::parse(R"({"products":[]})"));
+  // A table of nothing says so rather than showing a header alone.
+  const CliRun none = RunWithSettings({"history", "no such product"});
+  EXPECT_EQ(none.code, 0);
+  EXPECT_EQ(none.out, "no product in the price history matches \"no such product\"\n");
 }
 
 TEST_F(HistoryCliTest, HistoryOptionsAreChecked) {
