@@ -55,9 +55,10 @@ class CouponLookUpTest : public ::testing::Test, protected SiteDesktop {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ui-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    desktop_.context.config.history.path = folder_ + "/h.sqlite3";
     StartSite();
     ASSERT_NE(site_, nullptr);
+    // After the sample site, which points the history at the demonstration's own file.
+    desktop_.context.config.history.path = folder_ + "/h.sqlite3";
   }
   void TearDown() override {
     desktop_.windows.reset();
