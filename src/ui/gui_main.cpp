@@ -36,6 +36,7 @@ namespace {
 
 struct Options {
   bool demo = false;
+  bool settings = false;
   QString config_path;
   QString dump_window;
   QString screenshot_window;
@@ -57,14 +58,16 @@ bool ParseOptions(const QApplication& app, Options* options) {
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Start the built-in sample site and use it for "
                                                "every host."));
+  const QCommandLineOption settings(QStringLiteral("settings"),
+                                    QStringLiteral("Open the settings window alone."));
   const QCommandLineOption config(QStringLiteral("config"),
                                   QStringLiteral("Read the settings from FILE."),
                                   QStringLiteral("FILE"));
-  const QCommandLineOption dump(
-      QStringLiteral("dump-widgets"),
-      QStringLiteral("Print the units of window NAME (%1; history, the added price-history window) as JSON and exit.")
-          .arg(QString::fromStdString(WindowKeys())),
-      QStringLiteral("NAME"));
+  const QCommandLineOption dump(QStringLiteral("dump-widgets"),
+                                QStringLiteral("Print the units of window NAME (%1; history, the "
+                                               "added price-history window) as JSON and exit.")
+                                    .arg(QString::fromStdString(WindowKeys())),
+                                QStringLiteral("NAME"));
   QCommandLineOption shot_window(QStringLiteral("screenshot-window"),
                                  QStringLiteral("Open window NAME, search, save a picture, exit."),
                                  QStringLiteral("NAME"));
@@ -88,8 +91,8 @@ bool ParseOptions(const QApplication& app, Options* options) {
        {&shot_window, &shot_file, &icon, &list, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
-  parser.addOptions(
-      {version, demo, config, dump, shot_window, shot_file, icon, list, exercise, close_after});
+  parser.addOptions({version, demo, settings, config, dump, shot_window, shot_file, icon, list,
+                     exercise, close_after});
   if (!parser.parse(app.arguments())) {
     std::fprintf(stderr, "corvane: %s\n", qPrintable(parser.errorText()));
     return false;
@@ -101,6 +104,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
     return false;
   }
   options->demo = parser.isSet(demo);
+  options->settings = parser.isSet(settings);
   options->config_path = parser.value(config);
   options->dump_window = parser.value(dump);
   options->screenshot_window = parser.value(shot_window);
@@ -222,6 +226,7 @@ int RunGui(int argc, char** argv) {
 
   AppContext context;
   context.show_message = ShowMessageBox;
+  context.show_action_message = ShowActionMessageBox;
   context.open_url = OpenInBrowser;
   context.program_folder = ProgramFolder().value_or(std::string());
   const std::string settings_path =
@@ -262,14 +267,14 @@ int RunGui(int argc, char** argv) {
 
   app.setQuitOnLastWindowClosed(false);
   QObject::connect(&windows, &WindowSet::lastWindowClosed, &app, [&app] { app.exit(0); });
-  UnitWindow* welcome = windows.Open(WindowId::kWelcome);
-  if (welcome == nullptr) {
+  UnitWindow* first = windows.Open(options.settings ? WindowId::kSettings : WindowId::kWelcome);
+  if (first == nullptr) {
     QMessageBox::critical(nullptr, QStringLiteral("Corvane"),
                           QStringLiteral("无法创建启动窗口，程序无法启动。"));
     return -1;
   }
   if (!settings_problem.isEmpty()) {
-    context.show_message(welcome, QStringLiteral("设置文件有误"), settings_problem);
+    context.show_message(first, QStringLiteral("设置文件有误"), settings_problem);
   }
   if (!options.exercise_window.isEmpty()) {
     WindowId id;
@@ -284,7 +289,7 @@ int RunGui(int argc, char** argv) {
     });
   }
   if (options.demo && demo_site == nullptr) {
-    context.show_message(welcome, QStringLiteral("示例网站"),
+    context.show_message(first, QStringLiteral("示例网站"),
                          QStringLiteral("无法启动内置的示例网站，将使用设置中的网站地址。"));
   }
   return app.exec();
