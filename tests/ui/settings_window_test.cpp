@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,16 @@ TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
   told << dump << settings->Unit<QLabel>(kCheckResult)->text() << logged;
   for (const QString& text : told) {
     EXPECT_FALSE(text.contains(QStringLiteral("COOKIE"))) << text.toStdString();
+  }
+}
+
+TEST_F(SettingsWindowTest, TheDumpMarksTheWindowAndEveryUnitAdded) {
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  const QJsonObject dump = DumpWindow(*settings);
+  EXPECT_TRUE(dump["added"].toBool());
+  for (const QJsonValue& unit : dump["units"].toArray()) {
+    EXPECT_TRUE(unit["added"].toBool()) << unit["name"].toString().toStdString();
   }
 }
 
