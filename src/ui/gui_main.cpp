@@ -24,6 +24,8 @@
 #include "ui/program_icon.h"
 #include "ui/search_band_units.h"
 #include "ui/search_window.h"
+#include "ui/settings_units.h"
+#include "ui/settings_window.h"
 #include "ui/taobao_units.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
@@ -146,8 +148,8 @@ int DumpWidgets(WindowSet& windows, WindowId id) {
   }
 }
 
-// Opens the window, runs a search where it has one, waits for the pictures to arrive, and saves
-// what the window shows.
+// Opens the window, runs a search where it has one (the settings window: its check), waits for
+// the pictures to arrive, and saves what the window shows.
 int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString& file) {
   UnitWindow* window = windows.Open(id);
   if (window == nullptr) return 1;
@@ -165,6 +167,13 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
       if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
     });
     QTimer::singleShot(60'000, window, grab);  // should the search never answer
+  } else if (auto* settings = qobject_cast<SettingsWindow*>(window)) {
+    // The settings window as it tells what its check found.
+    QObject::connect(settings, &SettingsWindow::checkFinished, window, grab);
+    QTimer::singleShot(500, window, [window] {
+      if (auto* button = window->Unit<QPushButton>(settings_units::kCheck)) button->click();
+    });
+    QTimer::singleShot(60'000, window, grab);
   } else {
     QTimer::singleShot(1000, window, grab);
   }
