@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens every window of corvane on a virtual display with the built-in sample site (--demo), runs
-# a search where the window has one, and saves one PNG per window; and the price-history window
-# of a product after two searches.
+# a search where the window has one (the settings window: its check of the sites), and saves one
+# PNG per window (settings.png among them); and the price-history window of a product after two
+# searches.
 # Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -257,9 +257,9 @@ bool WriteOwnerOnly(const std::string& path, const std::string& bytes) {
 
 // The first fault in the groups of these settings that would make a value read wrongly or get
 // lost on the next write: a line that is not an INI line, a value that cannot be read, a key given
-// twice. The lines of `replaced`, whose value is about to be replaced, do not count. Returns an
-// empty string when there is none.
-std::string FileFault(const IniFile& ini, std::string_view replaced) {
+// twice. The lines of the keys in `replaced`, whose values are about to be replaced, do not count.
+// Returns an empty string when there is none.
+std::string FileFault(const IniFile& ini, const std::set<std::string_view>& replaced) {
   for (const IniLine& bad : ini.malformed) {
     if (IsOwnGroup(bad.group + "/")) {
       return "line " + std::to_string(bad.line + 1) +
@@ -268,7 +268,7 @@ std::string FileFault(const IniFile& ini, std::string_view replaced) {
   }
   std::set<std::string_view> seen;
   for (const IniEntry& entry : ini.entries) {
-    if (!IsOwnGroup(entry.key) || entry.key == replaced) continue;
+    if (!IsOwnGroup(entry.key) || replaced.contains(entry.key)) continue;
     if (!seen.insert(entry.key).second) return entry.key + " is given twice";
     std::string why;
     if (!ReadIniValue(entry.raw_value, &why)) return entry.key + " " + why;
@@ -365,10 +365,20 @@ SettingsResult LoadSettings(const std::string& path, bool must_exist) {
 }
 
 std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value) {
-  SourceConfig scratch;
-  if (std::string why = ApplySetting(scratch, key, value); !why.empty()) {
-    return std::string(key) + " " + why;
+  const SettingChange change{std::string(key), std::string(value)};
+  return StoreSettings(path, {&change, 1});
+}
+
+std::string StoreSettings(const std::string& path, std::span<const SettingChange> changes) {
+  std::set<std::string_view> keys;
+  for (const SettingChange& change : changes) {
+    SourceConfig scratch;
+    if (std::string why = ApplySetting(scratch, change.key, change.value); !why.empty()) {
+      return change.key + " " + why;
+    }
+    keys.insert(change.key);
   }
+  if (changes.empty()) return {};
   namespace fs = std::filesystem;
   std::error_code error;
   // Through a link the file it points at is written, not the link replaced.
@@ -382,10 +392,10 @@ std::string StoreSetting(const std::string& path, std::string_view key, std::str
   }
   IniFile ini = ParseIni(bytes);
   // A fault elsewhere in the file would be kept as it is but go unnoticed, or be read wrongly.
-  if (std::string fault = FileFault(ini, key); !fault.empty()) {
+  if (std::string fault = FileFault(ini, keys); !fault.empty()) {
     return "settings file " + path + ": " + fault + "; nothing was changed";
   }
-  SetIniValue(ini, key, value);
+  for (const SettingChange& change : changes) SetIniValue(ini, change.key, change.value);
 
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   if (!fs::exists(folder, error)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,17 @@ std::string ApplySetting(SourceConfig& config, std::string_view key, std::string
 // is left alone. The file is replaced as a whole, readable and writable by its owner only.
 // Returns an empty string on success, else an error that names the key or the file.
 std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value);
+
+struct SettingChange {
+  std::string key;    // "group/name", as ApplySetting takes it
+  std::string value;  // as it is to be read back
+};
+
+// StoreSetting for several keys in one replacement of the file: every value is checked first,
+// and when any is refused, or the file cannot be read whole, nothing is written. Nothing is
+// written for an empty list either. Returns an empty string on success, else an error that names
+// the key or the file.
+std::string StoreSettings(const std::string& path, std::span<const SettingChange> changes);
 
 // "key = value" lines for every key; a cookie shows only whether it is set, and the user name and
 // password of a proxy address are hidden.

@@ -19,6 +19,11 @@ class TransferEngine;
 
 // Shows a message box over `parent` (nullptr: over no window). Must not wait for the user.
 using MessageFn = std::function<void(QWidget* parent, const QString& title, const QString& body)>;
+// Shows a message box like MessageFn with one more button, captioned `action`, that runs `act`
+// when clicked. Must not wait for the user.
+using ActionMessageFn =
+    std::function<void(QWidget* parent, const QString& title, const QString& body,
+                       const QString& action, std::function<void()> act)>;
 // Opens an http or https address in the user's web browser; false when the desktop refused.
 using UrlOpener = std::function<bool(const QUrl& url)>;
 
@@ -29,11 +34,17 @@ struct AppContext {
   PictureLoader* pictures = nullptr;
   TransferEngine* transfers = nullptr;  // every request of the windows; outlives them
   MessageFn show_message;
+  ActionMessageFn show_action_message;  // empty: notices go to show_message, without the button
   UrlOpener open_url;
+  // Opens (or brings forward) the settings window; set by the window set while it lives.
+  std::function<void()> open_settings;
 };
 
 // A message box that shows at once and returns: window-modal over `parent`, deleted on close.
 void ShowMessageBox(QWidget* parent, const QString& title, const QString& body);
+// ShowMessageBox with a button `action` beside OK that runs `act`.
+void ShowActionMessageBox(QWidget* parent, const QString& title, const QString& body,
+                          const QString& action, std::function<void()> act);
 // QDesktopServices::openUrl.
 bool OpenInBrowser(const QUrl& url);
 

@@ -16,7 +16,13 @@ QString CouponSiteMissingWords(const std::string& settings_path) {
 
 bool CouponSiteOrTell(QWidget* parent, const AppContext& context, const QString& title) {
   if (!context.config.coupon_root.empty()) return true;
-  context.show_message(parent, title, CouponSiteMissingWords(context.settings_path));
+  const QString body = CouponSiteMissingWords(context.settings_path);
+  if (context.show_action_message && context.open_settings) {
+    context.show_action_message(parent, title, body, QStringLiteral("打开设置"),
+                                context.open_settings);
+  } else {
+    context.show_message(parent, title, body);
+  }
   return false;
 }
 

@@ -14,7 +14,8 @@ namespace corvane {
 QString CouponSiteMissingWords(const std::string& settings_path);
 
 // True when the context has a coupon site; otherwise shows a message box titled `title` over
-// `parent` with CouponSiteMissingWords and returns false.
+// `parent` with CouponSiteMissingWords, and a button "打开设置" that opens the settings window,
+// and returns false.
 bool CouponSiteOrTell(QWidget* parent, const AppContext& context, const QString& title);
 
 }  // namespace corvane

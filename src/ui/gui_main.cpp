@@ -24,6 +24,8 @@
 #include "ui/program_icon.h"
 #include "ui/search_band_units.h"
 #include "ui/search_window.h"
+#include "ui/settings_units.h"
+#include "ui/settings_window.h"
 #include "ui/taobao_units.h"
 #include "ui/unit_window.h"
 #include "ui/widget_dump.h"
@@ -36,6 +38,7 @@ namespace {
 
 struct Options {
   bool demo = false;
+  bool settings = false;
   QString config_path;
   QString dump_window;
   QString screenshot_window;
@@ -55,6 +58,8 @@ void DescribeOptions(QCommandLineParser& parser) {
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Start the built-in sample site and use it for "
                                                "every host."));
+  const QCommandLineOption settings(QStringLiteral("settings"),
+                                    QStringLiteral("Open the settings window alone."));
   const QCommandLineOption config(QStringLiteral("config"),
                                   QStringLiteral("Read the settings from FILE."),
                                   QStringLiteral("FILE"));
@@ -86,8 +91,8 @@ void DescribeOptions(QCommandLineParser& parser) {
        {&shot_window, &shot_file, &icon, &list, &exercise, &close_after}) {
     hidden->setFlags(QCommandLineOption::HiddenFromHelp);
   }
-  parser.addOptions(
-      {version, demo, config, dump, shot_window, shot_file, icon, list, exercise, close_after});
+  parser.addOptions({version, demo, settings, config, dump, shot_window, shot_file, icon, list,
+                     exercise, close_after});
 }
 
 // What the command line asks for that needs neither a display nor Qt's platform: the version or
@@ -119,6 +124,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
     return false;
   }
   const auto demo = QStringLiteral("demo");
+  const auto settings = QStringLiteral("settings");
   const auto config = QStringLiteral("config");
   const auto dump = QStringLiteral("dump-widgets");
   const auto shot_window = QStringLiteral("screenshot-window");
@@ -128,6 +134,7 @@ bool ParseOptions(const QApplication& app, Options* options) {
   const auto exercise = QStringLiteral("exercise-window");
   const auto close_after = QStringLiteral("close-after-ms");
   options->demo = parser.isSet(demo);
+  options->settings = parser.isSet(settings);
   options->config_path = parser.value(config);
   options->dump_window = parser.value(dump);
   options->screenshot_window = parser.value(shot_window);
@@ -169,8 +176,8 @@ int DumpWidgets(WindowSet& windows, WindowId id) {
   }
 }
 
-// Opens the window, runs a search where it has one, waits for the pictures to arrive, and saves
-// what the window shows.
+// Opens the window, runs a search where it has one (the settings window: its check), waits for
+// the pictures to arrive, and saves what the window shows.
 int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString& file) {
   UnitWindow* window = windows.Open(id);
   if (window == nullptr) return 1;
@@ -188,6 +195,13 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
       if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
     });
     QTimer::singleShot(60'000, window, grab);  // should the search never answer
+  } else if (auto* settings = qobject_cast<SettingsWindow*>(window)) {
+    // The settings window as it tells what its check found.
+    QObject::connect(settings, &SettingsWindow::checkFinished, window, grab);
+    QTimer::singleShot(500, window, [window] {
+      if (auto* button = window->Unit<QPushButton>(settings_units::kCheck)) button->click();
+    });
+    QTimer::singleShot(60'000, window, grab);
   } else {
     QTimer::singleShot(1000, window, grab);
   }
@@ -252,6 +266,7 @@ int RunGui(int argc, char** argv) {
 
   AppContext context;
   context.show_message = ShowMessageBox;
+  context.show_action_message = ShowActionMessageBox;
   context.open_url = OpenInBrowser;
   context.program_folder = ProgramFolder().value_or(std::string());
   const std::string settings_path =
@@ -294,14 +309,14 @@ int RunGui(int argc, char** argv) {
 
   app.setQuitOnLastWindowClosed(false);
   QObject::connect(&windows, &WindowSet::lastWindowClosed, &app, [&app] { app.exit(0); });
-  UnitWindow* welcome = windows.Open(WindowId::kWelcome);
-  if (welcome == nullptr) {
+  UnitWindow* first = windows.Open(options.settings ? WindowId::kSettings : WindowId::kWelcome);
+  if (first == nullptr) {
     QMessageBox::critical(nullptr, QStringLiteral("Corvane"),
                           QStringLiteral("无法创建启动窗口，程序无法启动。"));
     return -1;
   }
   if (!settings_problem.isEmpty()) {
-    context.show_message(welcome, QStringLiteral("设置文件有误"), settings_problem);
+    context.show_message(first, QStringLiteral("设置文件有误"), settings_problem);
   }
   if (!options.exercise_window.isEmpty()) {
     WindowId id;
@@ -316,7 +331,7 @@ int RunGui(int argc, char** argv) {
     });
   }
   if (options.demo && demo_site == nullptr) {
-    context.show_message(welcome, QStringLiteral("示例网站"),
+    context.show_message(first, QStringLiteral("示例网站"),
                          QStringLiteral("无法启动内置的示例网站，将使用设置中的网站地址。"));
   }
   return app.exec();

@@ -45,6 +45,10 @@ PictureLoader::PictureLoader(TransferEngine& engine, const FetchOptions& options
   decoders_.setMaxThreadCount(2);
 }
 
+void PictureLoader::SetFetchOptions(const FetchOptions& options) {
+  options_ = PictureFetchOptions(options, settings_);
+}
+
 PictureLoader::~PictureLoader() {
   for (const Fetching& fetching : std::as_const(fetching_)) engine_.Cancel(fetching.transfer);
   decoders_.waitForDone();

@@ -51,6 +51,9 @@ class PictureLoader : public QObject {
   // requesters share it. Only http and https addresses are fetched; any other fails.
   void Request(const QString& address, QSize box, const QObject* requester);
 
+  // The fetch settings for the pictures asked for from now on (the picture body cap stays).
+  void SetFetchOptions(const FetchOptions& options);
+
   // Forgets every request of `requester` (say, its page was replaced); a transfer that nobody
   // wants any more is dropped before it starts or while it runs.
   void Release(const QObject* requester);

@@ -7,6 +7,7 @@
 #include "ui/price_history_window.h"
 #include "ui/search_band_units.h"
 #include "ui/search_window.h"
+#include "ui/settings_shortcut.h"
 
 namespace corvane {
 
@@ -23,6 +24,7 @@ void SearchWindow::TellHistoryProblem(const QString& words) {
 
 void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
   auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
+  AddSettingsShortcut(window, context().open_settings);
   window->show();
 }
 

@@ -80,6 +80,7 @@ struct WindowPlan {
   // top of the units before it.
   std::vector<std::span<const UnitPlan>> unit_groups;
   std::span<const MenuPlan> menus;
+  bool added = false;  // a window this program adds to the original five
 };
 
 }  // namespace corvane

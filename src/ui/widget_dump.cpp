@@ -32,7 +32,10 @@ QString KindName(UnitKind kind) {
 
 QString TextOf(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    // A hidden box (the cookie) is never described: not its text, not its length.
+    return edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
+  }
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
   return {};
 }
@@ -143,6 +146,7 @@ QJsonObject DumpWindow(const UnitWindow& window) {
       {"maximize_button", (window.windowFlags() & Qt::WindowMaximizeButtonHint) != 0},
       {"minimize_button", (window.windowFlags() & Qt::WindowMinimizeButtonHint) != 0},
       {"units", units},
+      {"added", plan.added},
   };
 }
 

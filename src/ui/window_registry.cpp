@@ -7,6 +7,8 @@
 #include "ui/picks_units.h"
 #include "ui/picks_window.h"
 #include "ui/search_band_units.h"
+#include "ui/settings_units.h"
+#include "ui/settings_window.h"
 #include "ui/taobao_units.h"
 #include "ui/taobao_window.h"
 #include "ui/welcome_units.h"
@@ -34,6 +36,8 @@ constexpr WindowEntry kWindows[] = {
     {WindowId::kCoupon2, "coupon2", &Coupon2WindowPlan, &Make<CouponWindow>,
      band_units::kToCoupon2},
     {WindowId::kPicks, "picks", &PicksWindowPlan, &Make<PicksWindow>, band_units::kToPicks},
+    // Added: reached by Ctrl+, in every window, not from the navigation strip.
+    {WindowId::kSettings, "settings", &SettingsWindowPlan, &Make<SettingsWindow>},
 };
 
 }  // namespace

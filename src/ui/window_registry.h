@@ -15,7 +15,7 @@ namespace corvane {
 class UnitWindow;
 class WindowSet;
 
-enum class WindowId { kWelcome, kTaobao, kCoupon1, kCoupon2, kPicks };
+enum class WindowId { kWelcome, kTaobao, kCoupon1, kCoupon2, kPicks, kSettings };
 
 struct WindowEntry {
   WindowId id;

@@ -1,7 +1,9 @@
 #include "ui/window_set.h"
 
+#include <QPointer>
 #include <exception>
 
+#include "ui/settings_shortcut.h"
 #include "ui/unit_window.h"
 
 namespace corvane {
@@ -10,9 +12,14 @@ WindowSet::WindowSet(AppContext& context, QObject* parent)
     : QObject(parent), context_(context), open_(AllWindows().size(), nullptr) {
   if (context.transfers != nullptr)
     downloads_ = std::make_unique<TransferScope>(*context.transfers);
+  // A window made outside the set (the price-history window) may keep this past the set.
+  context.open_settings = [set = QPointer<WindowSet>(this)] {
+    if (set != nullptr) set->Open(WindowId::kSettings);
+  };
 }
 
 WindowSet::~WindowSet() {
+  context_.open_settings = nullptr;
   for (UnitWindow*& window : open_) {
     if (window == nullptr) continue;
     disconnect(window, nullptr, this, nullptr);
@@ -49,6 +56,7 @@ UnitWindow* WindowSet::Open(WindowId id) {
     return nullptr;
   }
   slot = window;
+  AddSettingsShortcut(window, [this] { Open(WindowId::kSettings); });
   connect(window, &UnitWindow::closed, this, [this, window] { Forget(window); });
   connect(window, &QObject::destroyed, this, [this](QObject* gone) { Forget(gone); });
   window->ShowAtPlacement();

@@ -97,6 +97,26 @@ constexpr const char* kPicks = R"(
 标签搜索|label|外形框3|-170 -30 170 30||b14|blue|ve
 外形框2|shape||891 48 83 749||-|-|ve)";
 
+// The added settings window (boxes empty: no settings in effect).
+constexpr const char* kSettings = R"(
+标签优惠券网站|label||16 19 120 20|优惠券网站地址|d|black|ve
+编辑框优惠券网站|edit||140 16 420 26||d|black|ve
+标签Cookie|label||16 57 120 20|淘宝 Cookie|d|black|ve
+编辑框Cookie|edit||140 54 420 26||d|black|ve
+标签代理|label||16 95 120 20|代理|d|black|ve
+编辑框代理|edit||140 92 420 26||d|black|ve
+标签证书文件|label||16 133 120 20|证书文件|d|black|ve
+编辑框证书文件|edit||140 130 420 26||d|black|ve
+标签价格历史|label||16 171 120 20|记录价格历史|d|black|ve
+单选框记录|radio||140 170 80 22|记录|d|black|vec
+单选框不记录|radio||236 170 96 22|不记录|d|black|ve
+标签历史文件|label||16 209 120 20|价格历史文件|d|black|ve
+编辑框历史文件|edit||140 206 420 26||d|black|ve
+标签检查结果|label||16 244 544 66||d|black|ve
+按钮检查|button||16 322 96 30|检查|d|-|ve
+按钮保存|button||356 322 96 30|保存|d|-|ve
+按钮取消|button||464 322 96 30|取消|d|-|ve)";
+
 struct Expected {
   QString name, kind, container, text, font, colour, states;
   int left = 0, top = 0, width = 0, height = 0;
@@ -155,6 +175,7 @@ std::vector<WindowCase> Cases() {
       {WindowId::kCoupon2, " Corvane--搜优惠券二", 990, 812,
        Rows({kCoupon2, kCouponPaging, kKeywordBand, kNavigationStrip}), 1},
       {WindowId::kPicks, " 精品搜索 ", 990, 830, Rows({kPicks, kKeywordBand, kNavigationStrip}), 0},
+      {WindowId::kSettings, " Corvane--设置", 586, 404, Rows({kSettings}), 0},
   };
 }
 
