@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens every window of corvane on a virtual display with the built-in sample site (--demo), runs
 # a search where the window has one (the settings window: its check of the sites), and saves one
-# PNG per window (settings.png among them); and the price-history window of a product after two
-# searches.
+# PNG per window (settings.png among them); the price-history window of a product after two
+# searches; and the product search window maximized on a wide screen.
 # Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,3 +41,9 @@ for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane --list-windows) hist
     --screenshot-file "$out/$window.png"
   echo "$out/$window.png"
 done
+# The product search window maximized on a 1920 x 1080 screen, after a search: its grid's name
+# column takes the width the window has beyond its designed size.
+xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+  build/src/corvane --demo --config "$settings" --screenshot-window taobao \
+  --screenshot-file "$out/taobao-maximized.png"
+echo "$out/taobao-maximized.png"

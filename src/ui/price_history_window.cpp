@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -15,6 +17,8 @@
 
 #include "app/history_fields.h"
 #include "ui/background_task.h"
+#include "ui/price_history_axis.h"
+#include "ui/price_history_place.h"
 
 namespace corvane {
 namespace {
@@ -80,9 +84,10 @@ QChart* DrawChart(const ProductHistory& history) {
   time_axis->setRange(first, last);
   time_axis->setTickCount(span_ms < 60'000 ? 3 : 5);
   auto* price_axis = new QValueAxis();
-  const double margin = std::max((high - low) * 0.1, std::max(high * 0.05, 0.5));
-  price_axis->setRange(std::max(0.0, low - margin), high + margin);
-  price_axis->setLabelFormat(QStringLiteral("%.2f"));
+  const PriceTicks ticks = PriceAxisTicks(low, high);
+  price_axis->setRange(ticks.first, ticks.last());
+  price_axis->setTickCount(ticks.count);
+  price_axis->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + 'f');
   chart->addAxis(time_axis, Qt::AlignBottom);
   chart->addAxis(price_axis, Qt::AlignLeft);
   for (QAbstractSeries* series : chart->series()) {
@@ -147,6 +152,27 @@ void PriceHistoryWindow::Show(const std::optional<ProductHistory>& history,
     delete old;
   }
   emit loaded();
+}
+
+void PriceHistoryWindow::ShowBeside(const QWidget* asker, int clear_top) {
+  if (asker != nullptr && asker->screen() != nullptr) {
+    // This window's frame is not known before it is shown; the asker's, from the same window
+    // manager, is the same.
+    const QSize frame = asker->frameGeometry().size() - asker->geometry().size();
+    const QRect place = PlaceBeside(asker->frameGeometry(), size() + frame,
+                                    asker->screen()->availableGeometry(), clear_top);
+    resize(place.size() - frame);
+    move(place.topLeft());
+  }
+  show();
+}
+
+void PriceHistoryWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QJsonObject PriceHistoryWindow::Describe() const {

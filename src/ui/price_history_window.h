@@ -14,6 +14,7 @@
 class QLabel;
 
 class QChartView;
+class QKeyEvent;
 
 namespace corvane {
 
@@ -23,6 +24,11 @@ class PriceHistoryWindow : public QWidget {
   // A window (no parent, deleted when closed) for the product of `record`, reading the history
   // file at `history_path` on a worker thread; it shows "loading" until then.
   PriceHistoryWindow(std::string history_path, const ProductRecord& record);
+
+  // Shows the window beside `asker` (right of it, else left of it), wholly on the asker's
+  // screen; where it has to cover the asker, below the global height `clear_top`. A null
+  // asker: where the window manager puts it.
+  void ShowBeside(const QWidget* asker, int clear_top);
 
   // The window's title, outer size and units as --dump-widgets prints them, each marked
   // "added": true, as is the window.
@@ -34,6 +40,10 @@ class PriceHistoryWindow : public QWidget {
  signals:
   // The history was read and drawn (or its absence told).
   void loaded();
+
+ protected:
+  // Esc closes the window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Show(const std::optional<ProductHistory>& history, const std::string& error);

@@ -25,7 +25,11 @@ void SearchWindow::TellHistoryProblem(const QString& words) {
 void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
   auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
   AddSettingsShortcut(window, context().open_settings);
-  window->show();
+  // The search band stays in view: the user goes on searching with the history open.
+  const auto* band = Unit<QWidget>(band_units::kBandFrame);
+  const int clear_top =
+      band != nullptr ? band->mapToGlobal(QPoint(0, band->height())).y() : frameGeometry().top();
+  window->ShowBeside(this, clear_top);
 }
 
 }  // namespace corvane

@@ -10,9 +10,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -156,6 +160,27 @@ TEST_F(PriceHistoryTest, ADoubleClickOnARowOpensItsPriceHistory) {
   ASSERT_EQ(chart->series().size(), 3);  // original price, price after coupon, the lowest's mark
   EXPECT_TRUE(history->Describe()["added"].toBool());
   EXPECT_NE(history->Describe()["title"].toString().indexOf(QStringLiteral("价格历史")), -1);
+
+  // Wholly on the screen, and clear of the search band, which stays in view.
+  EXPECT_TRUE(window->screen()->availableGeometry().contains(history->frameGeometry()))
+      << history->frameGeometry().x() << "," << history->frameGeometry().y();
+  const auto* band = window->Unit<QWidget>(band_units::kBandFrame);
+  EXPECT_FALSE(
+      history->frameGeometry().intersects(QRect(band->mapToGlobal(QPoint(0, 0)), band->size())));
+  // The price axis ticks on round figures: a step of 1, 2 or 5 times a power of ten.
+  const auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  ASSERT_NE(axis, nullptr);
+  const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+              std::abs(mantissa - 5) < 1e-6)
+      << step;
+  EXPECT_NEAR(axis->min() / step, std::round(axis->min() / step), 1e-6) << axis->min();
+
+  // Esc closes it.
+  const QPointer<PriceHistoryWindow> open(history);
+  QTest::keyClick(history, Qt::Key_Escape);
+  EXPECT_TRUE(WaitFor([&] { return open.isNull(); }));
 }
 
 TEST_F(PriceHistoryTest, ADoubleClickOnAPicksCardOpensItsPriceHistory) {

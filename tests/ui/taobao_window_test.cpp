@@ -2,12 +2,16 @@
 // told in words, and the row commands.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 
 #include "sources/status_texts.h"
@@ -203,6 +207,26 @@ TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
   }
 }
 
+// However large the window, the grid's columns reach across it: the name column takes the width
+// the grid has beyond its designed size, and gives it back when the window is made smaller.
+TEST_F(TaobaoWindowTest, TheNameColumnTakesTheWidthOfALargerWindow) {
+  Click(band_units::kSearch);
+  ASSERT_TRUE(SearchDone());
+  window_->showNormal();
+  for (const int extra : {600, 0, 250}) {
+    window_->resize(990 + extra, 708);
+    ASSERT_TRUE(WaitFor([&] { return window_->width() == 990 + extra; }));
+    EXPECT_TRUE(WaitFor([&] {
+      return grid_->ColumnWidth(1) ==
+             kRecordColumnWidths[1] + std::max(0, grid_->width() - kRecordGridWidth);
+    })) << extra
+        << ": grid " << grid_->width() << ", name column " << grid_->ColumnWidth(1);
+    for (int column = 2; column < kFieldCount; ++column) {
+      EXPECT_EQ(grid_->ColumnWidth(column), kRecordColumnWidths[static_cast<std::size_t>(column)]);
+    }
+  }
+}
+
 TEST_F(TaobaoWindowTest, OnlyWebAddressesGoToTheBrowser) {
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x/y", ""}) {
     desktop_.opened.clear();
@@ -213,6 +237,29 @@ TEST_F(TaobaoWindowTest, OnlyWebAddressesGoToTheBrowser) {
   }
   EXPECT_TRUE(OpenLink(window_, desktop_.context, "https://127.0.0.1/item?id=1"));
   EXPECT_EQ(desktop_.opened.size(), 1u);
+}
+
+TEST_F(TaobaoWindowTest, WithoutABrowserTheAddressCanBeCopied) {
+  desktop_.context.open_url = [](const QUrl&) { return false; };
+  QGuiApplication::clipboard()->clear();
+  const QString address = QStringLiteral("https://127.0.0.1/item?id=7&ns=1");
+  EXPECT_FALSE(OpenLink(window_, desktop_.context, ToText(address)));
+  auto* box = window_->findChild<QDialog*>(QString::fromUtf8(kLinkCopyBox));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  // The words stay as they were; the box adds the button.
+  const auto* words = box->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->text(), QStringLiteral("系统没有打开浏览器：\n") + address);
+  auto* told = box->findChild<QLabel*>(QString::fromUtf8(kLinkCopiedLabel));
+  ASSERT_NE(told, nullptr);
+  EXPECT_FALSE(told->isVisible());
+
+  box->findChild<QPushButton*>(QString::fromUtf8(kLinkCopyButton))->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+  EXPECT_TRUE(told->isVisible()) << "the box says the address was copied";
+  EXPECT_TRUE(box->isVisible()) << "and stays open to say so";
+  box->close();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/grid/grid_delegate.h"
+
 namespace corvane {
 
 FixedRowHeader::FixedRowHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -29,7 +31,8 @@ void FixedRowHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     const QVariant colour = role(Qt::ForegroundRole);
     painter->setPen(colour.isValid() ? colour.value<QColor>() : QColor(Qt::black));
     const int alignment = role(Qt::TextAlignmentRole).toInt() | Qt::TextSingleLine;
-    painter->drawText(rect.adjusted(2, 0, -2, 0), alignment, text);
+    painter->drawText(CellTextRect(rect), alignment,
+                      FittedCellText(text, painter->font(), rect.width()));
   }
   painter->restore();
 }

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_delegate.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -9,15 +10,20 @@
 namespace corvane {
 namespace {
 
-// Space between a cell's edge and its text.
-constexpr int kTextMargin = 2;
-
 bool IsFocusCell(const QStyleOptionViewItem& option, const QModelIndex& index) {
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   return view != nullptr && view->currentIndex() == index;
 }
 
 }  // namespace
+
+QString FittedCellText(const QString& text, const QFont& font, int width) {
+  return QFontMetrics(font).elidedText(text, Qt::ElideRight, width - 2 * kCellTextMargin);
+}
+
+QRect CellTextRect(const QRect& cell) {
+  return cell.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
@@ -48,8 +54,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(colour);
     const auto alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine;
-    painter->drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), static_cast<int>(alignment),
-                      text);
+    painter->drawText(CellTextRect(cell), static_cast<int>(alignment),
+                      FittedCellText(text, painter->font(), cell.width()));
   }
 
   if (focus) {

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "ui/grid/fixed_row_header.h"
@@ -64,9 +66,11 @@ ResultGrid::ResultGrid(GridSettings settings, QWidget* parent)
   refresh_timer_->setSingleShot(true);
   refresh_timer_->setInterval(kPictureRefreshDelayMs);
   connect(refresh_timer_, &QTimer::timeout, this, &ResultGrid::RefreshPictures);
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-    if (column == 0) refresh_timer_->start();
-  });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int pixels) {
+            if (column == 0) refresh_timer_->start();
+            if (!applying_widths_) KeepColumnWidth(column, pixels);
+          });
   ApplySettings();
 }
 
@@ -148,9 +152,30 @@ int ResultGrid::RecordCount() const {
 }
 
 void ResultGrid::UseRecordColumnWidths() {
-  for (int column = 0; column < kFieldCount; ++column) {
-    SetColumnWidth(column, kRecordColumnWidths[static_cast<std::size_t>(column)]);
+  record_widths_ = kRecordColumnWidths;
+  ApplyRecordWidths();
+}
+
+int ResultGrid::ExtraWidth() const {
+  return std::max(0, width() - kRecordGridWidth);
+}
+
+void ResultGrid::ApplyRecordWidths() {
+  if (!record_widths_) return;
+  const int name = static_cast<int>(Field::kName);
+  applying_widths_ = true;
+  for (int column = 0; column < std::min(kFieldCount, ColumnCount()); ++column) {
+    const int extra = column == name ? ExtraWidth() : 0;
+    setColumnWidth(column, (*record_widths_)[static_cast<std::size_t>(column)] + extra);
   }
+  applying_widths_ = false;
+}
+
+void ResultGrid::KeepColumnWidth(int column, int pixels) {
+  if (!record_widths_ || column < 0 || column >= kFieldCount) return;
+  // The name column's own width is what it has at kRecordGridWidth.
+  const int extra = column == static_cast<int>(Field::kName) ? ExtraWidth() : 0;
+  (*record_widths_)[static_cast<std::size_t>(column)] = std::max(0, pixels - extra);
 }
 
 bool ResultGrid::SetRowCount(int rows) {
@@ -274,6 +299,7 @@ void ResultGrid::Reset() {
 void ResultGrid::ApplySettings() {
   cells_->SetFixedRows(settings_.fixed_header_row ? 1 : 0);
   cells_->SetFixedColumns(0);
+  record_widths_.reset();
   for (int column = 0; column < ColumnCount(); ++column) {
     setColumnWidth(column, kDefaultColumnWidth);
   }
@@ -426,6 +452,11 @@ void ResultGrid::focusInEvent(QFocusEvent* event) {
   // The view makes its first cell current when it gains the focus; here only a click (or a key
   // that moves the focus cell) makes a row current.
   if (!had_current && currentIndex().isValid()) selectionModel()->clearCurrentIndex();
+}
+
+void ResultGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) ApplyRecordWidths();
 }
 
 bool ResultGrid::eventFilter(QObject* watched, QEvent* event) {

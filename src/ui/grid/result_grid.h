@@ -30,10 +30,14 @@ struct GridSettings {
   PictureMode record_picture_mode = PictureMode::kFitted;
 };
 
-// Column widths that suit the nine record columns in a grid about 894 pixels wide (picture,
-// name, original price, coupon, price after coupon, payments, region, two addresses).
+// Column widths that suit the nine record columns in a grid of kRecordGridWidth pixels (picture,
+// name, original price, coupon, price after coupon, payments, region, two addresses). A payment
+// count such as "8.8万+人付款" takes 72 pixels in the program's font, its column 76 with the
+// cell margins; the original address, cut in any column, gives up those 4 pixels.
 inline constexpr std::array<int, kFieldCount> kRecordColumnWidths = {64, 314, 64, 56, 64,
-                                                                     72, 80,  90, 70};
+                                                                     76, 80,  86, 70};
+// The grid width the record column widths are made for; a wider grid gives the rest to the name.
+inline constexpr int kRecordGridWidth = 894;
 inline constexpr int kDefaultColumnWidth = 60;
 
 class ResultGrid : public QTableView {
@@ -63,7 +67,8 @@ class ResultGrid : public QTableView {
   bool MarkFailure(int row, Field field, const QString& words);
   // The row count less the header row.
   int RecordCount() const;
-  // Gives the nine columns kRecordColumnWidths.
+  // Gives the nine columns kRecordColumnWidths, and from then on, while the grid is wider than
+  // kRecordGridWidth, gives the name column the extra width (until a reset).
   void UseRecordColumnWidths();
 
   // Grid operations. Rows and columns count from 0; a write outside the grid, or a count below
@@ -113,10 +118,17 @@ class ResultGrid : public QTableView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplySettings();
+  // The width the grid has beyond kRecordGridWidth; 0 when it is not wider.
+  int ExtraWidth() const;
+  // Gives the columns the record widths, the name column the extra width too.
+  void ApplyRecordWidths();
+  // A column's width changed (by a drag, or the grid operation): it becomes that column's own.
+  void KeepColumnWidth(int column, int pixels);
   void ApplyFixedRows();
   void SetAllRowHeights();
   void WriteRecordTexts(int row);
@@ -142,6 +154,10 @@ class ResultGrid : public QTableView {
   QHash<QString, QList<int>> waiting_;  // picture address -> rows that wait for it
   QList<std::pair<int, int>> marked_;   // the cells (row, column) that show a failure
   QSize picture_box_;                   // the box of the pictures asked for
+  // The record widths at kRecordGridWidth, while the name column follows the grid's width;
+  // nullopt while the columns keep the widths they were given.
+  std::optional<std::array<int, kFieldCount>> record_widths_;
+  bool applying_widths_ = false;  // the grid itself is setting the column widths
 };
 
 }  // namespace corvane

@@ -9,9 +9,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "support/grid_test_support.h"
+#include "support/gui_test_support.h"
 #include "ui/grid/grid_delegate.h"
 
 namespace corvane {
@@ -23,6 +26,7 @@ using testing::Click;
 using testing::CountColour;
 using testing::MakeRecord;
 using testing::MakeRecords;
+using testing_support::WaitFor;
 
 // The two kinds of grid: row 0 ordinary with 24-pixel rows, and row 0 fixed with 20-pixel rows.
 struct GridKind {
@@ -178,6 +182,32 @@ TEST_P(ResultGridTest, ColumnWidthsDragOnlyAtTheFixedRowsDividers) {
   QTest::mouseMove(header->viewport(), QPoint(divider + 40, Height() / 2));
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(divider + 40, Height() / 2));
   EXPECT_EQ(grid_->ColumnWidth(1), 100);
+}
+
+TEST_P(ResultGridTest, TheNameColumnTakesTheWidthBeyondTheDesignedSize) {
+  grid_->ShowRecords(MakeRecords(3));
+  grid_->UseRecordColumnWidths();
+  const auto widths = [this] {
+    std::array<int, kFieldCount> shown{};
+    for (int column = 0; column < kFieldCount; ++column) {
+      shown[static_cast<std::size_t>(column)] = grid_->ColumnWidth(column);
+    }
+    return shown;
+  };
+  EXPECT_EQ(widths(), kRecordColumnWidths);
+  // Wider, back to the designed size, narrower, wider again: only the name column changes, and
+  // only by what the grid has beyond its designed width.
+  for (const int grid_width : {1280, kRecordGridWidth, 700, 1000}) {
+    auto expected = kRecordColumnWidths;
+    expected[1] += std::max(0, grid_width - kRecordGridWidth);
+    grid_->resize(grid_width, 488);
+    EXPECT_TRUE(WaitFor([&] { return widths() == expected; }))
+        << grid_width << ": name column " << grid_->ColumnWidth(1);
+  }
+  grid_->Reset();
+  grid_->resize(1280, 488);
+  EXPECT_TRUE(WaitFor([&] { return grid_->width() == 1280; }));
+  EXPECT_EQ(grid_->ColumnWidth(1), kDefaultColumnWidth) << "a reset ends the following";
 }
 
 TEST_P(ResultGridTest, DrawsSelectionFocusCellAndFixedRowInTheirColours) {
