@@ -123,24 +123,14 @@ bool BuildEncode(iconv_t cd, GbkTableData& t) {
   return ok && pieces == points.size();
 }
 
-// The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
-char16_t ReadAs(const GbkTableData& t, char32_t c) {
-  const uint16_t code = c <= 0xFFFF ? t.encode[c] : 0;
-  if (code >= 0x100) {
-    return t.decode[GbkPairIndex(static_cast<unsigned char>(code >> 8),
-                                 static_cast<unsigned char>(code & 0xFF))];
-  }
-  return code != 0 ? t.single[code - 0x80] : 0;
-}
-
 void BuildExact(GbkTableData& t) {
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
-    if (c < 0x80 || ReadAs(t, c) == c) t.exact[c / 64] |= uint64_t{1} << (c % 64);
+    if (c < 0x80 || GbkReadAs(t, c) == c) t.exact[c / 64] |= uint64_t{1} << (c % 64);
   }
   t.through_grows = false;
   for (char32_t c = 0x80; c < 0x800; ++c) {
     const bool reads_back = (t.exact[c / 64] >> (c % 64) & 1) != 0;
-    if (!reads_back && ReadAs(t, c) >= 0x800) t.through_grows = true;
+    if (!reads_back && GbkReadAs(t, c) >= 0x800) t.through_grows = true;
   }
 }
 

@@ -36,4 +36,14 @@ struct GbkTableData {
 // The tables, constant from the start of the program.
 extern const GbkTableData kGbkTables;
 
+// The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
+inline char16_t GbkReadAs(const GbkTableData& t, char32_t c) {
+  const std::uint16_t code = c <= 0xFFFF ? t.encode[c] : 0;
+  if (code >= 0x100) {
+    return t.decode[GbkPairIndex(static_cast<unsigned char>(code >> 8),
+                                 static_cast<unsigned char>(code & 0xFF))];
+  }
+  return code != 0 ? t.single[code - 0x80] : 0;
+}
+
 }  // namespace corvane

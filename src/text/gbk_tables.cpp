@@ -18,16 +18,6 @@ constexpr char kQuestionMark = '?';
 
 using Tables = GbkTableData;
 
-// The character that the code GBK writes `c` as reads as; 0 when GBK lacks `c`.
-char16_t ReadAs(const Tables& t, char32_t c) {
-  const uint16_t code = c <= 0xFFFF ? t.encode[c] : 0;
-  if (code >= 0x100) {
-    return t.decode[GbkPairIndex(static_cast<unsigned char>(code >> 8),
-                                 static_cast<unsigned char>(code & 0xFF))];
-  }
-  return code != 0 ? t.single[code - 0x80] : 0;
-}
-
 // Whether GBK writes `c` as a code that reads back as `c`.
 bool ReadsBack(const Tables& t, char32_t c) {
   return c <= 0xFFFF && (t.exact[c / 64] >> (c % 64) & 1) != 0;
@@ -246,7 +236,7 @@ char* WriteUtf8ThroughGbk(std::string_view utf8, char* out) {
   bool ignored = true;
   return WriteUtf8Characters(utf8, out, ignored, [](char32_t c, char* p) {
     if (ReadsBack(kGbkTables, c)) return PutUtf8(c, p);
-    const char16_t back = ReadAs(kGbkTables, c);
+    const char16_t back = GbkReadAs(kGbkTables, c);
     return back == 0 ? PutGbkCode(0, p) : PutUtf8(back, p);
   });
 }
