@@ -11,26 +11,19 @@
 #include <thread>
 
 #include "net/transfer_engine.h"
+#include "support/eventually.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 namespace corvane {
 namespace {
 
+using testing_support::Eventually;
+
 using namespace std::chrono_literals;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
-
-template <typename Predicate>
-bool Eventually(Predicate done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 // The size of the one hidden file in `folder`, or -1 when there is none (any more).
 long HiddenFileSize(const TempFolder& folder) {

@@ -14,11 +14,14 @@
 #include "net/fetch.h"
 #include "net/transfer_engine.h"
 #include "support/closing_server.h"
+#include "support/eventually.h"
 #include "support/loopback_server.h"
 #include "support/tcp_states.h"
 
 namespace corvane {
 namespace {
+
+using testing_support::Eventually;
 
 using namespace std::chrono_literals;
 using testing::LoopbackServer;
@@ -86,16 +89,6 @@ void ExpectAllAnswered(const std::vector<FetchResult>& results, int count) {
     EXPECT_EQ(result.error, FetchError::kNone) << result.message;
     EXPECT_TRUE(result.body.starts_with("page ")) << result.body;
   }
-}
-
-template <typename Predicate>
-bool Eventually(Predicate done) {
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 const auto kIdleOneSecond = [](httplib::Server& s) { s.set_keep_alive_timeout(1); };

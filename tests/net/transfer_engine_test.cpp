@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "net/transfer_scope.h"
+#include "support/eventually.h"
 #include "support/loopback_server.h"
 #include "support/tcp_states.h"
 
 namespace corvane {
 namespace {
+
+using testing_support::Eventually;
 
 using namespace std::chrono_literals;
 using testing::LoopbackServer;
@@ -120,16 +123,6 @@ class Site {
   std::set<int> ports_;
   LoopbackServer server_;
 };
-
-template <typename Predicate>
-bool Eventually(Predicate done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 TEST(TransferEngineTest, RunsManyAtOnceAndKeepsTheirConnectionsForTheNextWave) {
   Site site;

@@ -16,6 +16,7 @@
 #include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
+#include "support/eventually.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -250,10 +251,7 @@ TEST(SampleSiteKeepAliveTest, TheSiteClosesAConnectionLeftIdleAndCountsIt) {
     EXPECT_EQ(answer->status, 200);
   }
   EXPECT_EQ(site.ConnectionsAccepted(), 1u) << "both requests went over one kept connection";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (site.ConnectionsClosed() == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(testing_support::Eventually([&] { return site.ConnectionsClosed() > 0; }));
   EXPECT_EQ(site.ConnectionsClosed(), 1u);
   // The client learns of the close only now: its next request goes on a new connection.
   const auto again = client.Get("/tmp/tmp.txt");
@@ -268,7 +266,7 @@ TEST_F(SampleSiteTest, StopEndsWaitingAndDrippingRequests) {
   site_.SetLatency(std::chrono::seconds(60));
   std::thread waiting([&] { Get("/tmp/tmp.txt", 120'000); });
   // Both requests are at the site before it stops.
-  while (site_.RequestLog().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(testing_support::Eventually([&] { return site_.RequestLog().size() >= 2; }));
   site_.Stop();  // would take minutes if either request were not cut short
   waiting.join();
   dripping.join();

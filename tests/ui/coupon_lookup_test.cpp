@@ -22,6 +22,7 @@
 #include "sources/status_texts.h"
 #include "support/gui_test_support.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 #include "ui/coupon_window.h"
 #include "ui/grid/result_grid.h"
 #include "ui/qt_text.h"
@@ -52,19 +53,13 @@ std::string QuickResult(const std::string& link, const std::string& title,
 class CouponLookUpTest : public ::testing::Test, protected SiteDesktop {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
     StartSite();
     ASSERT_NE(site_, nullptr);
     // After the sample site, which points the history at the demonstration's own file.
-    desktop_.context.config.history.path = folder_ + "/h.sqlite3";
+    desktop_.context.config.history.path = folder_ / "h.sqlite3";
   }
-  void TearDown() override {
-    desktop_.windows.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void TearDown() override { desktop_.windows.reset(); }
 
   // Opens the product search window and searches; false when no page with records came.
   bool OpenAndSearch() {
@@ -95,7 +90,7 @@ class CouponLookUpTest : public ::testing::Test, protected SiteDesktop {
     return count;
   }
 
-  std::string folder_;
+  testing_support::TempFolder folder_;
   TaobaoWindow* window_ = nullptr;
   ResultGrid* grid_ = nullptr;
 };
