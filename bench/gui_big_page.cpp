@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gui_driver.h"
-#include "ui/search_band_units.h"
+#include "ui/search/search_band_units.h"
 
 namespace corvane {
 namespace {

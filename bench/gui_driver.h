@@ -23,14 +23,14 @@
 #include <string>
 
 #include "net/transfer_engine.h"
-#include "ui/app_context.h"
+#include "ui/framework/app_context.h"
 #include "ui/grid/result_grid.h"
-#include "ui/gui_process.h"
-#include "ui/picture_loader.h"
-#include "ui/search_band_units.h"
-#include "ui/taobao_units.h"
-#include "ui/taobao_window.h"
-#include "ui/window_set.h"
+#include "ui/program/gui_process.h"
+#include "ui/pictures/picture_loader.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/taobao/taobao_units.h"
+#include "ui/windows/taobao/taobao_window.h"
+#include "ui/framework/window_set.h"
 
 namespace corvane::bench {
 

@@ -17,7 +17,7 @@
 #include "net/fetch.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/taobao_search.h"
-#include "ui/search_band_units.h"
+#include "ui/search/search_band_units.h"
 
 namespace corvane {
 namespace {

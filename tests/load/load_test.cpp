@@ -27,12 +27,12 @@
 #include "app/demo_site.h"
 #include "samplesite/page_generators.h"
 #include "support/gui_test_support.h"
-#include "ui/coupon_window.h"
+#include "ui/windows/coupon/coupon_window.h"
 #include "ui/grid/result_grid.h"
-#include "ui/picture_loader.h"
-#include "ui/search_band_units.h"
-#include "ui/taobao_units.h"
-#include "ui/taobao_window.h"
+#include "ui/pictures/picture_loader.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/taobao/taobao_units.h"
+#include "ui/windows/taobao/taobao_window.h"
 
 // AddressSanitizer's: returns the free memory its allocator holds to the system. Absent (null)
 // from a build without it.

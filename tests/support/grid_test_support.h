@@ -9,7 +9,7 @@
 
 #include "results/product_record.h"
 #include "ui/grid/result_grid.h"
-#include "ui/qt_text.h"
+#include "ui/framework/qt_text.h"
 
 namespace corvane::testing {
 

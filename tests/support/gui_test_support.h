@@ -18,9 +18,9 @@
 #include "app/demo_site.h"
 #include "net/transfer_engine.h"
 #include "samplesite/sample_site.h"
-#include "ui/app_context.h"
-#include "ui/picture_loader.h"
-#include "ui/window_set.h"
+#include "ui/framework/app_context.h"
+#include "ui/pictures/picture_loader.h"
+#include "ui/framework/window_set.h"
 
 namespace corvane::testing_support {
 

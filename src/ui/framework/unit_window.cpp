@@ -1,0 +1,239 @@
+#include "ui/framework/unit_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <stdexcept>
+
+#include "ui/grid/result_grid.h"
+#include "ui/program/program_icon.h"
+#include "ui/framework/unit_widgets.h"
+
+namespace corvane {
+namespace {
+
+Qt::WindowFlags FlagsFor(const WindowPlan& plan) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint;
+  if (plan.sizable) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
+    : QWidget(nullptr, FlagsFor(plan)), plan_(plan) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(ToQString(plan.title));
+  setWindowIcon(ProgramIcon());
+  QPalette face = palette();
+  face.setColor(QPalette::Window, ButtonFaceColour());
+  SetPaletteWhereItDiffers(this, face);
+  setAutoFillBackground(true);
+  units_ = BuildUnits(plan, this, make_grid);
+  // Esc closes the window whichever of its units has the focus; popups (menus) keep their own.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (!child->isWindow()) child->installEventFilter(this);
+  }
+  resize(StoredClientSize());
+  if (!plan.sizable && plan.placement == Placement::kCentred) setFixedSize(StoredClientSize());
+}
+
+QMenu* UnitWindow::Menu(std::string_view title) const {
+  const BuiltMenu* menu = units_.FindMenu(title);
+  return menu == nullptr ? nullptr : menu->menu;
+}
+
+QSize UnitWindow::StoredClientSize() const {
+  return {plan_.width - kFrameEstimate.left() - kFrameEstimate.right(),
+          plan_.height - kFrameEstimate.top() - kFrameEstimate.bottom()};
+}
+
+void UnitWindow::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  if (plan_.events & kCreated) {
+    Log(QStringLiteral("created"));
+    OnCreated();
+  }
+  reported_size_ = size();
+  if (plan_.events & kSizeChanged) {
+    Log(QStringLiteral("size changed"));
+    OnSizeChanged();
+  }
+}
+
+void UnitWindow::ShowAtPlacement() {
+  Prepare();
+  if (plan_.placement == Placement::kMaximized) {
+    // Where no window manager maximizes windows, the window still covers the work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(screen->availableGeometry());
+    showMaximized();
+  } else {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect area = screen->geometry();
+      move(area.center().x() - plan_.width / 2, area.center().y() - plan_.height / 2);
+    }
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler) {
+  const BuiltUnit& bound = Bound(unit, kClicked);
+  auto* button = qobject_cast<QAbstractButton*>(bound.widget);
+  if (button == nullptr) throw std::logic_error("clicked bound to a unit that is no button");
+  const QString entry = QStringLiteral("clicked ") + ToQString(unit);
+  connect(button, &QAbstractButton::clicked, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> handler) {
+  const BuiltUnit& bound = Bound(unit, kContentChanged);
+  auto* edit = qobject_cast<QLineEdit*>(bound.widget);
+  if (edit == nullptr) throw std::logic_error("content changed bound to a unit that is no edit");
+  const QString entry = QStringLiteral("content changed ") + ToQString(unit);
+  connect(edit, &QLineEdit::textChanged, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> handler) {
+  const BuiltUnit& bound = Bound(unit, kLeftPressed);
+  auto* label = qobject_cast<UnitLabel*>(bound.widget);
+  if (label == nullptr) throw std::logic_error("left button pressed bound to a non-label");
+  const QString entry = QStringLiteral("left button pressed ") + ToQString(unit);
+  connect(label, &UnitLabel::leftButtonPressed, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler) {
+  const BuiltUnit& bound = Bound(unit, kRightPressed);
+  auto* grid = qobject_cast<ResultGrid*>(bound.widget);
+  if (grid == nullptr)
+    throw std::logic_error("right button pressed bound to a unit that is no grid");
+  const QString entry = QStringLiteral("right button pressed ") + ToQString(unit);
+  connect(grid, &ResultGrid::rightButtonPressed, this,
+          [this, entry, handler = std::move(handler)](QPoint at) {
+            Log(entry);
+            handler(at);
+          });
+}
+
+void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
+                            std::function<void()> handler) {
+  QMenu* popup = Menu(menu);
+  QAction* action = nullptr;
+  if (popup != nullptr) {
+    for (QAction* candidate : popup->actions()) {
+      if (!candidate->isSeparator() && candidate->objectName() == ToQString(item))
+        action = candidate;
+    }
+  }
+  if (action == nullptr) throw std::logic_error("no menu item " + std::string(item));
+  const QString entry = QStringLiteral("clicked ") + ToQString(item);
+  connect(action, &QAction::triggered, this, [this, entry, handler = std::move(handler)] {
+    Log(entry);
+    handler();
+  });
+}
+
+QRect UnitWindow::StoredGeometry(std::string_view unit) const {
+  const BuiltUnit* built = units_.Find(unit);
+  if (built == nullptr) return {};
+  return {built->plan->left, built->plan->top, built->plan->width, built->plan->height};
+}
+
+const BuiltUnit& UnitWindow::Bound(std::string_view unit, UnitEvent event) const {
+  const BuiltUnit* built = units_.Find(unit);
+  if (built == nullptr || (built->plan->events & event) == 0) {
+    throw std::logic_error("unit " + std::string(unit) + " does not bind that event");
+  }
+  return *built;
+}
+
+void UnitWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!prepared_ || size() == reported_size_) return;
+  reported_size_ = size();
+  if (plan_.events & kSizeChanged) {
+    Log(QStringLiteral("size changed"));
+    OnSizeChanged();
+  }
+}
+
+void UnitWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  const Qt::WindowStates now = windowState();
+  if (now & Qt::WindowMaximized) {
+    // A fixed border keeps the user from resizing, not the window from covering the work area.
+    if (!plan_.sizable) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return;
+  }
+  if ((change->oldState() & Qt::WindowMaximized) &&
+      !(now & (Qt::WindowMinimized | Qt::WindowFullScreen))) {
+    // Let the window system finish restoring before placing the window.
+    QTimer::singleShot(0, this, [this] { RestoreToStoredPlace(); });
+  }
+}
+
+void UnitWindow::RestoreToStoredPlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  if (plan_.sizable) {
+    resize(StoredClientSize());
+  } else {
+    setFixedSize(StoredClientSize());
+  }
+  move(50, 50);
+}
+
+void UnitWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) Log(QStringLiteral("shown"));
+}
+
+void UnitWindow::closeEvent(QCloseEvent* event) {
+  // No window asks to confirm closing: closing always succeeds.
+  event->accept();
+  if (closing_) return;
+  closing_ = true;
+  if (plan_.events & kAboutToBeDestroyed) {
+    Log(QStringLiteral("about to be destroyed"));
+    OnAboutToBeDestroyed();
+  }
+  emit closed();
+}
+
+bool UnitWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_Escape && held == Qt::NoModifier) {
+      close();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvane

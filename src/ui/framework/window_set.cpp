@@ -1,0 +1,87 @@
+#include "ui/framework/window_set.h"
+
+#include <QPointer>
+#include <exception>
+
+#include "ui/framework/settings_shortcut.h"
+#include "ui/framework/unit_window.h"
+
+namespace corvane {
+
+WindowSet::WindowSet(AppContext& context, QObject* parent)
+    : QObject(parent), context_(context), open_(AllWindows().size(), nullptr) {
+  if (context.transfers != nullptr)
+    downloads_ = std::make_unique<TransferScope>(*context.transfers);
+  // A window made outside the set (the price-history window) may keep this past the set.
+  context.open_settings = [set = QPointer<WindowSet>(this)] {
+    if (set != nullptr) set->Open(WindowId::kSettings);
+  };
+}
+
+WindowSet::~WindowSet() {
+  context_.open_settings = nullptr;
+  for (UnitWindow*& window : open_) {
+    if (window == nullptr) continue;
+    disconnect(window, nullptr, this, nullptr);
+    delete window;
+    window = nullptr;
+  }
+}
+
+UnitWindow* WindowSet::Make(WindowId id) {
+  return EntryOf(id).make(id, *this);
+}
+
+std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {
+  std::unique_ptr<UnitWindow> window(Make(id));
+  window->Prepare();
+  return window;
+}
+
+UnitWindow* WindowSet::Open(WindowId id) {
+  UnitWindow*& slot = open_[static_cast<std::size_t>(id)];
+  if (slot != nullptr) {
+    if (slot->isMinimized()) {
+      slot->setWindowState(slot->windowState() & ~Qt::WindowMinimized);
+      slot->show();
+    }
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+  }
+  UnitWindow* window = nullptr;
+  try {
+    window = Make(id);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  slot = window;
+  AddSettingsShortcut(window, [this] { Open(WindowId::kSettings); });
+  connect(window, &UnitWindow::closed, this, [this, window] { Forget(window); });
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) { Forget(gone); });
+  window->ShowAtPlacement();
+  return window;
+}
+
+void WindowSet::Forget(QObject* window) {
+  bool was_open = false;
+  for (UnitWindow*& slot : open_) {
+    if (slot != nullptr && static_cast<QObject*>(slot) == window) {
+      slot = nullptr;
+      was_open = true;
+    }
+  }
+  if (was_open && OpenCount() == 0) emit lastWindowClosed();
+}
+
+UnitWindow* WindowSet::Find(WindowId id) const {
+  return open_[static_cast<std::size_t>(id)];
+}
+
+int WindowSet::OpenCount() const {
+  int count = 0;
+  for (UnitWindow* window : open_) count += window != nullptr ? 1 : 0;
+  return count;
+}
+
+}  // namespace corvane

@@ -1,0 +1,53 @@
+// The windows of the program (those of the window registry): opens each at most once (opening an
+// open window restores or activates it), knows which are open, and says when the last one has
+// closed.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "net/transfer_scope.h"
+#include "ui/framework/app_context.h"
+#include "ui/framework/window_registry.h"
+
+namespace corvane {
+
+class UnitWindow;
+
+class WindowSet : public QObject {
+  Q_OBJECT
+ public:
+  explicit WindowSet(AppContext& context, QObject* parent = nullptr);
+  ~WindowSet() override;
+
+  AppContext& context() { return context_; }
+
+  // Opens the window by the steps of opening a window; returns it, or nullptr when it could not
+  // be made.
+  UnitWindow* Open(WindowId id);
+  // The open window `id`, or nullptr.
+  UnitWindow* Find(WindowId id) const;
+  int OpenCount() const;
+  // The transfers that outlive the window that started them (the update check and downloads):
+  // cancelled when the program's windows are gone. Null without a transfer engine.
+  TransferScope* downloads() const { return downloads_.get(); }
+
+  // Makes the window without showing it or counting it as open, after its created and size
+  // changed handlers have run. Throws std::logic_error when it cannot be made.
+  std::unique_ptr<UnitWindow> MakePrepared(WindowId id);
+
+ signals:
+  // No window of the program is open any more.
+  void lastWindowClosed();
+
+ private:
+  UnitWindow* Make(WindowId id);
+  void Forget(QObject* window);
+
+  AppContext& context_;
+  std::vector<UnitWindow*> open_;  // by WindowId; null where closed
+  std::unique_ptr<TransferScope> downloads_;
+};
+
+}  // namespace corvane

@@ -1,6 +1,0 @@
-// corvane: the desktop program.
-#include "ui/gui_main.h"
-
-int main(int argc, char** argv) {
-  return corvane::RunGui(argc, argv);
-}

@@ -1,0 +1,78 @@
+#include "ui/search/grid_search_window.h"
+
+#include <QMenu>
+
+#include "ui/framework/qt_text.h"
+#include "ui/search/search_band_units.h"
+
+namespace corvane {
+
+GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_view grid_unit,
+                                   GridSettings settings)
+    : SearchWindow(id, windows,
+                   [settings, &windows](QWidget* parent) {
+                     auto* grid = new ResultGrid(settings, parent);
+                     grid->UseRecordColumnWidths();
+                     grid->ShowRecords({});  // the header row before any search
+                     grid->SetPictureLoader(windows.context().pictures);
+                     return grid;
+                   }),
+      grid_unit_(grid_unit) {
+  rows_ = std::make_unique<RowActions>(
+      this, context(), grid(),
+      [this](const QString& text, bool failed) { ShowStatus(text, failed); },
+      // A record whose coupon a look-up found is shown anew: the history takes it as it does
+      // the records of the page's answer.
+      [this](std::vector<ProductRecord> records) { RecordShown(shown_search_, records); });
+  // Neither row menu changes the current row.
+  OnRightPressed(grid_unit, [this](QPoint at) {
+    if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
+  });
+  connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (auto current = grid()->CurrentRecord()) ShowPriceHistory(current->second);
+  });
+}
+
+ResultGrid* GridSearchWindow::grid() const {
+  return Unit<ResultGrid>(grid_unit_);
+}
+
+void GridSearchWindow::OnSizeChanged() {
+  FollowSize(grid_unit_, Follow::kGrow);
+  FollowSize(band_units::kStatus, Follow::kBottom);
+  FollowSize(band_units::kStripFrame, Follow::kRight);
+}
+
+SearchHooks GridSearchWindow::GridHooks(std::function<int()> shown_page) {
+  return {.started = [this](RequestKind kind) { Started(kind); },
+          .shown = [this](const SearchResult& result, int page) { Answered(result, page); },
+          .refused =
+              [this](const Text& refusal) { Message(QStringLiteral("提示"), ToQString(refusal)); },
+          .step_failed = [this, shown_page = std::move(shown_page)](
+                             const SearchResult& result,
+                             int page) { ShowStepFailure(result, page, shown_page()); },
+          .held = [this] { ShowHeld(); }};
+}
+
+void GridSearchWindow::ShowRecords(const std::vector<ProductRecord>& records) {
+  grid()->ShowRecords(records);
+  rows_->SetPage(records);
+}
+
+void GridSearchWindow::Started(RequestKind kind) {
+  ShowBusy(kind);
+  // A new search or a page step replaces the page: its look-ups are no longer wanted, and their
+  // places on the engine go to the request.
+  rows_->CancelLookUps();
+}
+
+void GridSearchWindow::Answered(const SearchResult& result, int page) {
+  ShowIdle();
+  shown_search_ = ShownSearch(page);
+  ShowAnswer(result);
+  ShowSearchStatus(result, page);
+  RecordShown(shown_search_, result.records);
+  emit searchShown();
+}
+
+}  // namespace corvane

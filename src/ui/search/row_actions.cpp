@@ -1,0 +1,165 @@
+#include "ui/search/row_actions.h"
+
+#include "sources/coupon_quick_query.h"
+#include "sources/status_texts.h"
+#include "ui/search/background_task.h"
+#include "ui/search/coupon_site_notice.h"
+#include "ui/search/failure_words.h"
+#include "ui/grid/result_grid.h"
+#include "ui/framework/link_opener.h"
+#include "ui/framework/qt_text.h"
+
+namespace corvane {
+namespace {
+
+// The records a look-up of every row changed are recorded together, not one write of the history
+// file per row; a batch under way is recorded in parts of this many.
+constexpr std::size_t kLookUpsRecordedTogether = 50;
+
+}  // namespace
+
+RowActions::RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
+                       std::function<void(const QString&, bool failed)> progress,
+                       std::function<void(std::vector<ProductRecord>)> record)
+    : window_(window),
+      context_(context),
+      grid_(grid),
+      progress_(std::move(progress)),
+      record_(std::move(record)),
+      one_(*context.transfers),
+      every_(*context.transfers) {}
+
+void RowActions::SetPage(std::vector<ProductRecord> records) {
+  CancelLookUps();
+  page_ = std::move(records);
+  ++page_number_;
+}
+
+void RowActions::CancelLookUps() {
+  one_.CancelAll();
+  every_.CancelAll();
+  RecordLookedUp();
+}
+
+void RowActions::RecordLookedUp() {
+  if (looked_up_.empty()) return;
+  if (record_) record_(std::move(looked_up_));
+  looked_up_.clear();
+}
+
+QString RowActions::Apply(int row, const QuickQueryResult& answer) {
+  QString failure = QuickQueryFailureWords(answer);
+  if (!failure.isEmpty()) {
+    grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("查询失败"));
+    return failure;
+  }
+  ProductRecord& record = page_[row - 1];
+  ApplyQuickQueryOfProduct(record, answer.matches);
+  grid_->RewriteRow(row, record);
+  looked_up_.push_back(record);
+  return {};
+}
+
+void RowActions::Message(const QString& title, const QString& body) {
+  context_.show_message(window_, title, body);
+}
+
+int RowActions::CurrentRowOrTell(const Text& title, const Text& body) {
+  const auto current = grid_->CurrentRecord();
+  if (!current || current->first < 1 || current->first > static_cast<int>(page_.size())) {
+    Message(ToQString(title), ToQString(body));
+    return 0;
+  }
+  return current->first;
+}
+
+bool RowActions::HasPageOrTell() {
+  if (!page_.empty()) return true;
+  Message(QStringLiteral("提示"), ToQString(StatusText(StatusTextId::kNoSearch)));
+  return false;
+}
+
+bool RowActions::CouponSiteOrTell() {
+  return corvane::CouponSiteOrTell(window_, context_, QStringLiteral("无法查询优惠券"));
+}
+
+void RowActions::Buy() {
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNotSelected),
+                                   StatusText(StatusTextId::kNotSelectedToBuy));
+  if (row == 0) return;
+  const ProductRecord& record = page_[row - 1];
+  const Text& coupon = record[Field::kCouponUrl];
+  OpenLink(window_, context_, coupon.empty() ? record[Field::kOriginalUrl] : coupon);
+}
+
+void RowActions::ViewProduct() {
+  if (!HasPageOrTell()) return;
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
+                                   StatusText(StatusTextId::kSelectRowFirst));
+  if (row == 0) return;
+  OpenLink(window_, context_, page_[row - 1][Field::kOriginalUrl]);
+}
+
+void RowActions::LookUpSelected() {
+  if (!HasPageOrTell()) return;
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
+                                   StatusText(StatusTextId::kSelectRowFirst));
+  if (row == 0 || !CouponSiteOrTell()) return;
+  if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
+  const int page = page_number_;
+  FetchInBackground(
+      window_, one_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+      [this, page, row](const QuickQueryResult& answer) {
+        if (page != page_number_) return;
+        const QString failure = Apply(row, answer);
+        if (!failure.isEmpty()) {
+          if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
+          Message(QStringLiteral("优惠券查询失败"), failure);
+          return;
+        }
+        RecordLookedUp();
+        if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
+      },
+      TransferPriority::kLookUp);
+}
+
+void RowActions::LookUpAll() {
+  if (!HasPageOrTell() || !CouponSiteOrTell()) return;
+  // A new look-up of every row replaces one that is still under way.
+  every_.CancelAll();
+  const int batch = ++batch_number_;
+  const int page = page_number_;
+  total_ = static_cast<int>(page_.size());
+  done_ = 0;
+  failed_ = 0;
+  failure_.clear();
+  Report();
+  for (int row = 1; row <= total_; ++row) {
+    FetchInBackground(
+        window_, every_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
+        [this, page, batch, row](const QuickQueryResult& answer) {
+          if (page != page_number_ || batch != batch_number_) return;
+          ++done_;
+          if (QString failure = Apply(row, answer); !failure.isEmpty()) {
+            ++failed_;
+            failure_ = std::move(failure);
+          }
+          if (done_ == total_ || looked_up_.size() >= kLookUpsRecordedTogether) RecordLookedUp();
+          Report();
+        },
+        TransferPriority::kLookUp);
+  }
+}
+
+void RowActions::Report() {
+  if (!progress_) return;
+  if (done_ < total_) {
+    progress_(QStringLiteral("正在查询全部商品优惠券：%1/%2").arg(done_).arg(total_), false);
+    return;
+  }
+  QString text = QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(total_);
+  if (failed_ > 0) text += QStringLiteral("，%1 件查询失败（%2）").arg(failed_).arg(failure_);
+  progress_(text, failed_ > 0);
+}
+
+}  // namespace corvane

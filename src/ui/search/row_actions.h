@@ -1,0 +1,83 @@
+// The row commands of the result grids, shared by the windows that have one: buying, viewing the
+// product, and the coupon look-ups for the current row or for every row (all sent at once on the
+// transfer engine at the look-up priority, so that a search or page step goes out ahead of them;
+// rows rewritten as answers arrive). An answer gives a row a coupon only when it is shown to be
+// the row's product (ApplyQuickQueryOfProduct); a look-up that failed marks the row's coupon cell
+// "查询失败" without changing its record; the records a look-up changed go to the price history.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "net/transfer_scope.h"
+
+#include "results/product_record.h"
+#include "sources/coupon_quick_query.h"
+#include "ui/framework/app_context.h"
+
+namespace corvane {
+
+class ResultGrid;
+
+class RowActions {
+ public:
+  // `window` owns this object and is the parent of its message boxes; `progress` shows what the
+  // look-ups are doing (may be empty); `record` takes the records that look-ups changed, to be
+  // recorded as shown (may be empty).
+  RowActions(QWidget* window, const AppContext& context, ResultGrid* grid,
+             std::function<void(const QString&, bool failed)> progress,
+             std::function<void(std::vector<ProductRecord>)> record = {});
+
+  // The records the grid now shows, in row order from row 1. Look-ups started for an earlier page
+  // are cancelled.
+  void SetPage(std::vector<ProductRecord> records);
+  // Cancels every look-up under way (the page is about to be replaced); the records looked up so
+  // far are handed to `record` first.
+  void CancelLookUps();
+
+  // Opens the current row's coupon address (the product's own page when the row has no coupon
+  // address yet); without a current row shows "未选中商品，请点击鼠标左键选中你需要购买的商品".
+  void Buy();
+  // Opens the current row's product page; without a current row asks for one.
+  void ViewProduct();
+  // Looks up the current row's coupon and rewrites the row with the answer.
+  void LookUpSelected();
+  // Looks up the coupons of every row, rewriting each row as its answer arrives; cancels the
+  // look-up of every row that was still under way.
+  void LookUpAll();
+
+ private:
+  // The current record row (>= 1), or 0 after telling the user with `title` / `body`.
+  int CurrentRowOrTell(const Text& title, const Text& body);
+  bool HasPageOrTell();
+  bool CouponSiteOrTell();
+  void Report();
+  void Message(const QString& title, const QString& body);
+  // Applies a look-up's answer to record row `row`: the row's own product's coupon, else "无券";
+  // a failed look-up marks the row instead. Returns the failure's words, empty when it applied.
+  QString Apply(int row, const QuickQueryResult& answer);
+  // Hands the records looked up and not yet recorded to `record_`.
+  void RecordLookedUp();
+
+  QWidget* window_;
+  const AppContext& context_;
+  ResultGrid* grid_;
+  std::function<void(const QString&, bool)> progress_;
+  std::function<void(std::vector<ProductRecord>)> record_;
+  std::vector<ProductRecord> page_;
+  std::vector<ProductRecord> looked_up_;  // changed by look-ups, not yet recorded
+  int page_number_ = 0;                   // counts the pages shown
+  TransferScope one_;                     // the look-up of the current row
+  TransferScope every_;                   // the look-up of every row
+  int batch_number_ = 0;                  // counts the look-ups of every row
+  // The look-up of every row: its tally.
+  int total_ = 0;
+  int done_ = 0;
+  int failed_ = 0;
+  QString failure_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,121 @@
+#include "ui/search/search_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "sources/status_texts.h"
+#include "ui/search/failure_words.h"
+#include "ui/framework/qt_text.h"
+#include "ui/search/search_band_units.h"
+
+namespace corvane {
+
+SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid)
+    : UnitWindow(PlanOf(id), make_grid), windows_(windows) {
+  // Each navigation button opens (or brings forward) the window it names; the window it was
+  // clicked on stays open.
+  for (const WindowEntry& target : AllWindows()) {
+    if (target.strip_button.empty()) continue;
+    const WindowId to = target.id;
+    OnClicked(target.strip_button, [this, to] { windows_.Open(to); });
+  }
+  OnClicked(band_units::kSearch, [this] { Search(); });
+  if (auto* keyword = Unit<QLineEdit>(band_units::kKeyword)) keyword->setFocus();
+}
+
+Text SearchWindow::Keyword() const {
+  return ToText(Unit<QLineEdit>(band_units::kKeyword)->text());
+}
+
+std::optional<Text> SearchWindow::KeywordOrRefuse() {
+  std::optional<Text> keyword = ToTextExactly(Unit<QLineEdit>(band_units::kKeyword)->text());
+  if (!keyword) {
+    TellRefusedSearch(QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索"));
+  }
+  return keyword;
+}
+
+void SearchWindow::TellRefusedSearch(const QString& words) {
+  ShowStatus(words, true);
+}
+
+void SearchWindow::Message(const QString& title, const QString& body) {
+  windows_.context().show_message(this, title, body);
+}
+
+void SearchWindow::ShowBusy(RequestKind kind) {
+  setWindowTitle(ToQString(BusyTitle(Text(plan().title), kind == RequestKind::kSearch)));
+  setCursor(Qt::BusyCursor);
+}
+
+void SearchWindow::ShowIdle() {
+  setWindowTitle(ToQString(plan().title));
+  unsetCursor();
+}
+
+void SearchWindow::ShowStatus(const QString& text, bool failed) {
+  auto* label = Unit<QLabel>(band_units::kStatus);
+  if (label == nullptr) return;
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, failed ? QColor(255, 0, 0) : QColor(0, 0, 255));
+  label->setPalette(palette);
+  label->setText(text);
+}
+
+void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
+  QString status = ToQString(CountLine(result.records.size()));
+  const QString failure = SearchFailureWords(result);
+  if (failure.isEmpty()) {
+    status += QStringLiteral("  第 %1 页").arg(page);
+  } else {
+    status += QStringLiteral("  查询失败：") + failure;
+  }
+  ShowStatus(status + CutPageWords(result), !failure.isEmpty());
+}
+
+QString SearchWindow::CutPageWords(const SearchResult& result) {
+  if (!result.truncated) return {};
+  return QStringLiteral("（本页商品过多，只显示前 %1 件）").arg(kMaxRecordsPerPage);
+}
+
+void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int shown_page) {
+  ShowIdle();
+  ShowStatus(QStringLiteral("翻到第 %1 页失败：%2（仍显示第 %3 页）")
+                 .arg(page)
+                 .arg(SearchFailureWords(result))
+                 .arg(shown_page),
+             true);
+}
+
+void SearchWindow::ShowHeld() {
+  ShowStatus(QStringLiteral("正在查询，请等这一页出来后再翻页"), false);
+}
+
+QString SearchWindow::PageWords(const PageCursor& cursor) {
+  if (!cursor.has_results()) return {};
+  return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());
+}
+
+void SearchWindow::FollowSize(std::string_view unit, Follow follow) {
+  const BuiltUnit* built = units().Find(unit);
+  if (built == nullptr) return;
+  const QSize grown = size() - StoredClientSize();
+  QRect place = StoredGeometry(unit);
+  switch (follow) {
+    case Follow::kGrow:
+      place.setWidth(std::max(200, place.width() + grown.width()));
+      place.setHeight(std::max(100, place.height() + grown.height()));
+      break;
+    case Follow::kRight:
+      place.moveLeft(std::max(200, place.left() + grown.width()));
+      break;
+    case Follow::kBottom:
+      place.moveTop(std::max(100, place.top() + grown.height()));
+      place.setWidth(std::max(200, place.width() + grown.width()));
+      break;
+  }
+  built->widget->setGeometry(place);
+}
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+// What the four search windows share: the navigation strip, the keyword band, and units that
+// follow the window's size.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/history_store.h"
+#include "sources/search_result.h"
+#include "text/text.h"
+#include "ui/search/paged_search.h"
+#include "ui/framework/unit_window.h"
+#include "ui/framework/window_set.h"
+
+namespace corvane {
+
+class SearchWindow : public UnitWindow {
+  Q_OBJECT
+ public:
+  SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid = {});
+
+ signals:
+  // A search's answer is on the window (screenshots wait for it).
+  void searchShown();
+
+ protected:
+  // 按钮搜索 was clicked.
+  virtual void Search() {}
+
+  WindowSet& windows() { return windows_; }
+  const AppContext& context() const { return windows_.context(); }
+  // The keyword box's text.
+  Text Keyword() const;
+  // The keyword box's text for a request; nullopt, after telling the user, when it holds a
+  // character GBK lacks (an emoji, say): a '?' in its place would search for something else.
+  std::optional<Text> KeywordOrRefuse();
+  // Tells the user why a search was refused before it went out: the status line in red; a window
+  // without one overrides this.
+  virtual void TellRefusedSearch(const QString& words);
+  // A message box over this window.
+  void Message(const QString& title, const QString& body);
+
+  // Adds the records shown to the price history on a worker thread; a failed write is told
+  // through TellHistoryProblem (search_window_history.cpp).
+  void RecordShown(HistorySearch search, const std::vector<ProductRecord>& records);
+  // Tells a price-history problem in one line: after the status line's text; a window without a
+  // status line overrides this.
+  virtual void TellHistoryProblem(const QString& words);
+  // Opens the price-history window of `record`.
+  void ShowPriceHistory(const ProductRecord& record);
+
+  // While a request runs: the busy title (with its three trailing spaces for a new search, without
+  // them for a page step) and the busy pointer. ShowIdle puts back the window's own title.
+  void ShowBusy(RequestKind kind);
+  void ShowIdle();
+  // Writes the status line 标签状态 (blue, or red for a failure); nothing when there is none.
+  void ShowStatus(const QString& text, bool failed);
+  // The status line after a search answered: the count line and the page shown, or what failed
+  // (a network failure, or an error status that came with no records); then CutPageWords.
+  void ShowSearchStatus(const SearchResult& result, int page);
+  // The status line after a page step failed: which page, why, and that the page shown stays.
+  void ShowStepFailure(const SearchResult& result, int page, int shown_page);
+  // The status line after a page step was held back while a request was under way.
+  void ShowHeld();
+  // "（本页商品过多，只显示前 200 件）" when the page held more records than are kept; empty
+  // otherwise.
+  static QString CutPageWords(const SearchResult& result);
+  // Where the user is among the pages of the last search, "第 2 / 9 页"; empty when that search
+  // found nothing.
+  static QString PageWords(const PageCursor& cursor);
+
+  // How a unit follows the window's size from its stored place: the grid grows with the window,
+  // the navigation strip keeps to its right, a status line keeps to its bottom.
+  enum class Follow { kGrow, kRight, kBottom };
+  void FollowSize(std::string_view unit, Follow follow);
+
+ private:
+  WindowSet& windows_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,35 @@
+// The search windows' part in the price history: recording what they show, telling a failed write,
+// opening the price-history window.
+#include <QLabel>
+#include <utility>
+
+#include "ui/search/history_writes.h"
+#include "ui/windows/price_history/price_history_window.h"
+#include "ui/search/search_band_units.h"
+#include "ui/search/search_window.h"
+#include "ui/framework/settings_shortcut.h"
+
+namespace corvane {
+
+void SearchWindow::RecordShown(HistorySearch search, const std::vector<ProductRecord>& records) {
+  RecordInHistory(this, context().config.history, std::move(search), records,
+                  [this](const QString& words) { TellHistoryProblem(words); });
+}
+
+void SearchWindow::TellHistoryProblem(const QString& words) {
+  auto* label = Unit<QLabel>(band_units::kStatus);
+  if (label == nullptr) return;
+  label->setText(label->text() + QStringLiteral("　") + words);
+}
+
+void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
+  auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
+  AddSettingsShortcut(window, context().open_settings);
+  // The search band stays in view: the user goes on searching with the history open.
+  const auto* band = Unit<QWidget>(band_units::kBandFrame);
+  const int clear_top =
+      band != nullptr ? band->mapToGlobal(QPoint(0, band->height())).y() : frameGeometry().top();
+  window->ShowBeside(this, clear_top);
+}
+
+}  // namespace corvane

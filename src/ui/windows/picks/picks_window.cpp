@@ -1,0 +1,123 @@
+#include "ui/windows/picks/picks_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/history_fields.h"
+#include "sources/coupon_keyword_search.h"
+#include "ui/search/coupon_site_notice.h"
+#include "ui/search/failure_words.h"
+#include "ui/framework/link_opener.h"
+#include "ui/windows/picks/pick_cards.h"
+#include "ui/windows/picks/picks_units.h"
+#include "ui/framework/qt_text.h"
+#include "ui/search/search_band_units.h"
+
+namespace corvane {
+
+PicksWindow::PicksWindow(WindowSet& windows)
+    : SearchWindow(WindowId::kPicks, windows),
+      search_(
+          this, windows.context().config, *windows.context().transfers,
+          [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
+            return KeywordRequest(config, keyword, page);
+          },
+          {.started = [this](RequestKind kind) { Started(kind); },
+           .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
+           .refused = [this](const Text& refusal) { Refused(refusal); },
+           .step_failed = [this](const SearchResult& result,
+                                 int page) { StepFailed(result, page); },
+           .held = [] {}},  // the busy title and pointer already say to wait
+          /*open_ended=*/false) {
+  cards_ = new PickCards(Unit<QWidget>(picks_units::kPicksArea),
+                         *units().Find(picks_units::kProductCard)->plan,
+                         *units().Find(picks_units::kSearchCard)->plan, context().pictures,
+                         [this](const Text& address) { OpenLink(this, context(), address); });
+  cards_->OnDoubleClicked([this](const ProductRecord& record) { ShowPriceHistory(record); });
+  OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
+  OnClicked(band_units::kNext, [this] { Page(Step::kNext); });
+}
+
+int PicksWindow::CountOrTell() {
+  const PagingAnswer count =
+      CheckDisplayCount(ToText(Unit<QLineEdit>(picks_units::kCountBox)->text()));
+  if (!count.accepted()) {
+    Refused(count.refusal);
+    return 0;
+  }
+  return count.value;
+}
+
+void PicksWindow::Search() {
+  const int count = CountOrTell();
+  if (count == 0) return;
+  if (!CouponSiteOrTell(this, context(), QStringLiteral("无法搜索优惠券"))) return;
+  auto keyword = KeywordOrRefuse();
+  if (!keyword) return;
+  asked_count_ = count;
+  search_.Search(std::move(*keyword), {});
+}
+
+void PicksWindow::Page(Step step) {
+  const int count = CountOrTell();
+  if (count == 0) return;
+  asked_count_ = count;
+  if (step == Step::kPrevious) {
+    search_.Previous();
+  } else {
+    search_.Next();
+  }
+}
+
+void PicksWindow::Started(RequestKind kind) {
+  count_ = asked_count_;
+  ShowBusy(kind);
+}
+
+void PicksWindow::Shown(const SearchResult& result, int page) {
+  ShowIdle();
+  shown_count_ = count_;
+  const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
+  cards_->Show(std::vector<ProductRecord>(result.records.begin(),
+                                          result.records.begin() + static_cast<long>(shown)));
+  // The count line, then where the user is among the pages (this window has no page label).
+  Unit<QLabel>(picks_units::kCountLine)
+      ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor) +
+                CutPageWords(result));
+  const QString failure = SearchFailureWords(result);
+  if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
+  // Only the cards shown are recorded: they are what the user saw.
+  RecordShown({"keyword", search_.state().keyword, "", page},
+              std::vector<ProductRecord>(result.records.begin(),
+                                         result.records.begin() + static_cast<long>(shown)));
+  emit searchShown();
+}
+
+// The cards shown stay; the count label keeps its place among the pages.
+void PicksWindow::StepFailed(const SearchResult& result, int page) {
+  ShowIdle();
+  count_ = shown_count_;
+  Message(QStringLiteral("查询失败"),
+          QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(SearchFailureWords(result)));
+}
+
+void PicksWindow::Refused(const Text& refusal) {
+  Message(QStringLiteral("提示"), ToQString(refusal));
+}
+
+void PicksWindow::TellRefusedSearch(const QString& words) {
+  Message(QStringLiteral("提示"), words);
+}
+
+void PicksWindow::TellHistoryProblem(const QString& words) {
+  Message(QStringLiteral("价格记录"), words);
+}
+
+void PicksWindow::OnAboutToBeDestroyed() {
+  cards_->Clear();
+}
+
+}  // namespace corvane

@@ -1,0 +1,50 @@
+// The Picks window: searches the coupon site's keyword search and shows up to the count box's
+// number of products of a page as cards in the picks area; previous and next page through the
+// last search.
+#pragma once
+
+#include "sources/paging.h"
+#include "sources/status_texts.h"
+#include "ui/search/paged_search.h"
+#include "ui/search/search_window.h"
+
+namespace corvane {
+
+class PickCards;
+
+class PicksWindow : public SearchWindow {
+  Q_OBJECT
+ public:
+  explicit PicksWindow(WindowSet& windows);
+
+  bool busy() const { return search_.busy(); }
+  // The last search that answered: keyword and pages.
+  const PagingState<NoSort>& paging() const { return search_.state(); }
+  const PickCards& cards() const { return *cards_; }
+
+ protected:
+  void Search() override;
+  // A message box: this window has no status line.
+  void TellRefusedSearch(const QString& words) override;
+  void TellHistoryProblem(const QString& words) override;
+  void OnAboutToBeDestroyed() override;
+
+ private:
+  enum class Step { kPrevious, kNext };
+
+  // The count box's number, or 0 after telling the user why it is refused.
+  int CountOrTell();
+  void Page(Step step);
+  void Started(RequestKind kind);
+  void Shown(const SearchResult& result, int page);
+  void StepFailed(const SearchResult& result, int page);
+  void Refused(const Text& refusal);
+
+  PagedSearch<NoSort> search_;
+  PickCards* cards_;
+  int asked_count_ = kDisplayLimit;  // the count of the click that makes the next request
+  int count_ = kDisplayLimit;        // the count of the newest request
+  int shown_count_ = kDisplayLimit;  // the count of the cards shown
+};
+
+}  // namespace corvane

@@ -1,0 +1,179 @@
+#include "ui/windows/settings/settings_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+
+#include "ui/program/gui_settings.h"
+#include "ui/windows/settings/settings_units.h"
+#include "ui/windows/settings/site_check.h"
+
+namespace corvane {
+namespace {
+
+using namespace settings_units;
+
+// A setting edited in a box of its own.
+struct BoxSetting {
+  std::string_view key;
+  std::string_view box;
+  const char* caption;  // the box's caption, to name it in messages
+  bool address;         // a base address (hosts/...), else a line of text
+  std::string (*current)(const SourceConfig& config);
+};
+
+constexpr std::array<BoxSetting, 5> kBoxes{{
+    {"hosts/coupon_root", kCouponRoot, "优惠券网站地址", true,
+     [](const SourceConfig& c) { return c.coupon_root; }},
+    {"fetch/cookie", kCookie, "淘宝 Cookie", false,
+     [](const SourceConfig& c) { return c.fetch.cookie; }},
+    {"fetch/proxy", kProxy, "代理", false, [](const SourceConfig& c) { return c.fetch.proxy; }},
+    {"fetch/ca_file", kCaFile, "证书文件", false,
+     [](const SourceConfig& c) { return c.fetch.ca_file; }},
+    {"history/path", kHistoryPath, "价格历史文件", false,
+     [](const SourceConfig& c) { return c.history.path; }},
+}};
+
+constexpr std::string_view kHistoryEnabled = "history/enabled";
+
+const BoxSetting* BoxOf(std::string_view key) {
+  for (const BoxSetting& box : kBoxes) {
+    if (box.key == key) return &box;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(WindowSet& windows)
+    : UnitWindow(SettingsWindowPlan(), {}), windows_(windows) {
+  const SourceConfig& config = windows.context().config;
+  for (const BoxSetting& box : kBoxes) {
+    Unit<QLineEdit>(box.box)->setText(QString::fromStdString(box.current(config)));
+  }
+  // Pasted, never shown: dots on the screen, and no copying it out of the box.
+  Unit<QLineEdit>(kCookie)->setEchoMode(QLineEdit::Password);
+  Unit<QLineEdit>(kCouponRoot)->setPlaceholderText(QStringLiteral("http://网站地址"));
+  Unit<QLineEdit>(kProxy)->setPlaceholderText(QStringLiteral("不填：按系统的代理设置"));
+  Unit<QLineEdit>(kCaFile)->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
+  Unit<QLineEdit>(kHistoryPath)->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
+  Unit<QRadioButton>(config.history.enabled ? kHistoryOn : kHistoryOff)->setChecked(true);
+  if (windows.context().transfers != nullptr) {
+    checks_ = std::make_unique<TransferScope>(*windows.context().transfers);
+  }
+  OnClicked(kCheck, [this] { Check(); });
+  OnClicked(kSave, [this] { Save(); });
+  OnClicked(kCancel, [this] { close(); });
+}
+
+std::vector<SettingChange> SettingsWindow::Changes() const {
+  const SourceConfig& config = windows_.context().config;
+  std::vector<SettingChange> changes;
+  for (const BoxSetting& box : kBoxes) {
+    std::string value = Unit<QLineEdit>(box.box)->text().toStdString();
+    if (value != box.current(config)) changes.push_back({std::string(box.key), std::move(value)});
+  }
+  const bool enabled = Unit<QRadioButton>(kHistoryOn)->isChecked();
+  if (enabled != config.history.enabled) {
+    changes.push_back({std::string(kHistoryEnabled), enabled ? "true" : "false"});
+  }
+  return changes;
+}
+
+std::optional<QString> SettingsWindow::Refusal(const std::vector<SettingChange>& changes) const {
+  for (const SettingChange& change : changes) {
+    SourceConfig scratch;
+    if (ApplySetting(scratch, change.key, change.value).empty()) continue;
+    const BoxSetting* box = BoxOf(change.key);
+    const QString caption = box != nullptr ? QString::fromUtf8(box->caption) : QString();
+    if (box != nullptr && box->address) {
+      return QStringLiteral(
+                 "“%1”填写有误：要填 http:// 或 https:// 开头、带主机名的网址，"
+                 "如 http://example.com:8080，不能有空格、路径或查询。\n设置没有保存。")
+          .arg(caption);
+    }
+    // The value itself is not repeated: it may be the cookie.
+    return QStringLiteral("“%1”不能含有换行或控制字符。\n设置没有保存。").arg(caption);
+  }
+  return std::nullopt;
+}
+
+void SettingsWindow::Save() {
+  AppContext& context = windows_.context();
+  const std::vector<SettingChange> changes = Changes();
+  if (std::optional<QString> refusal = Refusal(changes)) {
+    context.show_message(this, QStringLiteral("无法保存设置"), *refusal);
+    return;
+  }
+  if (changes.empty()) {
+    close();
+    return;
+  }
+  if (context.settings_path.empty()) {
+    context.show_message(this, QStringLiteral("无法保存设置"),
+                         QStringLiteral("找不到保存设置的文件夹（没有设置 HOME），设置没有保存。"));
+    return;
+  }
+  if (std::string why = StoreSettings(context.settings_path, changes); !why.empty()) {
+    // The window stays open with what was typed, so that nothing is lost.
+    context.show_message(
+        this, QStringLiteral("无法保存设置"),
+        QStringLiteral("无法保存设置：%1\n填写的内容仍在窗口中，可以改正后再保存。")
+            .arg(QString::fromStdString(why)));
+    return;
+  }
+  ApplySettingChanges(context, changes);
+  close();
+}
+
+void SettingsWindow::Check() {
+  auto* result = Unit<QLabel>(kCheckResult);
+  if (checks_ == nullptr) return;
+  // The sites are checked with what the boxes say now, saved or not.
+  SourceConfig trial = windows_.context().config;
+  for (const SettingChange& change : Changes()) {
+    if (change.key == "hosts/coupon_root") continue;  // told per site below
+    if (!ApplySetting(trial, change.key, change.value).empty()) {
+      result->setText(Refusal({change}).value_or(QString()).section('\n', 0, 0));
+      emit checkFinished();
+      return;
+    }
+  }
+  checks_->CancelAll();
+  const int round = check_rounds_.Begin();
+  const std::vector<SiteToCheck> sites =
+      SitesToCheck(trial, Unit<QLineEdit>(kCouponRoot)->text().toStdString());
+  check_lines_.clear();
+  checks_pending_ = 0;
+  const FetchOptions options = RequestOptions(trial);
+  for (const SiteToCheck& site : sites) {
+    const int line = static_cast<int>(check_lines_.size());
+    check_lines_.append(SiteWaitingLine(site));
+    if (site.refused || site.address.empty()) continue;
+    ++checks_pending_;
+    struct Answer {
+      FetchError error;
+      long status;
+    };
+    FetchAndRead(
+        this, *checks_, CheckAddress(site), options,
+        [](const FetchResult& answer) {
+          return Answer{answer.error, answer.status};
+        },
+        [this, round, line, site](const Answer& answer) {
+          if (!check_rounds_.IsNewest(round)) return;
+          check_lines_[line] = SiteAnswerLine(site, answer.error, answer.status);
+          ShowCheckLines();
+          if (--checks_pending_ == 0) emit checkFinished();
+        });
+  }
+  ShowCheckLines();
+  if (checks_pending_ == 0) emit checkFinished();
+}
+
+void SettingsWindow::ShowCheckLines() {
+  Unit<QLabel>(kCheckResult)->setText(check_lines_.join('\n'));
+}
+
+}  // namespace corvane

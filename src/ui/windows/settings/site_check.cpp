@@ -1,0 +1,43 @@
+#include "ui/windows/settings/site_check.h"
+
+#include "app/settings.h"
+#include "ui/search/failure_words.h"
+
+namespace corvane {
+namespace {
+
+QString Head(const SiteToCheck& site) {
+  if (site.address.empty()) return site.name;
+  return QStringLiteral("%1（%2）").arg(site.name, QString::fromStdString(site.address));
+}
+
+}  // namespace
+
+std::vector<SiteToCheck> SitesToCheck(const SourceConfig& config, const std::string& coupon_box) {
+  SiteToCheck coupon{QStringLiteral("优惠券网站"), coupon_box};
+  if (!coupon_box.empty()) {
+    const std::optional<std::string> base = NormaliseBaseAddress(coupon_box);
+    coupon.refused = !base.has_value();
+    if (base) coupon.address = *base;
+  }
+  return {{QStringLiteral("商品搜索"), config.taobao_base}, coupon};
+}
+
+std::string CheckAddress(const SiteToCheck& site) {
+  return site.address + "/";
+}
+
+QString SiteAnswerLine(const SiteToCheck& site, FetchError error, long status) {
+  QString words = FetchFailureWords(error);
+  if (words.isEmpty()) words = HttpStatusWords(status);
+  if (words.isEmpty()) words = QStringLiteral("网站有应答（HTTP %1）").arg(status);
+  return QStringLiteral("%1：%2").arg(Head(site), words);
+}
+
+QString SiteWaitingLine(const SiteToCheck& site) {
+  if (site.refused) return SiteAnswerLine(site, FetchError::kBadAddress, 0);
+  if (site.address.empty()) return QStringLiteral("%1：没有设置").arg(site.name);
+  return QStringLiteral("%1：正在检查……").arg(Head(site));
+}
+
+}  // namespace corvane

@@ -1,0 +1,73 @@
+#include "ui/windows/taobao/taobao_window.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+#include <utility>
+
+#include "app/history_fields.h"
+#include "ui/framework/qt_text.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/taobao/taobao_units.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, TaobaoSort>, 6> kSortBoxes{{
+    {taobao_units::kSortDefault, TaobaoSort::kDefault},
+    {taobao_units::kSortPopularity, TaobaoSort::kPopularity},
+    {taobao_units::kSortSales, TaobaoSort::kSales},
+    {taobao_units::kSortCredit, TaobaoSort::kCredit},
+    {taobao_units::kSortPriceAsc, TaobaoSort::kPriceAsc},
+    {taobao_units::kSortPriceDesc, TaobaoSort::kPriceDesc},
+}};
+
+bool IsCouponColumn(int column) {
+  return column == static_cast<int>(Field::kCoupon) ||
+         column == static_cast<int>(Field::kPriceAfterCoupon) ||
+         column == static_cast<int>(Field::kCouponUrl);
+}
+
+}  // namespace
+
+TaobaoWindow::TaobaoWindow(WindowSet& windows)
+    : PagedGridWindow(WindowId::kTaobao, windows, taobao_units::kGrid,
+                      GridSettings{.row_height = 24, .fixed_header_row = false}, &TaobaoRequest,
+                      /*open_ended=*/true) {
+  using namespace taobao_units;
+  OnClicked(band_units::kPrevious, [this] { search().Previous(); });
+  OnClicked(band_units::kNext, [this] { search().Next(); });
+  OnClicked(band_units::kJump,
+            [this] { search().Jump(ToText(Unit<QLineEdit>(kJumpBox)->text())); });
+  OnMenuItem(kPriceMenu, kLookUpSelected, [this] { rows().LookUpSelected(); });
+  OnMenuItem(kPriceMenu, kLookUpAll, [this] { rows().LookUpAll(); });
+  OnMenuItem(kPriceMenu, kViewProduct, [this] { rows().ViewProduct(); });
+  OnMenuItem(kCouponMenu, kBuy, [this] { rows().Buy(); });
+}
+
+TaobaoSort TaobaoWindow::CheckedSort() const {
+  for (const auto& [name, sort] : kSortBoxes) {
+    if (Unit<QRadioButton>(name)->isChecked()) return sort;
+  }
+  return TaobaoSort::kSales;
+}
+
+void TaobaoWindow::Search() {
+  if (auto keyword = KeywordOrRefuse()) search().Search(std::move(*keyword), CheckedSort());
+}
+
+void TaobaoWindow::ShowAnswer(const SearchResult& result) {
+  ShowRecords(result.records);
+}
+
+QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
+  const QPoint in_view = grid()->viewport()->mapFrom(grid(), at);
+  const int column = grid()->columnAt(in_view.x());
+  return Menu(IsCouponColumn(column) ? taobao_units::kCouponMenu : taobao_units::kPriceMenu);
+}
+
+HistorySearch TaobaoWindow::ShownSearch(int page) const {
+  return {"taobao", paging().keyword, std::string(TaobaoSortWord(paging().sort)), page};
+}
+
+}  // namespace corvane

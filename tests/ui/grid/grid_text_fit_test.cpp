@@ -1,0 +1,103 @@
+// The texts of real pages in the grids, in the program's font: every price, coupon, payment
+// count and region is shown whole; only a name or an address, longer than any column, is cut,
+// and then with "…" where the cut is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sources/taobao_search.h"
+#include "support/gui_test_support.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/result_grid.h"
+#include "ui/program/program_font.h"
+#include "ui/search/search_band_units.h"
+#include "ui/search/search_window.h"
+
+namespace corvane {
+namespace {
+
+using testing_support::SiteDesktop;
+using testing_support::WaitFor;
+
+// The columns of names and addresses: a real value may be longer than the column.
+bool MayBeCut(int column) {
+  return column == static_cast<int>(Field::kName) ||
+         column == static_cast<int>(Field::kOriginalUrl) ||
+         column == static_cast<int>(Field::kCouponUrl);
+}
+
+// Every text cell of `grid` as it is drawn: whole, or (names and addresses) cut with "…".
+void ExpectTextsFit(const ResultGrid& grid) {
+  const QFont font = grid.viewport()->font();
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int column = 1; column < grid.ColumnCount(); ++column) {
+      const QString text = grid.CellText(row, column);
+      const QString shown = FittedCellText(text, font, grid.ColumnWidth(column));
+      if (shown == text) continue;
+      EXPECT_TRUE(MayBeCut(column) && row > 0)
+          << "row " << row << ", column " << column << ": \"" << text.toStdString()
+          << "\" is shown as \"" << shown.toStdString() << "\" ("
+          << QFontMetrics(font).horizontalAdvance(text) << " pixels in " << grid.ColumnWidth(column)
+          << ")";
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    }
+  }
+}
+
+class GridTextFitTest : public testing::Test, protected SiteDesktop {
+ protected:
+  void SetUp() override {
+    font_ = QApplication::font();
+    UseChineseFont();  // as the program draws
+  }
+  void TearDown() override { QApplication::setFont(font_); }
+
+  QFont font_;
+};
+
+TEST_F(GridTextFitTest, SampleSitePagesFitTheirColumns) {
+  StartSite();
+  ASSERT_NE(site_, nullptr);
+  for (const WindowId id : {WindowId::kTaobao, WindowId::kCoupon1, WindowId::kCoupon2}) {
+    auto* window = qobject_cast<SearchWindow*>(desktop_.Windows().Open(id));
+    ASSERT_NE(window, nullptr);
+    QSignalSpy shown(window, &SearchWindow::searchShown);
+    window->Unit<QPushButton>(band_units::kSearch)->click();
+    ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+    const auto* grid = window->findChild<ResultGrid*>();
+    ASSERT_GT(grid->RecordCount(), 0);
+    SCOPED_TRACE(grid->objectName().toStdString());
+    ExpectTextsFit(*grid);
+  }
+}
+
+TEST_F(GridTextFitTest, CorpusPagesFitTheirColumns) {
+  const std::filesystem::path folder = std::filesystem::path(CORVANE_CORPUS_DIR) / "taobao";
+  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no corpus";
+  ResultGrid grid(GridSettings{});
+  grid.resize(kRecordGridWidth, 488);
+  grid.UseRecordColumnWidths();
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<ProductRecord> records = ParseTaobaoPage(page);
+    if (records.empty()) continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    grid.ShowRecords(records);
+    ExpectTextsFit(grid);
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,321 @@
+// The settings window: saving writes the settings file as the command line does and applies at
+// once, a bad address or an unwritable file loses nothing, the cookie is never shown, the check
+// tells each site's answer, and Ctrl+, or the coupon-site notice opens the window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include "support/gui_test_support.h"
+#include "support/loopback_server.h"
+#include "support/small_disk.h"
+#include "support/temp_folder.h"
+#include "ui/search/failure_words.h"
+#include "ui/search/search_band_units.h"
+#include "ui/search/search_window.h"
+#include "ui/windows/settings/settings_units.h"
+#include "ui/windows/settings/settings_window.h"
+#include "ui/framework/widget_dump.h"
+
+namespace corvane {
+namespace {
+
+using namespace settings_units;
+using testing_support::FileSizeLimit;
+using testing_support::PageRequests;
+using testing_support::ReadFile;
+using testing_support::SiteDesktop;
+using testing_support::SmallDisk;
+using testing_support::TempFolder;
+using testing_support::WaitFor;
+using testing_support::WriteFile;
+
+// Lines of other groups, a comment, CRLF line ends and a quoted value: all kept byte for byte.
+constexpr const char* kFileBefore =
+    "; my settings\r\n"
+    "[hosts]\r\n"
+    "coupon_root = http://old.example\r\n"
+    "[mine]\r\n"
+    "note = \"a;b\"\r\n"
+    "[fetch]\r\n"
+    "user_agent =   kept as typed  \r\n";
+
+constexpr const char* kCookieInEffect = "sid=SECRET-COOKIE-VALUE-42";
+
+class SettingsWindowTest : public ::testing::Test, protected SiteDesktop {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    StartSite();
+    ASSERT_NE(site_, nullptr);
+    desktop_.context.config.history.enabled = false;  // no search here is about the history
+    desktop_.context.config.fetch.cookie = kCookieInEffect;
+    desktop_.context.settings_path = folder_ / "corvane.ini";
+    WriteFile(desktop_.context.settings_path, kFileBefore);
+  }
+
+  SettingsWindow* OpenSettings() {
+    return qobject_cast<SettingsWindow*>(OpenWithPictures(WindowId::kSettings));
+  }
+  static void Type(SettingsWindow* window, std::string_view box, const QString& text) {
+    window->Unit<QLineEdit>(box)->setText(text);
+  }
+  static void Click(SettingsWindow* window, std::string_view button) {
+    window->Unit<QPushButton>(button)->click();
+  }
+  std::string FileNow() const { return ReadFile(desktop_.context.settings_path).value_or("?"); }
+
+  TempFolder folder_;
+};
+
+TEST_F(SettingsWindowTest, SavingWritesTheFileAndTheNextSearchGoesToTheNewSite) {
+  // A second site with a certificate of its own: the window must change the address and the
+  // certificate file together for the next search to reach it.
+  SourceConfig other_config;
+  const std::unique_ptr<SampleSite> other = StartDemoSite(other_config);
+  ASSERT_NE(other, nullptr);
+  auto* coupon = qobject_cast<SearchWindow*>(OpenWithPictures(WindowId::kCoupon2));
+  ASSERT_NE(coupon, nullptr);
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  const QString other_root = QString::fromStdString(other_config.coupon_root);
+  Type(settings, kCouponRoot, other_root);
+  Type(settings, kCaFile, QString::fromStdString(other_config.fetch.ca_file));
+  Click(settings, kSave);
+
+  EXPECT_TRUE(desktop_.messages.empty()) << desktop_.Bodies().join('\n').toStdString();
+  EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), nullptr) << "saved: the window closes";
+  EXPECT_EQ(FileNow(),
+            "; my settings\r\n"
+            "[hosts]\r\n"
+            "coupon_root=" +
+                other_config.coupon_root +
+                "\r\n"
+                "[mine]\r\n"
+                "note = \"a;b\"\r\n"
+                "[fetch]\r\n"
+                "user_agent =   kept as typed  \r\n"
+                "ca_file=" +
+                other_config.fetch.ca_file + "\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(desktop_.context.settings_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+
+  const std::size_t before = PageRequests(*site_).size();
+  QSignalSpy shown(coupon, &SearchWindow::searchShown);
+  coupon->Unit<QPushButton>(band_units::kSearch)->click();
+  ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
+  EXPECT_EQ(PageRequests(*other).size(), 1u) << "the open window searched the new site";
+  EXPECT_EQ(PageRequests(*site_).size(), before) << "and not the old one";
+  EXPECT_FALSE(coupon->Unit<QLabel>(band_units::kStatus)->text().contains("无法"));
+}
+
+TEST_F(SettingsWindowTest, ABadAddressIsRefusedNamingItsBoxAndNothingIsWritten) {
+  const std::string root_before = desktop_.context.config.coupon_root;
+  for (const char* bad : {"ftp://example.com", "http://", "http://exa mple.com", " http://a.com",
+                          "http://a.com/path", "example.com"}) {
+    SCOPED_TRACE(bad);
+    desktop_.messages.clear();
+    SettingsWindow* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    Type(settings, kCouponRoot, QString::fromUtf8(bad));
+    Type(settings, kProxy, QStringLiteral("http://127.0.0.1:3128"));  // good, but not written
+    Click(settings, kSave);
+    ASSERT_EQ(desktop_.messages.size(), 1u);
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("“优惠券网站地址”")));
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("设置没有保存")));
+    EXPECT_EQ(FileNow(), kFileBefore);
+    EXPECT_EQ(desktop_.context.config.coupon_root, root_before);
+    EXPECT_EQ(desktop_.context.config.fetch.proxy, "");
+    EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings) << "the window stays open";
+    settings->close();
+  }
+}
+
+// A disk that is full or read-only: the user is told, the window stays with what was typed and
+// nothing applies.
+TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& folder)> break_disk;  // false: cannot here
+  };
+  const Case cases[] = {
+      {"full disk", [](const std::string&) { return true; }},
+      {"read-only folder",
+       [](const std::string& folder) {
+         if (::geteuid() != 0) return ::chmod(folder.c_str(), 0500) == 0;
+         return false;  // the superuser ignores permissions; a mount is tried below
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop_.messages.clear();
+    TempFolder disk_folder;
+    const std::string path = disk_folder / "corvane.ini";
+    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<FileSizeLimit> limit;
+    if (std::string_view(c.name) == "read-only folder") {
+      disk = std::make_unique<SmallDisk>(disk_folder.path(), "1m");
+      WriteFile(path, kFileBefore);
+      if (disk->mounted() ? !disk->MakeReadOnly() : !c.break_disk(disk_folder.path())) {
+        std::cerr << "no read-only folder can be made here\n";
+        continue;
+      }
+    } else {
+      WriteFile(path, kFileBefore);
+    }
+    desktop_.context.settings_path = path;
+    SettingsWindow* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    const QString typed = QStringLiteral("http://127.0.0.1:9999");
+    Type(settings, kProxy, typed);
+    if (disk == nullptr) {
+      limit = std::make_unique<FileSizeLimit>(std::string(kFileBefore).size());
+      ASSERT_TRUE(limit->set());
+    }
+    Click(settings, kSave);
+    limit.reset();
+    ::chmod(disk_folder.path().c_str(), 0700);
+    ASSERT_EQ(desktop_.messages.size(), 1u);
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法保存设置")));
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QString::fromStdString(path)));
+    EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings);
+    EXPECT_EQ(settings->Unit<QLineEdit>(kProxy)->text(), typed);
+    EXPECT_EQ(desktop_.context.config.fetch.proxy, "");
+    EXPECT_EQ(ReadFile(path).value_or("?"), kFileBefore);
+    settings->close();
+  }
+}
+
+TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
+  QStringList logged;
+  static QStringList* sink = nullptr;
+  sink = &logged;
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* box = settings->Unit<QLineEdit>(kCookie);
+  EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(box->text(), QString::fromUtf8(kCookieInEffect))
+      << "the cookie in effect is in the box";
+  // A refused save and a check, with a new cookie typed, say nothing of either.
+  const QString typed = QStringLiteral("sid=TYPED-COOKIE-7");
+  Type(settings, kCookie, typed);
+  Type(settings, kCouponRoot, QStringLiteral("nonsense"));
+  Click(settings, kSave);
+  QSignalSpy finished(settings, &SettingsWindow::checkFinished);
+  Click(settings, kCheck);
+  ASSERT_TRUE(WaitFor([&] { return finished.count() >= 1; }));
+  const QString dump = QString::fromUtf8(QJsonDocument(DumpWindow(*settings)).toJson());
+  qInstallMessageHandler(previous);
+
+  ASSERT_EQ(desktop_.messages.size(), 1u);
+  QStringList told = desktop_.Bodies();
+  told << dump << settings->Unit<QLabel>(kCheckResult)->text() << logged;
+  for (const QString& text : told) {
+    EXPECT_FALSE(text.contains(QStringLiteral("COOKIE"))) << text.toStdString();
+  }
+}
+
+TEST_F(SettingsWindowTest, TheDumpMarksTheWindowAndEveryUnitAdded) {
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  const QJsonObject dump = DumpWindow(*settings);
+  EXPECT_TRUE(dump["added"].toBool());
+  for (const QJsonValue& unit : dump["units"].toArray()) {
+    EXPECT_TRUE(unit["added"].toBool()) << unit["name"].toString().toStdString();
+  }
+}
+
+TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
+  const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(testing::ClosedLoopbackPort());
+  const QString refused = FetchFailureWords(FetchError::kRefused);
+  const QString tls = FetchFailureWords(FetchError::kTls);
+  const std::string certificate = desktop_.context.config.fetch.ca_file;
+  struct Case {
+    QString ca_file;      // in the box
+    QString coupon_root;  // in the box
+    QString product_words;
+    QString coupon_words;
+  };
+  const Case cases[] = {
+      {QString::fromStdString(certificate), closed, QStringLiteral("网站有应答"), refused},
+      // The certificate box emptied: the sample site's certificate is no longer trusted.
+      {QString(), QString::fromStdString(desktop_.context.config.coupon_root), tls, tls},
+      {QString::fromStdString(certificate), QString(), QStringLiteral("网站有应答"),
+       QStringLiteral("优惠券网站：没有设置")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coupon_root.toStdString() + " " + c.ca_file.toStdString());
+    SettingsWindow* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    Type(settings, kCaFile, c.ca_file);
+    Type(settings, kCouponRoot, c.coupon_root);
+    QSignalSpy finished(settings, &SettingsWindow::checkFinished);
+    Click(settings, kCheck);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    const QStringList lines = settings->Unit<QLabel>(kCheckResult)->text().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("商品搜索（%1）：")
+                                .arg(QString::fromStdString(desktop_.context.config.taobao_base))));
+    EXPECT_TRUE(lines[0].contains(c.product_words)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(c.coupon_words)) << lines[1].toStdString();
+    EXPECT_EQ(desktop_.context.config.fetch.ca_file, certificate) << "a check saves nothing";
+    settings->close();
+  }
+  EXPECT_EQ(FileNow(), kFileBefore);
+}
+
+TEST_F(SettingsWindowTest, CtrlCommaOpensItFromEveryWindow) {
+  for (const WindowEntry& entry : AllWindows()) {
+    SCOPED_TRACE(std::string(entry.key));
+    UnitWindow* window = OpenWithPictures(entry.id);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    UnitWindow* settings = desktop_.Windows().Find(WindowId::kSettings);
+    ASSERT_NE(settings, nullptr);
+    settings->close();
+    if (window != settings) window->close();
+  }
+}
+
+TEST_F(SettingsWindowTest, TheCouponSiteNoticeOpensIt) {
+  struct Told {
+    QString body;
+    QString action;
+    std::function<void()> act;
+  };
+  std::vector<Told> told;
+  desktop_.context.show_action_message = [&told](QWidget*, const QString&, const QString& body,
+                                                 const QString& action, std::function<void()> act) {
+    told.push_back({body, action, std::move(act)});
+  };
+  desktop_.context.config.coupon_root.clear();
+  UnitWindow* coupon = OpenWithPictures(WindowId::kCoupon1);
+  ASSERT_NE(coupon, nullptr);
+  coupon->Unit<QPushButton>(band_units::kSearch)->click();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].body.startsWith(QStringLiteral("没有设置优惠券网站的地址")));
+  EXPECT_EQ(told[0].action, QStringLiteral("打开设置"));
+  EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), nullptr);
+  told[0].act();
+  EXPECT_NE(desktop_.Windows().Find(WindowId::kSettings), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
