@@ -146,7 +146,7 @@ class Load {
   }
   // Looks up the coupons of every row of the Taobao window; false when it does not finish.
   static bool LookUpAll(TaobaoWindow* window) {
-    for (QAction* action : window->Menu(taobao_units::kPriceMenu)->actions()) {
+    for (QAction* action : window->RequireMenu(taobao_units::kPriceMenu)->actions()) {
       if (action->text() == ToQString(taobao_units::kLookUpAll)) action->trigger();
     }
     return QTest::qWaitFor([window] { return Status(window).contains(QStringLiteral("查询完成")); },

@@ -45,9 +45,45 @@ UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
   if (!plan.sizable && plan.placement == Placement::kCentred) setFixedSize(StoredClientSize());
 }
 
-QMenu* UnitWindow::Menu(std::string_view title) const {
+const BuiltUnit& UnitWindow::RequireBuilt(std::string_view name, const char* kind) const {
+  const BuiltUnit* unit = units_.Find(name);
+  if (unit == nullptr) {
+    throw std::logic_error(Named() + " needs a " + kind + " named \"" + std::string(name) +
+                           "\"; its table has no such unit");
+  }
+  return *unit;
+}
+
+void UnitWindow::ThrowWrongKind(std::string_view name, const char* kind,
+                                const QWidget& made) const {
+  throw std::logic_error(Named() + " needs a " + kind + " named \"" + std::string(name) +
+                         "\"; its table makes a " + made.metaObject()->className());
+}
+
+void UnitWindow::ThrowUnbound(std::string_view name, const char* event_words) const {
+  throw std::logic_error(Named() + " binds " + event_words + " of \"" + std::string(name) +
+                         "\"; the unit's table row names no such event");
+}
+
+std::string UnitWindow::Named() const {
+  return "window \"" + std::string(plan_.title) + "\"";
+}
+
+QMenu* UnitWindow::RequireMenu(std::string_view title) const {
   const BuiltMenu* menu = units_.FindMenu(title);
-  return menu == nullptr ? nullptr : menu->menu;
+  if (menu == nullptr) {
+    throw std::logic_error(Named() + " needs a popup menu \"" + std::string(title) +
+                           "\"; its table has no such menu");
+  }
+  return menu->menu;
+}
+
+const UnitPlan& UnitWindow::RowOf(const QWidget* unit) const {
+  for (const BuiltUnit& built : units_.units()) {
+    if (built.widget == unit) return *built.plan;
+  }
+  throw std::logic_error(Named() + " has no unit made as " +
+                         (unit != nullptr ? unit->objectName().toStdString() : "null"));
 }
 
 QSize UnitWindow::StoredClientSize() const {
@@ -89,9 +125,7 @@ void UnitWindow::ShowAtPlacement() {
 }
 
 void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler) {
-  const BuiltUnit& bound = Bound(unit, kClicked);
-  auto* button = qobject_cast<QAbstractButton*>(bound.widget);
-  if (button == nullptr) throw std::logic_error("clicked bound to a unit that is no button");
+  auto* button = RequireBound<QAbstractButton>(unit, kClicked, "clicked");
   const QString entry = QStringLiteral("clicked ") + ToQString(unit);
   connect(button, &QAbstractButton::clicked, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
@@ -100,9 +134,7 @@ void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler)
 }
 
 void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> handler) {
-  const BuiltUnit& bound = Bound(unit, kContentChanged);
-  auto* edit = qobject_cast<QLineEdit*>(bound.widget);
-  if (edit == nullptr) throw std::logic_error("content changed bound to a unit that is no edit");
+  auto* edit = RequireBound<QLineEdit>(unit, kContentChanged, "content changed");
   const QString entry = QStringLiteral("content changed ") + ToQString(unit);
   connect(edit, &QLineEdit::textChanged, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
@@ -111,9 +143,7 @@ void UnitWindow::OnContentChanged(std::string_view unit, std::function<void()> h
 }
 
 void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> handler) {
-  const BuiltUnit& bound = Bound(unit, kLeftPressed);
-  auto* label = qobject_cast<UnitLabel*>(bound.widget);
-  if (label == nullptr) throw std::logic_error("left button pressed bound to a non-label");
+  auto* label = RequireBound<UnitLabel>(unit, kLeftPressed, "left button pressed");
   const QString entry = QStringLiteral("left button pressed ") + ToQString(unit);
   connect(label, &UnitLabel::leftButtonPressed, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
@@ -122,10 +152,7 @@ void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> hand
 }
 
 void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler) {
-  const BuiltUnit& bound = Bound(unit, kRightPressed);
-  auto* grid = qobject_cast<ResultGrid*>(bound.widget);
-  if (grid == nullptr)
-    throw std::logic_error("right button pressed bound to a unit that is no grid");
+  auto* grid = RequireBound<ResultGrid>(unit, kRightPressed, "right button pressed");
   const QString entry = QStringLiteral("right button pressed ") + ToQString(unit);
   connect(grid, &ResultGrid::rightButtonPressed, this,
           [this, entry, handler = std::move(handler)](QPoint at) {
@@ -136,15 +163,14 @@ void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint
 
 void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
                             std::function<void()> handler) {
-  QMenu* popup = Menu(menu);
   QAction* action = nullptr;
-  if (popup != nullptr) {
-    for (QAction* candidate : popup->actions()) {
-      if (!candidate->isSeparator() && candidate->objectName() == ToQString(item))
-        action = candidate;
-    }
+  for (QAction* candidate : RequireMenu(menu)->actions()) {
+    if (!candidate->isSeparator() && candidate->objectName() == ToQString(item)) action = candidate;
   }
-  if (action == nullptr) throw std::logic_error("no menu item " + std::string(item));
+  if (action == nullptr) {
+    throw std::logic_error(Named() + " needs a menu item \"" + std::string(item) + "\" under \"" +
+                           std::string(menu) + "\"; its table has none");
+  }
   const QString entry = QStringLiteral("clicked ") + ToQString(item);
   connect(action, &QAction::triggered, this, [this, entry, handler = std::move(handler)] {
     Log(entry);
@@ -152,18 +178,9 @@ void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,
   });
 }
 
-QRect UnitWindow::StoredGeometry(std::string_view unit) const {
-  const BuiltUnit* built = units_.Find(unit);
-  if (built == nullptr) return {};
-  return {built->plan->left, built->plan->top, built->plan->width, built->plan->height};
-}
-
-const BuiltUnit& UnitWindow::Bound(std::string_view unit, UnitEvent event) const {
-  const BuiltUnit* built = units_.Find(unit);
-  if (built == nullptr || (built->plan->events & event) == 0) {
-    throw std::logic_error("unit " + std::string(unit) + " does not bind that event");
-  }
-  return *built;
+QRect UnitWindow::StoredGeometry(const QWidget* unit) const {
+  const UnitPlan& row = RowOf(unit);
+  return {row.left, row.top, row.width, row.height};
 }
 
 void UnitWindow::resizeEvent(QResizeEvent* event) {

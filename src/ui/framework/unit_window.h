@@ -1,12 +1,14 @@
-// The base of the program's windows: builds the window from its unit table, binds handlers by unit
-// name, raises the window events in their order (created, then size changed, before the first
-// show), closes on Esc, and keeps the window's placement rules.
+// The base of the program's windows: builds the window from its unit table, finds units by name
+// once (a window keeps the ones its code uses as typed members), binds handlers by unit name,
+// raises the window events in their order (created, then size changed, before the first show),
+// closes on Esc, and keeps the window's placement rules.
 #pragma once
 
 #include <QMenu>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "ui/framework/unit_builder.h"
@@ -25,15 +27,24 @@ class UnitWindow : public QWidget {
   UnitWindow(const WindowPlan& plan, const GridFactory& make_grid);
 
   const WindowPlan& plan() const { return plan_; }
+  // Every unit and menu as built; its Find and FindMenu ask whether the window has one.
   const UnitSet& units() const { return units_; }
-  // The unit named `name` as a T, or nullptr when there is none of that kind.
+  // The unit named `name` as a T. Throws std::logic_error naming the window, the unit and the kind
+  // T when the table has no such unit or makes it of another kind. Windows call it while they are
+  // made, so that a wrong name or kind fails at once.
   template <typename T>
-  T* Unit(std::string_view name) const {
-    const BuiltUnit* unit = units_.Find(name);
-    return unit == nullptr ? nullptr : qobject_cast<T*>(unit->widget);
+  T* Require(std::string_view name) const {
+    const char* kind = T::staticMetaObject.className();
+    QWidget* widget = RequireBuilt(name, kind).widget;
+    if (auto* unit = qobject_cast<T*>(widget)) return unit;
+    ThrowWrongKind(name, kind, *widget);
   }
-  // The popup menu under the hidden title item `title`, or nullptr.
-  QMenu* Menu(std::string_view title) const;
+  // The popup menu under the hidden title item `title`. Throws std::logic_error naming the window
+  // and the menu when the table has none.
+  QMenu* RequireMenu(std::string_view title) const;
+  // The table row that `unit` was made from. Throws std::logic_error when it is no unit of this
+  // window.
+  const UnitPlan& RowOf(const QWidget* unit) const;
 
   // The client size that gives the window its stored outer size.
   QSize StoredClientSize() const;
@@ -67,8 +78,9 @@ class UnitWindow : public QWidget {
   void OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler);
   void OnMenuItem(std::string_view menu, std::string_view item, std::function<void()> handler);
 
-  // Where a unit stands at the stored size (its table place), for size changed handlers.
-  QRect StoredGeometry(std::string_view unit) const;
+  // Where `unit` stands at the stored size (its table place), for size changed handlers. Throws
+  // std::logic_error when it is no unit of this window.
+  QRect StoredGeometry(const QWidget* unit) const;
 
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -77,7 +89,20 @@ class UnitWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  const BuiltUnit& Bound(std::string_view unit, UnitEvent event) const;
+  // The unit named `name`; throws std::logic_error naming it and `kind` when there is none.
+  const BuiltUnit& RequireBuilt(std::string_view name, const char* kind) const;
+  [[noreturn]] void ThrowWrongKind(std::string_view name, const char* kind,
+                                   const QWidget& made) const;
+  // The unit named `name` as a T whose table row binds `event` (`event_words` names it).
+  template <typename T>
+  T* RequireBound(std::string_view name, UnitEvent event, const char* event_words) const {
+    T* unit = Require<T>(name);
+    if ((RowOf(unit).events & event) == 0) ThrowUnbound(name, event_words);
+    return unit;
+  }
+  [[noreturn]] void ThrowUnbound(std::string_view name, const char* event_words) const;
+  // The window as its error messages name it: its title in quotes.
+  std::string Named() const;
   void Log(const QString& entry) { event_log_.append(entry); }
   void RestoreToStoredPlace();
 

@@ -17,14 +17,14 @@
 namespace corvane {
 namespace {
 
-// The window class W made by its constructor W(WindowSet&), or W(WindowId, WindowSet&) for a class
-// that serves more than one window.
+// The window class W made by its constructor W(const WindowPlan&, WindowSet&), or
+// W(WindowId, const WindowPlan&, WindowSet&) for a class that serves more than one window.
 template <typename W>
-UnitWindow* Make(WindowId id, WindowSet& windows) {
-  if constexpr (std::is_constructible_v<W, WindowId, WindowSet&>) {
-    return new W(id, windows);
+UnitWindow* Make(WindowId id, const WindowPlan& plan, WindowSet& windows) {
+  if constexpr (std::is_constructible_v<W, WindowId, const WindowPlan&, WindowSet&>) {
+    return new W(id, plan, windows);
   } else {
-    return new W(windows);
+    return new W(plan, windows);
   }
 }
 

@@ -1,7 +1,7 @@
 // The registry of the program's windows: one row per window with its id, its key on the command
 // line, its unit table, its factory and the navigation button that opens it. The window set, the
 // help texts, the navigation strip and the tests all read it, so adding a window is one id and
-// one row here, one unit table and one window class.
+// one row here, one unit table and one window class that finds its units in the table it is given.
 #pragma once
 
 #include <span>
@@ -21,8 +21,10 @@ struct WindowEntry {
   WindowId id;
   std::string_view key;  // the window's name on the command line: "welcome", "taobao", ...
   const WindowPlan& (*plan)();
-  // Makes the window from its table, hidden; throws std::logic_error on a table it cannot make.
-  UnitWindow* (*make)(WindowId id, WindowSet& windows);
+  // Makes window `id` from `plan` (its own table, or a variant in tests), hidden. Throws
+  // std::logic_error on a table it cannot make, or one that lacks a unit the window's class uses
+  // or makes it of another kind.
+  UnitWindow* (*make)(WindowId id, const WindowPlan& plan, WindowSet& windows);
   // The navigation strip's button that opens the window; empty when none does.
   std::string_view strip_button = {};
 };

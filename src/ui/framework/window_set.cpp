@@ -1,7 +1,9 @@
 #include "ui/framework/window_set.h"
 
 #include <QPointer>
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "ui/framework/settings_shortcut.h"
 #include "ui/framework/unit_window.h"
@@ -29,7 +31,8 @@ WindowSet::~WindowSet() {
 }
 
 UnitWindow* WindowSet::Make(WindowId id) {
-  return EntryOf(id).make(id, *this);
+  const WindowEntry& entry = EntryOf(id);
+  return entry.make(id, entry.plan(), *this);
 }
 
 std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {
@@ -52,7 +55,11 @@ UnitWindow* WindowSet::Open(WindowId id) {
   UnitWindow* window = nullptr;
   try {
     window = Make(id);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // A table that does not fit its window's class: told, not hidden behind a button that does
+    // nothing.
+    std::fprintf(stderr, "corvane: cannot make window %s: %s\n",
+                 std::string(EntryOf(id).key).c_str(), error.what());
     return nullptr;
   }
   slot = window;

@@ -191,16 +191,14 @@ int Screenshot(QApplication& app, WindowSet& windows, WindowId id, const QString
   if (search_window != nullptr) {
     QObject::connect(search_window, &SearchWindow::searchShown, window,
                      [grab] { QTimer::singleShot(kSettleMs, grab); });
-    QTimer::singleShot(500, window, [window] {
-      if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
-    });
+    auto* search = window->Require<QPushButton>(band_units::kSearch);
+    QTimer::singleShot(500, search, [search] { search->click(); });
     QTimer::singleShot(60'000, window, grab);  // should the search never answer
   } else if (auto* settings = qobject_cast<SettingsWindow*>(window)) {
     // The settings window as it tells what its check found.
     QObject::connect(settings, &SettingsWindow::checkFinished, window, grab);
-    QTimer::singleShot(500, window, [window] {
-      if (auto* button = window->Unit<QPushButton>(settings_units::kCheck)) button->click();
-    });
+    auto* check = window->Require<QPushButton>(settings_units::kCheck);
+    QTimer::singleShot(500, check, [check] { check->click(); });
     QTimer::singleShot(60'000, window, grab);
   } else {
     QTimer::singleShot(1000, window, grab);
@@ -217,16 +215,16 @@ void Exercise(WindowSet& windows, WindowId id) {
   QObject::connect(
       search_window, &SearchWindow::searchShown, window,
       [window] {
-        if (QMenu* menu = window->Menu(taobao_units::kPriceMenu)) {
-          for (QAction* action : menu->actions()) {
+        // Only the product search window has the look-up menu.
+        if (const BuiltMenu* menu = window->units().FindMenu(taobao_units::kPriceMenu)) {
+          for (QAction* action : menu->menu->actions()) {
             if (action->text() == QStringLiteral("查询全部商品优惠券")) action->trigger();
           }
         }
       },
       Qt::SingleShotConnection);
-  QTimer::singleShot(0, window, [window] {
-    if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
-  });
+  auto* search = window->Require<QPushButton>(band_units::kSearch);
+  QTimer::singleShot(0, search, [search] { search->click(); });
 }
 
 }  // namespace

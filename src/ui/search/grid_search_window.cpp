@@ -1,15 +1,15 @@
 #include "ui/search/grid_search_window.h"
 
+#include <QLabel>
 #include <QMenu>
 
 #include "ui/framework/qt_text.h"
-#include "ui/search/search_band_units.h"
 
 namespace corvane {
 
-GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_view grid_unit,
-                                   GridSettings settings)
-    : SearchWindow(id, windows,
+GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
+                                   std::string_view grid_unit, GridSettings settings)
+    : SearchWindow(plan, windows, StatusLine::kPresent,
                    [settings, &windows](QWidget* parent) {
                      auto* grid = new ResultGrid(settings, parent);
                      grid->UseRecordColumnWidths();
@@ -17,7 +17,7 @@ GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),
-      grid_unit_(grid_unit) {
+      grid_(Require<ResultGrid>(grid_unit)) {
   rows_ = std::make_unique<RowActions>(
       this, context(), grid(),
       [this](const QString& text, bool failed) { ShowStatus(text, failed); },
@@ -33,14 +33,10 @@ GridSearchWindow::GridSearchWindow(WindowId id, WindowSet& windows, std::string_
   });
 }
 
-ResultGrid* GridSearchWindow::grid() const {
-  return Unit<ResultGrid>(grid_unit_);
-}
-
 void GridSearchWindow::OnSizeChanged() {
-  FollowSize(grid_unit_, Follow::kGrow);
-  FollowSize(band_units::kStatus, Follow::kBottom);
-  FollowSize(band_units::kStripFrame, Follow::kRight);
+  FollowSize(grid_, Follow::kGrow);
+  FollowSize(band().status, Follow::kBottom);
+  FollowSize(band().strip, Follow::kRight);
 }
 
 SearchHooks GridSearchWindow::GridHooks(std::function<int()> shown_page) {

@@ -26,11 +26,12 @@ namespace corvane {
 class GridSearchWindow : public SearchWindow {
   Q_OBJECT
  public:
-  ResultGrid* grid() const;
+  ResultGrid* grid() const { return grid_; }
 
  protected:
-  // `grid_unit`: the name of the window's grid unit, made with `settings`.
-  GridSearchWindow(WindowId id, WindowSet& windows, std::string_view grid_unit,
+  // `grid_unit`: the name of the window's grid unit, made with `settings`. Throws
+  // std::logic_error when `plan` lacks the grid or the status line, or makes one of another kind.
+  GridSearchWindow(const WindowPlan& plan, WindowSet& windows, std::string_view grid_unit,
                    GridSettings settings);
 
   void OnSizeChanged() override;
@@ -52,7 +53,7 @@ class GridSearchWindow : public SearchWindow {
   void Started(RequestKind kind);
   void Answered(const SearchResult& result, int page);
 
-  std::string_view grid_unit_;
+  ResultGrid* grid_;
   HistorySearch shown_search_;  // the search of the page shown, as the price history records it
   std::unique_ptr<RowActions> rows_;
 };
@@ -67,9 +68,9 @@ class PagedGridWindow : public GridSearchWindow {
 
  protected:
   // `open_ended`: the source's pages carry no page links (the product search).
-  PagedGridWindow(WindowId id, WindowSet& windows, std::string_view grid_unit,
+  PagedGridWindow(const WindowPlan& plan, WindowSet& windows, std::string_view grid_unit,
                   GridSettings settings, typename PagedSearch<Sort>::Source source, bool open_ended)
-      : GridSearchWindow(id, windows, grid_unit, settings),
+      : GridSearchWindow(plan, windows, grid_unit, settings),
         search_(this, context().config, *context().transfers, std::move(source),
                 GridHooks([this] { return search_.state().cursor.page(); }), open_ended) {}
 

@@ -11,8 +11,15 @@
 
 namespace corvane {
 
-SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid)
-    : UnitWindow(PlanOf(id), make_grid), windows_(windows) {
+SearchWindow::SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLine status_line,
+                           const GridFactory& make_grid)
+    : UnitWindow(plan, make_grid),
+      windows_(windows),
+      band_{.frame = Require<QWidget>(band_units::kBandFrame),
+            .keyword = Require<QLineEdit>(band_units::kKeyword),
+            .strip = Require<QWidget>(band_units::kStripFrame),
+            .status = status_line == StatusLine::kPresent ? Require<QLabel>(band_units::kStatus)
+                                                          : nullptr} {
   // Each navigation button opens (or brings forward) the window it names; the window it was
   // clicked on stays open.
   for (const WindowEntry& target : AllWindows()) {
@@ -21,15 +28,15 @@ SearchWindow::SearchWindow(WindowId id, WindowSet& windows, const GridFactory& m
     OnClicked(target.strip_button, [this, to] { windows_.Open(to); });
   }
   OnClicked(band_units::kSearch, [this] { Search(); });
-  if (auto* keyword = Unit<QLineEdit>(band_units::kKeyword)) keyword->setFocus();
+  band_.keyword->setFocus();
 }
 
 Text SearchWindow::Keyword() const {
-  return ToText(Unit<QLineEdit>(band_units::kKeyword)->text());
+  return ToText(band_.keyword->text());
 }
 
 std::optional<Text> SearchWindow::KeywordOrRefuse() {
-  std::optional<Text> keyword = ToTextExactly(Unit<QLineEdit>(band_units::kKeyword)->text());
+  std::optional<Text> keyword = ToTextExactly(band_.keyword->text());
   if (!keyword) {
     TellRefusedSearch(QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索"));
   }
@@ -55,7 +62,7 @@ void SearchWindow::ShowIdle() {
 }
 
 void SearchWindow::ShowStatus(const QString& text, bool failed) {
-  auto* label = Unit<QLabel>(band_units::kStatus);
+  QLabel* label = band_.status;
   if (label == nullptr) return;
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, failed ? QColor(255, 0, 0) : QColor(0, 0, 255));
@@ -97,9 +104,8 @@ QString SearchWindow::PageWords(const PageCursor& cursor) {
   return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());
 }
 
-void SearchWindow::FollowSize(std::string_view unit, Follow follow) {
-  const BuiltUnit* built = units().Find(unit);
-  if (built == nullptr) return;
+void SearchWindow::FollowSize(QWidget* unit, Follow follow) {
+  if (unit == nullptr) return;
   const QSize grown = size() - StoredClientSize();
   QRect place = StoredGeometry(unit);
   switch (follow) {
@@ -115,7 +121,7 @@ void SearchWindow::FollowSize(std::string_view unit, Follow follow) {
       place.setWidth(std::max(200, place.width() + grown.width()));
       break;
   }
-  built->widget->setGeometry(place);
+  unit->setGeometry(place);
 }
 
 }  // namespace corvane

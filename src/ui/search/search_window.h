@@ -12,12 +12,31 @@
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_set.h"
 
+class QLabel;
+class QLineEdit;
+
 namespace corvane {
+
+// Whether a search window has the status line 标签状态 under its grid.
+enum class StatusLine { kAbsent, kPresent };
+
+// The units of the keyword band and the navigation strip that the search windows' code uses,
+// found when the window is made.
+struct BandUnits {
+  QWidget* frame = nullptr;  // 外形框1
+  QLineEdit* keyword = nullptr;
+  QWidget* strip = nullptr;  // 外形框2
+  // Null on a window made with StatusLine::kAbsent (the Picks window); never looked up there.
+  QLabel* status = nullptr;
+};
 
 class SearchWindow : public UnitWindow {
   Q_OBJECT
  public:
-  SearchWindow(WindowId id, WindowSet& windows, const GridFactory& make_grid = {});
+  // Builds the window from `plan`. Throws std::logic_error when the table lacks a unit the band
+  // needs (标签状态 only with StatusLine::kPresent) or makes it of another kind.
+  SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLine status_line,
+               const GridFactory& make_grid = {});
 
  signals:
   // A search's answer is on the window (screenshots wait for it).
@@ -28,6 +47,7 @@ class SearchWindow : public UnitWindow {
   virtual void Search() {}
 
   WindowSet& windows() { return windows_; }
+  const BandUnits& band() const { return band_; }
   const AppContext& context() const { return windows_.context(); }
   // The keyword box's text.
   Text Keyword() const;
@@ -70,12 +90,14 @@ class SearchWindow : public UnitWindow {
   static QString PageWords(const PageCursor& cursor);
 
   // How a unit follows the window's size from its stored place: the grid grows with the window,
-  // the navigation strip keeps to its right, a status line keeps to its bottom.
+  // the navigation strip keeps to its right, a status line keeps to its bottom. Nothing for a
+  // null unit.
   enum class Follow { kGrow, kRight, kBottom };
-  void FollowSize(std::string_view unit, Follow follow);
+  void FollowSize(QWidget* unit, Follow follow);
 
  private:
   WindowSet& windows_;
+  BandUnits band_;
 };
 
 }  // namespace corvane

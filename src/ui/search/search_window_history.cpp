@@ -5,7 +5,6 @@
 
 #include "ui/search/history_writes.h"
 #include "ui/windows/price_history/price_history_window.h"
-#include "ui/search/search_band_units.h"
 #include "ui/search/search_window.h"
 #include "ui/framework/settings_shortcut.h"
 
@@ -17,7 +16,7 @@ void SearchWindow::RecordShown(HistorySearch search, const std::vector<ProductRe
 }
 
 void SearchWindow::TellHistoryProblem(const QString& words) {
-  auto* label = Unit<QLabel>(band_units::kStatus);
+  QLabel* label = band().status;
   if (label == nullptr) return;
   label->setText(label->text() + QStringLiteral("　") + words);
 }
@@ -26,9 +25,8 @@ void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
   auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
   AddSettingsShortcut(window, context().open_settings);
   // The search band stays in view: the user goes on searching with the history open.
-  const auto* band = Unit<QWidget>(band_units::kBandFrame);
-  const int clear_top =
-      band != nullptr ? band->mapToGlobal(QPoint(0, band->height())).y() : frameGeometry().top();
+  const QWidget* frame = band().frame;
+  const int clear_top = frame->mapToGlobal(QPoint(0, frame->height())).y();
   window->ShowBeside(this, clear_top);
 }
 

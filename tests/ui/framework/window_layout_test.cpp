@@ -297,13 +297,12 @@ TEST(WindowLayout, EditBoxesGrowToTheirFontAndPointersFollowTheLayout) {
 TEST(WindowLayout, ShapeBoxesHoldTheirUnits) {
   RecordingDesktop desktop;
   auto window = desktop.Windows().MakePrepared(WindowId::kPicks);
-  QWidget* area = window->Unit<QWidget>("外形框3");
-  QWidget* search_label = window->Unit<QWidget>("标签搜索");
-  ASSERT_NE(area, nullptr);
+  QWidget* area = window->Require<QWidget>("外形框3");
+  QWidget* search_label = window->Require<QWidget>("标签搜索");
   EXPECT_EQ(search_label->parentWidget(), area);
   EXPECT_FALSE(area->rect().intersects(search_label->geometry()));
-  EXPECT_EQ(window->Unit<QLineEdit>("编辑框关键字")->parentWidget(),
-            window->Unit<QWidget>("外形框1"));
+  EXPECT_EQ(window->Require<QLineEdit>("编辑框关键字")->parentWidget(),
+            window->Require<QWidget>("外形框1"));
 }
 
 }  // namespace
@@ -324,8 +323,8 @@ TEST(WindowLayout, TheWordAfterAGapStaysInView) {
                            GapCase{WindowId::kPicks, "标签2", "编辑框1"}}) {
     RecordingDesktop desktop;
     auto window = desktop.Windows().MakePrepared(c.id);
-    auto* label = window->Unit<UnitLabel>(c.label);
-    QWidget* box = window->Unit<QWidget>(c.box);
+    auto* label = window->Require<UnitLabel>(c.label);
+    QWidget* box = window->Require<QWidget>(c.box);
     const QString text = label->text();
     const int last_word_left = label->x() + label->TextOffset(text.size() - 1);
     EXPECT_GE(last_word_left, box->geometry().right()) << c.box;

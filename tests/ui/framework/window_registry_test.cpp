@@ -43,9 +43,9 @@ TEST(WindowRegistry, EachNavigationButtonOpensItsWindowFromEveryWindowThatHasIt)
       RecordingDesktop desktop;
       UnitWindow* window = desktop.Windows().Open(from.id);
       ASSERT_NE(window, nullptr);
-      auto* button = window->Unit<QPushButton>(to.strip_button);
-      if (button == nullptr) continue;  // a window without the strip (the welcome window)
-      button->click();
+      // A window without the strip (the welcome window).
+      if (window->units().Find(to.strip_button) == nullptr) continue;
+      window->Require<QPushButton>(to.strip_button)->click();
       EXPECT_NE(desktop.Windows().Find(to.id), nullptr);
       EXPECT_NE(desktop.Windows().Find(from.id), nullptr) << "the window clicked on stays open";
     }

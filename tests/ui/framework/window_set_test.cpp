@@ -62,11 +62,12 @@ TEST(WindowSet, OpeningAnOpenWindowBringsItBackInsteadOfACopy) {
   EXPECT_FALSE(coupon->isMinimized());
   EXPECT_EQ(windows.OpenCount(), 1);
   // The navigation strip opens the window each button names, once.
-  coupon->Unit<QPushButton>(band_units::kToPicks)->click();
-  coupon->Unit<QPushButton>(band_units::kToPicks)->click();
+  coupon->Require<QPushButton>(band_units::kToPicks)->click();
+  coupon->Require<QPushButton>(band_units::kToPicks)->click();
   EXPECT_EQ(windows.OpenCount(), 2);
   EXPECT_NE(windows.Find(WindowId::kPicks), nullptr);
-  coupon->Unit<QPushButton>(band_units::kToCoupon1)->click();  // its own window: stays the one copy
+  coupon->Require<QPushButton>(band_units::kToCoupon1)
+      ->click();  // its own window: stays the one copy
   EXPECT_EQ(windows.OpenCount(), 2);
 }
 
@@ -77,13 +78,14 @@ TEST(WindowSet, EscClosesTheWindowFromAnyUnitAndTheLastCloseEndsTheProgram) {
   UnitWindow* taobao = windows.Open(WindowId::kTaobao);
   UnitWindow* picks = windows.Open(WindowId::kPicks);
   // Esc with Shift held is not plain Esc.
-  QTest::keyClick(taobao->Unit<QLineEdit>(band_units::kKeyword), Qt::Key_Escape, Qt::ShiftModifier);
+  QTest::keyClick(taobao->Require<QLineEdit>(band_units::kKeyword), Qt::Key_Escape,
+                  Qt::ShiftModifier);
   EXPECT_EQ(windows.Find(WindowId::kTaobao), taobao);
-  QTest::keyClick(taobao->Unit<QLineEdit>(band_units::kKeyword), Qt::Key_Escape);
+  QTest::keyClick(taobao->Require<QLineEdit>(band_units::kKeyword), Qt::Key_Escape);
   EXPECT_EQ(windows.Find(WindowId::kTaobao), nullptr);
   EXPECT_EQ(last.count(), 0);
   EXPECT_TRUE(picks->EventLog().isEmpty() || !picks->EventLog().contains("about to be destroyed"));
-  QTest::keyClick(picks->Unit<QPushButton>(band_units::kPrevious), Qt::Key_Escape);
+  QTest::keyClick(picks->Require<QPushButton>(band_units::kPrevious), Qt::Key_Escape);
   EXPECT_EQ(last.count(), 1);
   EXPECT_EQ(windows.OpenCount(), 0);
   RecordingDesktop::Settle();
@@ -101,7 +103,7 @@ TEST(WindowSet, PicksWindowRaisesAboutToBeDestroyedWhenClosed) {
 TEST(WindowSet, EnterPressesNoButton) {
   RecordingDesktop desktop;
   UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);
-  auto* enter = welcome->Unit<QPushButton>(welcome_units::kEnter);
+  auto* enter = welcome->Require<QPushButton>(welcome_units::kEnter);
   QSignalSpy clicked(enter, &QPushButton::clicked);
   enter->setFocus();
   QTest::keyClick(enter, Qt::Key_Return);
@@ -118,7 +120,7 @@ TEST(WindowSet, TabVisitsTheFocusableUnitsInLayoutOrder) {
   RecordingDesktop desktop;
   UnitWindow* picks = desktop.Windows().Open(WindowId::kPicks);
   QStringList visited;
-  QWidget* at = picks->Unit<QLineEdit>(band_units::kKeyword);
+  QWidget* at = picks->Require<QLineEdit>(band_units::kKeyword);
   while (visited.size() < 5) {
     at = at->nextInFocusChain();
     if ((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && at->isEnabled()) {
@@ -141,8 +143,8 @@ TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
   const int before = taobao->EventLog().count("size changed");
   taobao->resize(taobao->StoredClientSize() + QSize(100, 50));
   EXPECT_EQ(taobao->EventLog().count("size changed"), before + 1);
-  EXPECT_EQ(taobao->Unit<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
-  EXPECT_EQ(taobao->Unit<QWidget>(band_units::kStripFrame)->x(), 996);
+  EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
+  EXPECT_EQ(taobao->Require<QWidget>(band_units::kStripFrame)->x(), 996);
 }
 
 TEST(WindowSet, EnterButtonOpensTheSearchWindowAndClosesTheWelcomeWindow) {
@@ -150,7 +152,7 @@ TEST(WindowSet, EnterButtonOpensTheSearchWindowAndClosesTheWelcomeWindow) {
   WindowSet& windows = desktop.Windows();
   QSignalSpy last(&windows, &WindowSet::lastWindowClosed);
   UnitWindow* welcome = windows.Open(WindowId::kWelcome);
-  welcome->Unit<QPushButton>(welcome_units::kEnter)->click();
+  welcome->Require<QPushButton>(welcome_units::kEnter)->click();
   EXPECT_NE(windows.Find(WindowId::kTaobao), nullptr);
   EXPECT_EQ(windows.Find(WindowId::kWelcome), nullptr);
   EXPECT_EQ(last.count(), 0);

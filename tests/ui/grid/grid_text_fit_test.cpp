@@ -70,7 +70,7 @@ TEST_F(GridTextFitTest, SampleSitePagesFitTheirColumns) {
     auto* window = qobject_cast<SearchWindow*>(desktop_.Windows().Open(id));
     ASSERT_NE(window, nullptr);
     QSignalSpy shown(window, &SearchWindow::searchShown);
-    window->Unit<QPushButton>(band_units::kSearch)->click();
+    window->Require<QPushButton>(band_units::kSearch)->click();
     ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
     const auto* grid = window->findChild<ResultGrid*>();
     ASSERT_GT(grid->RecordCount(), 0);

@@ -66,15 +66,15 @@ class CouponLookUpTest : public ::testing::Test, protected SiteDesktop {
     window_ = qobject_cast<TaobaoWindow*>(desktop_.Windows().Open(WindowId::kTaobao));
     if (window_ == nullptr) return false;
     grid_ = window_->grid();
-    window_->Unit<QPushButton>(band_units::kSearch)->click();
+    window_->Require<QPushButton>(band_units::kSearch)->click();
     return WaitFor([this] { return !window_->busy(); }) && grid_->RecordCount() > 0;
   }
   void Choose(std::string_view item) {
-    for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
+    for (QAction* action : window_->RequireMenu(taobao_units::kPriceMenu)->actions()) {
       if (action->text() == ToQString(item)) action->trigger();
     }
   }
-  QString Status() const { return window_->Unit<QLabel>(band_units::kStatus)->text(); }
+  QString Status() const { return window_->Require<QLabel>(band_units::kStatus)->text(); }
   bool EveryRowLookedUp() {
     return WaitFor([this] { return Status().contains(QStringLiteral("查询完成")); });
   }
@@ -227,11 +227,11 @@ TEST_F(CouponLookUpTest, SearchesAndPageStepsGoAheadOfThePagesLookUps) {
 
   auto* other = qobject_cast<CouponWindow*>(desktop_.Windows().Open(WindowId::kCoupon2));
   ASSERT_NE(other, nullptr);
-  other->Unit<QPushButton>(band_units::kSearch)->click();
+  other->Require<QPushButton>(band_units::kSearch)->click();
   EXPECT_TRUE(WaitFor([other] { return !other->busy(); })) << "the other window's search waited";
   EXPECT_GT(other->findChild<ResultGrid*>()->RecordCount(), 0);
 
-  window_->Unit<QPushButton>(band_units::kNext)->click();
+  window_->Require<QPushButton>(band_units::kNext)->click();
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); })) << "the page step waited";
   EXPECT_EQ(window_->paging().cursor.page(), 2);
   EXPECT_EQ(RecordOfRow(1)[Field::kName], "item4400");

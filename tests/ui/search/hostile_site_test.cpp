@@ -275,7 +275,7 @@ TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
             std::chrono::milliseconds(kTotalTimeoutMs + 5'000));
   EXPECT_EQ(welcome->windowTitle(), title);
   EXPECT_FALSE(welcome->downloading());
-  EXPECT_TRUE(welcome->Unit<QLabel>(welcome_units::kDownloading)->isHidden());
+  EXPECT_TRUE(welcome->Require<QLabel>(welcome_units::kDownloading)->isHidden());
   EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
   if (c.notice) {
     // The notice, then the failure in plain words; never the completion.
@@ -292,11 +292,11 @@ TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
   site_->SetMisbehaviour(Misbehaviour::kNone);
   site_->ClearPathMisbehaviours();
   desktop_.messages.clear();
-  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
+  QTest::mousePress(welcome->Require<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载完成"));
   EXPECT_EQ(Files(), QStringList{QStringLiteral("corvq.rar")});
-  EXPECT_TRUE(welcome->Unit<QLabel>(welcome_units::kDownloading)->isHidden());
+  EXPECT_TRUE(welcome->Require<QLabel>(welcome_units::kDownloading)->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostileUpdateTest, testing::ValuesIn(UpdateCases()),

@@ -61,10 +61,10 @@ class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected Site
     return Visit(window_, [](auto& w) { return w.paging().cursor.page(); });
   }
   void Search(const QString& keyword) {
-    window_->Unit<QLineEdit>(band_units::kKeyword)->setText(keyword);
-    window_->Unit<QPushButton>(band_units::kSearch)->click();
+    window_->Require<QLineEdit>(band_units::kKeyword)->setText(keyword);
+    window_->Require<QPushButton>(band_units::kSearch)->click();
   }
-  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
+  void Click(std::string_view button) { window_->Require<QPushButton>(button)->click(); }
   bool Answered() {
     return WaitFor([this] { return !Busy(); });
   }
@@ -78,8 +78,9 @@ class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected Site
     return pages;
   }
   QString Status() const {
-    auto* label = window_->Unit<QLabel>(band_units::kStatus);
-    return label == nullptr ? QString() : label->text();
+    // The Picks window has no status line.
+    if (window_->units().Find(band_units::kStatus) == nullptr) return {};
+    return window_->Require<QLabel>(band_units::kStatus)->text();
   }
 
   virtual SampleSiteOptions SiteOptions() const { return {}; }
@@ -207,7 +208,7 @@ TEST_P(IdleConnectionWorkTest, RequestsAfterTheSiteClosedTheIdleConnectionsAreAn
   auto* taobao = qobject_cast<TaobaoWindow*>(window_);
   ASSERT_TRUE(WaitUntilIdleConnectionsClosed());
   taobao->grid()->setCurrentIndex(taobao->grid()->model()->index(1, 1));
-  for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
+  for (QAction* action : window_->RequireMenu(taobao_units::kPriceMenu)->actions()) {
     if (action->text() == ToQString(taobao_units::kLookUpSelected)) action->trigger();
   }
   ASSERT_TRUE(WaitFor([taobao] { return !taobao->grid()->CellText(1, 3).isEmpty(); }));
@@ -224,7 +225,7 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
     ASSERT_NE(site_, nullptr);
     window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
     ASSERT_NE(window_, nullptr);
-    window_->Unit<QPushButton>(band_units::kSearch)->click();
+    window_->Require<QPushButton>(band_units::kSearch)->click();
     ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
     rows_ = window_->grid()->RecordCount();
     ASSERT_GT(rows_, 0);
@@ -232,7 +233,7 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
     site_->SetPathMisbehaviour("/", Misbehaviour::kNeverAnswers);
   }
   void LookUpAll() {
-    for (QAction* action : window_->Menu(taobao_units::kPriceMenu)->actions()) {
+    for (QAction* action : window_->RequireMenu(taobao_units::kPriceMenu)->actions()) {
       if (action->text() == ToQString(taobao_units::kLookUpAll)) action->trigger();
     }
   }
@@ -258,7 +259,7 @@ TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
   ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
   site_->SetLatency(3s);  // the page step is under way for seconds
-  window_->Unit<QPushButton>(band_units::kNext)->click();
+  window_->Require<QPushButton>(band_units::kNext)->click();
   EXPECT_TRUE(WaitFor([this] { return Pending() == 1 && window_->busy(); }))
       << "the page step alone is in flight";
   site_->SetLatency(0ms);
@@ -270,7 +271,7 @@ TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
 TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
   ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
-  window_->Unit<QPushButton>(band_units::kSearch)->click();
+  window_->Require<QPushButton>(band_units::kSearch)->click();
   EXPECT_TRUE(WaitFor([this] { return Pending() <= 1; }));  // the search alone
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
 }

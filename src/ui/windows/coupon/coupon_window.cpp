@@ -44,6 +44,23 @@ std::string_view BuyItem(WindowId id) {
   return id == WindowId::kCoupon1 ? coupon_units::kBuy1 : coupon_units::kBuy2;
 }
 
+CouponUnits FindUnits(const UnitWindow& window, WindowId id) {
+  CouponUnits units;
+  units.jump_box = window.Require<QLineEdit>(coupon_units::kJumpBox);
+  units.page_label = window.Require<QLabel>(coupon_units::kPageLabel);
+  units.product_menu = window.RequireMenu(coupon_units::kProductMenu);
+  if (id == WindowId::kCoupon1) {
+    for (const auto& [name, order] : kLocalBoxes) {
+      units.order_boxes.emplace_back(window.Require<QRadioButton>(name), order);
+    }
+  } else {
+    for (const auto& [name, sort] : kListingBoxes) {
+      units.sort_boxes.emplace_back(window.Require<QRadioButton>(name), sort);
+    }
+  }
+  return units;
+}
+
 // The first window searches the keyword search, which has no sort key; the second the listing.
 PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
   if (id == WindowId::kCoupon1) {
@@ -58,10 +75,11 @@ PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
 
 }  // namespace
 
-CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
-    : PagedGridWindow(id, windows, GridName(id), SettingsOf(id), SourceOf(id),
+CouponWindow::CouponWindow(WindowId id, const WindowPlan& plan, WindowSet& windows)
+    : PagedGridWindow(plan, windows, GridName(id), SettingsOf(id), SourceOf(id),
                       /*open_ended=*/false),
-      id_(id) {
+      id_(id),
+      own_(FindUnits(*this, id)) {
   OnContentChanged(band_units::kKeyword,
                    [this] { keyword_edited_ = Keyword() != search().state().keyword; });
   OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
@@ -75,15 +93,15 @@ CouponWindow::CouponWindow(WindowId id, WindowSet& windows)
 
 CouponSort CouponWindow::CheckedSort() const {
   if (!lists()) return std::nullopt;
-  for (const auto& [name, sort] : kListingBoxes) {
-    if (Unit<QRadioButton>(name)->isChecked()) return sort;
+  for (const auto& [box, sort] : own_.sort_boxes) {
+    if (box->isChecked()) return sort;
   }
   return ListingSort::kTime;
 }
 
 RecordOrder CouponWindow::CheckedOrder() const {
-  for (const auto& [name, order] : kLocalBoxes) {
-    if (Unit<QRadioButton>(name)->isChecked()) return order;
+  for (const auto& [box, order] : own_.order_boxes) {
+    if (box->isChecked()) return order;
   }
   return RecordOrder::kSales;
 }
@@ -120,7 +138,7 @@ void CouponWindow::Page(Step step) {
       search().Next();
       break;
     case Step::kJump:
-      search().Jump(ToText(Unit<QLineEdit>(coupon_units::kJumpBox)->text()));
+      search().Jump(ToText(own_.jump_box->text()));
       break;
   }
 }
@@ -130,7 +148,7 @@ void CouponWindow::ShowAnswer(const SearchResult& result) {
   page_ = result.records;
   if (!lists()) EnableLocalSort(!page_.empty());
   ShowPage();
-  Unit<QLabel>(coupon_units::kPageLabel)->setText(PageWords(paging().cursor));
+  own_.page_label->setText(PageWords(paging().cursor));
 }
 
 void CouponWindow::ShowPage() {
@@ -140,11 +158,11 @@ void CouponWindow::ShowPage() {
 }
 
 void CouponWindow::EnableLocalSort(bool enabled) {
-  for (const auto& [name, order] : kLocalBoxes) Unit<QRadioButton>(name)->setEnabled(enabled);
+  for (const auto& [box, order] : own_.order_boxes) box->setEnabled(enabled);
 }
 
 QMenu* CouponWindow::RowMenuAt(QPoint /*at*/) {
-  return Menu(coupon_units::kProductMenu);
+  return own_.product_menu;
 }
 
 HistorySearch CouponWindow::ShownSearch(int page) const {

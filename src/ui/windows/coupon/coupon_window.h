@@ -5,11 +5,16 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "results/product_order.h"
 #include "sources/coupon_listing.h"
 #include "ui/search/grid_search_window.h"
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 
 namespace corvane {
 
@@ -17,11 +22,23 @@ namespace corvane {
 // the first (the keyword search has no sort key).
 using CouponSort = std::optional<ListingSort>;
 
+// The window's own units that its code uses, found when it is made.
+struct CouponUnits {
+  QLineEdit* jump_box = nullptr;
+  QLabel* page_label = nullptr;  // 标签页
+  // The first window's boxes, each with the order it shows the records in; empty on the second.
+  std::vector<std::pair<QRadioButton*, RecordOrder>> order_boxes;
+  // The second window's boxes, each with the listing's sort it asks for; empty on the first.
+  std::vector<std::pair<QRadioButton*, ListingSort>> sort_boxes;
+  QMenu* product_menu = nullptr;  // 商品查询
+};
+
 class CouponWindow : public PagedGridWindow<CouponSort> {
   Q_OBJECT
  public:
-  // `id`: WindowId::kCoupon1 or WindowId::kCoupon2.
-  CouponWindow(WindowId id, WindowSet& windows);
+  // `id`: WindowId::kCoupon1 or WindowId::kCoupon2, built from `plan`. Throws std::logic_error
+  // when the table lacks a unit or menu that window uses, or makes a unit of another kind.
+  CouponWindow(WindowId id, const WindowPlan& plan, WindowSet& windows);
 
   // The records in the grid, in row order from row 1.
   const std::vector<ProductRecord>& shown() const { return shown_; }
@@ -47,6 +64,7 @@ class CouponWindow : public PagedGridWindow<CouponSort> {
   void EnableLocalSort(bool enabled);
 
   WindowId id_;
+  CouponUnits own_;
   std::vector<ProductRecord> page_;   // the records of the page shown, in the site's order
   std::vector<ProductRecord> shown_;  // the same in the grid's order
   // The keyword box no longer holds the keyword of the last search (kept by its content changed

@@ -18,8 +18,13 @@
 
 namespace corvane {
 
-PicksWindow::PicksWindow(WindowSet& windows)
-    : SearchWindow(WindowId::kPicks, windows),
+PicksWindow::PicksWindow(const WindowPlan& plan, WindowSet& windows)
+    : SearchWindow(plan, windows, StatusLine::kAbsent),
+      own_{.count_box = Require<QLineEdit>(picks_units::kCountBox),
+           .count_line = Require<QLabel>(picks_units::kCountLine),
+           .area = Require<QWidget>(picks_units::kPicksArea),
+           .product_card = Require<QLabel>(picks_units::kProductCard),
+           .search_card = Require<QLabel>(picks_units::kSearchCard)},
       search_(
           this, windows.context().config, *windows.context().transfers,
           [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
@@ -32,9 +37,8 @@ PicksWindow::PicksWindow(WindowSet& windows)
                                  int page) { StepFailed(result, page); },
            .held = [] {}},  // the busy title and pointer already say to wait
           /*open_ended=*/false) {
-  cards_ = new PickCards(Unit<QWidget>(picks_units::kPicksArea),
-                         *units().Find(picks_units::kProductCard)->plan,
-                         *units().Find(picks_units::kSearchCard)->plan, context().pictures,
+  cards_ = new PickCards(own_.area, RowOf(own_.product_card), RowOf(own_.search_card),
+                         context().pictures,
                          [this](const Text& address) { OpenLink(this, context(), address); });
   cards_->OnDoubleClicked([this](const ProductRecord& record) { ShowPriceHistory(record); });
   OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
@@ -42,8 +46,7 @@ PicksWindow::PicksWindow(WindowSet& windows)
 }
 
 int PicksWindow::CountOrTell() {
-  const PagingAnswer count =
-      CheckDisplayCount(ToText(Unit<QLineEdit>(picks_units::kCountBox)->text()));
+  const PagingAnswer count = CheckDisplayCount(ToText(own_.count_box->text()));
   if (!count.accepted()) {
     Refused(count.refusal);
     return 0;
@@ -84,9 +87,8 @@ void PicksWindow::Shown(const SearchResult& result, int page) {
   cards_->Show(std::vector<ProductRecord>(result.records.begin(),
                                           result.records.begin() + static_cast<long>(shown)));
   // The count line, then where the user is among the pages (this window has no page label).
-  Unit<QLabel>(picks_units::kCountLine)
-      ->setText(ToQString(CountLine(result.records.size())) + PageWords(search_.state().cursor) +
-                CutPageWords(result));
+  own_.count_line->setText(ToQString(CountLine(result.records.size())) +
+                           PageWords(search_.state().cursor) + CutPageWords(result));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
   // Only the cards shown are recorded: they are what the user saw.

@@ -8,14 +8,29 @@
 #include "ui/search/paged_search.h"
 #include "ui/search/search_window.h"
 
+class QLabel;
+class QLineEdit;
+
 namespace corvane {
 
 class PickCards;
 
+// The window's own units that its code uses, found when it is made.
+struct PicksUnits {
+  QLineEdit* count_box = nullptr;
+  QLabel* count_line = nullptr;  // 标签数量: the count line in place of a status line
+  QWidget* area = nullptr;       // 外形框3, which holds the cards
+  // The two labels that each card copies.
+  QLabel* product_card = nullptr;
+  QLabel* search_card = nullptr;
+};
+
 class PicksWindow : public SearchWindow {
   Q_OBJECT
  public:
-  explicit PicksWindow(WindowSet& windows);
+  // Builds the window from `plan`; throws std::logic_error when the table lacks a unit the
+  // window uses or makes it of another kind.
+  PicksWindow(const WindowPlan& plan, WindowSet& windows);
 
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword and pages.
@@ -40,6 +55,7 @@ class PicksWindow : public SearchWindow {
   void StepFailed(const SearchResult& result, int page);
   void Refused(const Text& refusal);
 
+  PicksUnits own_;
   PagedSearch<NoSort> search_;
   PickCards* cards_;
   int asked_count_ = kDisplayLimit;  // the count of the click that makes the next request

@@ -33,9 +33,8 @@ int ScreenshotPriceHistory(QApplication& app, WindowSet& windows, const QString&
     if (!saved) std::fprintf(stderr, "corvane: cannot write %s\n", qPrintable(file));
     app.exit(saved ? 0 : 1);
   };
-  auto search = [window] {
-    if (auto* button = window->Unit<QPushButton>(band_units::kSearch)) button->click();
-  };
+  auto* search_button = window->Require<QPushButton>(band_units::kSearch);
+  auto search = [search_button] { search_button->click(); };
   auto open_history = [window, save, &windows] {
     auto* grid = window->findChild<ResultGrid*>();
     if (grid == nullptr || grid->RecordCount() == 0) {

@@ -17,21 +17,22 @@ using namespace settings_units;
 // A setting edited in a box of its own.
 struct BoxSetting {
   std::string_view key;
-  std::string_view box;
+  QLineEdit* SettingsUnits::*box;
   const char* caption;  // the box's caption, to name it in messages
   bool address;         // a base address (hosts/...), else a line of text
   std::string (*current)(const SourceConfig& config);
 };
 
 constexpr std::array<BoxSetting, 5> kBoxes{{
-    {"hosts/coupon_root", kCouponRoot, "优惠券网站地址", true,
+    {"hosts/coupon_root", &SettingsUnits::coupon_root, "优惠券网站地址", true,
      [](const SourceConfig& c) { return c.coupon_root; }},
-    {"fetch/cookie", kCookie, "淘宝 Cookie", false,
+    {"fetch/cookie", &SettingsUnits::cookie, "淘宝 Cookie", false,
      [](const SourceConfig& c) { return c.fetch.cookie; }},
-    {"fetch/proxy", kProxy, "代理", false, [](const SourceConfig& c) { return c.fetch.proxy; }},
-    {"fetch/ca_file", kCaFile, "证书文件", false,
+    {"fetch/proxy", &SettingsUnits::proxy, "代理", false,
+     [](const SourceConfig& c) { return c.fetch.proxy; }},
+    {"fetch/ca_file", &SettingsUnits::ca_file, "证书文件", false,
      [](const SourceConfig& c) { return c.fetch.ca_file; }},
-    {"history/path", kHistoryPath, "价格历史文件", false,
+    {"history/path", &SettingsUnits::history_path, "价格历史文件", false,
      [](const SourceConfig& c) { return c.history.path; }},
 }};
 
@@ -46,19 +47,28 @@ const BoxSetting* BoxOf(std::string_view key) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(WindowSet& windows)
-    : UnitWindow(SettingsWindowPlan(), {}), windows_(windows) {
+SettingsWindow::SettingsWindow(const WindowPlan& plan, WindowSet& windows)
+    : UnitWindow(plan, {}),
+      windows_(windows),
+      own_{.coupon_root = Require<QLineEdit>(kCouponRoot),
+           .cookie = Require<QLineEdit>(kCookie),
+           .proxy = Require<QLineEdit>(kProxy),
+           .ca_file = Require<QLineEdit>(kCaFile),
+           .history_path = Require<QLineEdit>(kHistoryPath),
+           .history_on = Require<QRadioButton>(kHistoryOn),
+           .history_off = Require<QRadioButton>(kHistoryOff),
+           .check_result = Require<QLabel>(kCheckResult)} {
   const SourceConfig& config = windows.context().config;
   for (const BoxSetting& box : kBoxes) {
-    Unit<QLineEdit>(box.box)->setText(QString::fromStdString(box.current(config)));
+    (own_.*box.box)->setText(QString::fromStdString(box.current(config)));
   }
   // Pasted, never shown: dots on the screen, and no copying it out of the box.
-  Unit<QLineEdit>(kCookie)->setEchoMode(QLineEdit::Password);
-  Unit<QLineEdit>(kCouponRoot)->setPlaceholderText(QStringLiteral("http://网站地址"));
-  Unit<QLineEdit>(kProxy)->setPlaceholderText(QStringLiteral("不填：按系统的代理设置"));
-  Unit<QLineEdit>(kCaFile)->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
-  Unit<QLineEdit>(kHistoryPath)->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
-  Unit<QRadioButton>(config.history.enabled ? kHistoryOn : kHistoryOff)->setChecked(true);
+  own_.cookie->setEchoMode(QLineEdit::Password);
+  own_.coupon_root->setPlaceholderText(QStringLiteral("http://网站地址"));
+  own_.proxy->setPlaceholderText(QStringLiteral("不填：按系统的代理设置"));
+  own_.ca_file->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
+  own_.history_path->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
+  (config.history.enabled ? own_.history_on : own_.history_off)->setChecked(true);
   if (windows.context().transfers != nullptr) {
     checks_ = std::make_unique<TransferScope>(*windows.context().transfers);
   }
@@ -71,10 +81,10 @@ std::vector<SettingChange> SettingsWindow::Changes() const {
   const SourceConfig& config = windows_.context().config;
   std::vector<SettingChange> changes;
   for (const BoxSetting& box : kBoxes) {
-    std::string value = Unit<QLineEdit>(box.box)->text().toStdString();
+    std::string value = (own_.*box.box)->text().toStdString();
     if (value != box.current(config)) changes.push_back({std::string(box.key), std::move(value)});
   }
-  const bool enabled = Unit<QRadioButton>(kHistoryOn)->isChecked();
+  const bool enabled = own_.history_on->isChecked();
   if (enabled != config.history.enabled) {
     changes.push_back({std::string(kHistoryEnabled), enabled ? "true" : "false"});
   }
@@ -128,7 +138,7 @@ void SettingsWindow::Save() {
 }
 
 void SettingsWindow::Check() {
-  auto* result = Unit<QLabel>(kCheckResult);
+  QLabel* result = own_.check_result;
   if (checks_ == nullptr) return;
   // The sites are checked with what the boxes say now, saved or not.
   SourceConfig trial = windows_.context().config;
@@ -143,7 +153,7 @@ void SettingsWindow::Check() {
   checks_->CancelAll();
   const int round = check_rounds_.Begin();
   const std::vector<SiteToCheck> sites =
-      SitesToCheck(trial, Unit<QLineEdit>(kCouponRoot)->text().toStdString());
+      SitesToCheck(trial, own_.coupon_root->text().toStdString());
   check_lines_.clear();
   checks_pending_ = 0;
   const FetchOptions options = RequestOptions(trial);
@@ -173,7 +183,7 @@ void SettingsWindow::Check() {
 }
 
 void SettingsWindow::ShowCheckLines() {
-  Unit<QLabel>(kCheckResult)->setText(check_lines_.join('\n'));
+  own_.check_result->setText(check_lines_.join('\n'));
 }
 
 }  // namespace corvane

@@ -15,13 +15,31 @@
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_set.h"
 
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
 namespace corvane {
+
+// The units the window's code uses, found when it is made.
+struct SettingsUnits {
+  QLineEdit* coupon_root = nullptr;
+  QLineEdit* cookie = nullptr;
+  QLineEdit* proxy = nullptr;
+  QLineEdit* ca_file = nullptr;
+  QLineEdit* history_path = nullptr;
+  QRadioButton* history_on = nullptr;
+  QRadioButton* history_off = nullptr;
+  QLabel* check_result = nullptr;
+};
 
 class SettingsWindow : public UnitWindow {
   Q_OBJECT
  public:
-  // The boxes hold the settings in effect; the cookie box shows dots.
-  explicit SettingsWindow(WindowSet& windows);
+  // Built from `plan`, the boxes holding the settings in effect; the cookie box shows dots.
+  // Throws std::logic_error when the table lacks a unit the window uses or makes it of another
+  // kind.
+  SettingsWindow(const WindowPlan& plan, WindowSet& windows);
 
   // The settings whose boxes differ from the settings in effect, as they would be saved.
   std::vector<SettingChange> Changes() const;
@@ -38,6 +56,7 @@ class SettingsWindow : public UnitWindow {
   void ShowCheckLines();
 
   WindowSet& windows_;
+  SettingsUnits own_;
   std::unique_ptr<TransferScope> checks_;  // null without a transfer engine
   RequestSequence check_rounds_;
   QStringList check_lines_;

@@ -22,6 +22,17 @@ constexpr std::array<std::pair<std::string_view, TaobaoSort>, 6> kSortBoxes{{
     {taobao_units::kSortPriceDesc, TaobaoSort::kPriceDesc},
 }};
 
+TaobaoUnits FindUnits(const UnitWindow& window) {
+  TaobaoUnits units;
+  units.jump_box = window.Require<QLineEdit>(taobao_units::kJumpBox);
+  units.price_menu = window.RequireMenu(taobao_units::kPriceMenu);
+  units.coupon_menu = window.RequireMenu(taobao_units::kCouponMenu);
+  for (const auto& [name, sort] : kSortBoxes) {
+    units.sort_boxes.emplace_back(window.Require<QRadioButton>(name), sort);
+  }
+  return units;
+}
+
 bool IsCouponColumn(int column) {
   return column == static_cast<int>(Field::kCoupon) ||
          column == static_cast<int>(Field::kPriceAfterCoupon) ||
@@ -30,15 +41,15 @@ bool IsCouponColumn(int column) {
 
 }  // namespace
 
-TaobaoWindow::TaobaoWindow(WindowSet& windows)
-    : PagedGridWindow(WindowId::kTaobao, windows, taobao_units::kGrid,
+TaobaoWindow::TaobaoWindow(const WindowPlan& plan, WindowSet& windows)
+    : PagedGridWindow(plan, windows, taobao_units::kGrid,
                       GridSettings{.row_height = 24, .fixed_header_row = false}, &TaobaoRequest,
-                      /*open_ended=*/true) {
+                      /*open_ended=*/true),
+      own_(FindUnits(*this)) {
   using namespace taobao_units;
   OnClicked(band_units::kPrevious, [this] { search().Previous(); });
   OnClicked(band_units::kNext, [this] { search().Next(); });
-  OnClicked(band_units::kJump,
-            [this] { search().Jump(ToText(Unit<QLineEdit>(kJumpBox)->text())); });
+  OnClicked(band_units::kJump, [this] { search().Jump(ToText(own_.jump_box->text())); });
   OnMenuItem(kPriceMenu, kLookUpSelected, [this] { rows().LookUpSelected(); });
   OnMenuItem(kPriceMenu, kLookUpAll, [this] { rows().LookUpAll(); });
   OnMenuItem(kPriceMenu, kViewProduct, [this] { rows().ViewProduct(); });
@@ -46,8 +57,8 @@ TaobaoWindow::TaobaoWindow(WindowSet& windows)
 }
 
 TaobaoSort TaobaoWindow::CheckedSort() const {
-  for (const auto& [name, sort] : kSortBoxes) {
-    if (Unit<QRadioButton>(name)->isChecked()) return sort;
+  for (const auto& [box, sort] : own_.sort_boxes) {
+    if (box->isChecked()) return sort;
   }
   return TaobaoSort::kSales;
 }
@@ -63,7 +74,7 @@ void TaobaoWindow::ShowAnswer(const SearchResult& result) {
 QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
   const QPoint in_view = grid()->viewport()->mapFrom(grid(), at);
   const int column = grid()->columnAt(in_view.x());
-  return Menu(IsCouponColumn(column) ? taobao_units::kCouponMenu : taobao_units::kPriceMenu);
+  return IsCouponColumn(column) ? own_.coupon_menu : own_.price_menu;
 }
 
 HistorySearch TaobaoWindow::ShownSearch(int page) const {

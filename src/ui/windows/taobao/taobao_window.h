@@ -4,13 +4,29 @@
 
 #include "sources/taobao_search.h"
 #include "ui/search/grid_search_window.h"
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+class QRadioButton;
 
 namespace corvane {
+
+// The window's own units that its code uses, found when it is made.
+struct TaobaoUnits {
+  QLineEdit* jump_box = nullptr;
+  // The sort boxes, each with the sort it asks for.
+  std::vector<std::pair<QRadioButton*, TaobaoSort>> sort_boxes;
+  QMenu* price_menu = nullptr;   // 查优惠价
+  QMenu* coupon_menu = nullptr;  // 领券
+};
 
 class TaobaoWindow : public PagedGridWindow<TaobaoSort> {
   Q_OBJECT
  public:
-  explicit TaobaoWindow(WindowSet& windows);
+  // Builds the window from `plan`; throws std::logic_error when the table lacks a unit or menu
+  // the window uses, or makes a unit of another kind.
+  TaobaoWindow(const WindowPlan& plan, WindowSet& windows);
 
  protected:
   void Search() override;
@@ -22,6 +38,8 @@ class TaobaoWindow : public PagedGridWindow<TaobaoSort> {
 
  private:
   TaobaoSort CheckedSort() const;
+
+  TaobaoUnits own_;
 };
 
 }  // namespace corvane

@@ -18,21 +18,24 @@ void Show(const AppContext& context, QWidget* parent, const UserMessage& message
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(WindowSet& windows)
-    : UnitWindow(PlanOf(WindowId::kWelcome), {}), windows_(windows) {
+WelcomeWindow::WelcomeWindow(const WindowPlan& plan, WindowSet& windows)
+    : UnitWindow(plan, {}),
+      windows_(windows),
+      own_{.enter = Require<QPushButton>(welcome_units::kEnter),
+           .downloading = Require<QLabel>(welcome_units::kDownloading)} {
   OnLeftPressed(welcome_units::kTutorialLink, [this] { DownloadTutorial(); });
   OnClicked(welcome_units::kEnter, [this] { Enter(); });
-  Unit<QPushButton>(welcome_units::kEnter)->setFocus();
+  own_.enter->setFocus();
 }
 
 void WelcomeWindow::DownloadStarted() {
   ++downloads_;
-  Unit<QLabel>(welcome_units::kDownloading)->show();
+  own_.downloading->show();
 }
 
 void WelcomeWindow::DownloadEnded() {
   if (downloads_ > 0) --downloads_;
-  if (downloads_ == 0) Unit<QLabel>(welcome_units::kDownloading)->hide();
+  if (downloads_ == 0) own_.downloading->hide();
 }
 
 // The update check runs when the window is created. Its answers go through the window set, which

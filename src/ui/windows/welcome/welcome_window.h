@@ -9,12 +9,23 @@
 #include "ui/framework/window_set.h"
 #include "update/update_check.h"
 
+class QLabel;
+class QPushButton;
+
 namespace corvane {
+
+// The units the window's code uses, found when it is made.
+struct WelcomeUnits {
+  QPushButton* enter = nullptr;   // 按钮1
+  QLabel* downloading = nullptr;  // 标签2, shown while a download runs
+};
 
 class WelcomeWindow : public UnitWindow {
   Q_OBJECT
  public:
-  explicit WelcomeWindow(WindowSet& windows);
+  // Builds the window from `plan`; throws std::logic_error when the table lacks a unit the
+  // window uses or makes it of another kind.
+  WelcomeWindow(const WindowPlan& plan, WindowSet& windows);
 
   // True while the update archive or the tutorial is being downloaded.
   bool downloading() const { return downloads_ > 0; }
@@ -36,6 +47,7 @@ class WelcomeWindow : public UnitWindow {
   void DownloadEnded();
 
   WindowSet& windows_;
+  WelcomeUnits own_;
   int downloads_ = 0;
   bool tutorial_running_ = false;
   bool checking_ = false;

@@ -47,10 +47,10 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     title_ = window_->windowTitle();
   }
 
-  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
-  void Check(std::string_view box) { window_->Unit<QRadioButton>(box)->click(); }
+  void Click(std::string_view button) { window_->Require<QPushButton>(button)->click(); }
+  void Check(std::string_view box) { window_->Require<QRadioButton>(box)->click(); }
   void Type(std::string_view box, const QString& text) {
-    window_->Unit<QLineEdit>(box)->setText(text);
+    window_->Require<QLineEdit>(box)->setText(text);
   }
   bool Done() {
     return WaitFor([this] { return !window_->busy(); });
@@ -61,8 +61,8 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     ASSERT_TRUE(window_->busy());
     ASSERT_TRUE(Done());
   }
-  QString PageLabel() const { return window_->Unit<QLabel>(coupon_units::kPageLabel)->text(); }
-  QString Status() const { return window_->Unit<QLabel>(band_units::kStatus)->text(); }
+  QString PageLabel() const { return window_->Require<QLabel>(coupon_units::kPageLabel)->text(); }
+  QString Status() const { return window_->Require<QLabel>(band_units::kStatus)->text(); }
   std::vector<std::string> PageRequests() const { return testing_support::PageRequests(*site_); }
   std::string LastRequest() const { return PageRequests().back(); }
   void LeftClickRow(int row) {
@@ -70,7 +70,7 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void Buy(std::string_view item) {
-    for (QAction* action : window_->Menu(coupon_units::kProductMenu)->actions()) {
+    for (QAction* action : window_->RequireMenu(coupon_units::kProductMenu)->actions()) {
       if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
     }
   }
@@ -91,7 +91,7 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
 
 TEST_F(CouponWindowTest, TheListingWindowSendsTheCheckedSortAndFillsTheGrid) {
   Open(WindowId::kCoupon2);
-  ASSERT_TRUE(window_->Unit<QRadioButton>(coupon_units::kListByTime)->isChecked());
+  ASSERT_TRUE(window_->Require<QRadioButton>(coupon_units::kListByTime)->isChecked());
   Click(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), ToQString(BusyTitle(ToText(title_), true)));
   ASSERT_TRUE(Done());
@@ -133,15 +133,15 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   const std::string_view boxes[] = {coupon_units::kByOriginalPrice, coupon_units::kByCoupon,
                                     coupon_units::kByPriceAfterCoupon, coupon_units::kBySales};
   // Disabled until a search has shown records: a click changes nothing.
-  for (std::string_view box : boxes) EXPECT_FALSE(window_->Unit<QRadioButton>(box)->isEnabled());
-  QTest::mouseClick(window_->Unit<QRadioButton>(coupon_units::kByOriginalPrice), Qt::LeftButton);
-  EXPECT_TRUE(window_->Unit<QRadioButton>(coupon_units::kBySales)->isChecked());
+  for (std::string_view box : boxes) EXPECT_FALSE(window_->Require<QRadioButton>(box)->isEnabled());
+  QTest::mouseClick(window_->Require<QRadioButton>(coupon_units::kByOriginalPrice), Qt::LeftButton);
+  EXPECT_TRUE(window_->Require<QRadioButton>(coupon_units::kBySales)->isChecked());
 
   Run(band_units::kSearch);
   EXPECT_NE(LastRequest().find("/?m=search&a=index&k="), std::string::npos) << LastRequest();
   EXPECT_NE(LastRequest().find("&p=1"), std::string::npos) << LastRequest();
   ASSERT_GT(grid_->RecordCount(), 10);
-  for (std::string_view box : boxes) EXPECT_TRUE(window_->Unit<QRadioButton>(box)->isEnabled());
+  for (std::string_view box : boxes) EXPECT_TRUE(window_->Require<QRadioButton>(box)->isEnabled());
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
 
   // The checked order holds for every page shown; a click on another box reorders the page's

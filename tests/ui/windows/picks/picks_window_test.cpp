@@ -37,27 +37,27 @@ class PicksWindowTest : public testing::Test, protected SiteDesktop {
     }
     window_ = qobject_cast<PicksWindow*>(OpenWithPictures(WindowId::kPicks));
     ASSERT_NE(window_, nullptr);
-    area_ = window_->Unit<QWidget>(picks_units::kPicksArea);
+    area_ = window_->Require<QWidget>(picks_units::kPicksArea);
   }
   void SetUp() override { Open(); }
 
   const PickCards& Cards() const { return window_->cards(); }
-  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
+  void Click(std::string_view button) { window_->Require<QPushButton>(button)->click(); }
   void SetCount(const QString& text) {
-    window_->Unit<QLineEdit>(picks_units::kCountBox)->setText(text);
+    window_->Require<QLineEdit>(picks_units::kCountBox)->setText(text);
   }
   void Run(std::string_view button) {
     Click(button);
     ASSERT_TRUE(window_->busy());
     ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
   }
-  QString CountLabel() const { return window_->Unit<QLabel>(picks_units::kCountLine)->text(); }
+  QString CountLabel() const { return window_->Require<QLabel>(picks_units::kCountLine)->text(); }
   // Every label inside the picks area made at run time (the two table labels aside).
   int RunTimeLabels() const {
     int count = 0;
     for (QLabel* label : area_->findChildren<QLabel*>()) {
-      if (label != window_->Unit<QLabel>(picks_units::kProductCard) &&
-          label != window_->Unit<QLabel>(picks_units::kSearchCard))
+      if (label != window_->Require<QLabel>(picks_units::kProductCard) &&
+          label != window_->Require<QLabel>(picks_units::kSearchCard))
         ++count;
     }
     return count;
@@ -81,8 +81,8 @@ TEST_F(PicksWindowTest, ASearchFillsThePicksAreaWithReadableCards) {
   // Some cards of a sample page do not match the pattern on purpose; a page has at most 20.
   ASSERT_GT(Cards().count(), 10);
   EXPECT_EQ(CountLabel(), ToQString(CountLine(Cards().count())) + QStringLiteral("第 1 / 5 页"));
-  const QLabel* product = window_->Unit<QLabel>(picks_units::kProductCard);
-  const QLabel* search = window_->Unit<QLabel>(picks_units::kSearchCard);
+  const QLabel* product = window_->Require<QLabel>(picks_units::kProductCard);
+  const QLabel* search = window_->Require<QLabel>(picks_units::kSearchCard);
   QWidget* holder = Cards().Holder();
   const QWidget* viewport = holder->parentWidget();
   // The cards scroll inside the area: what shows of them is within the area's frame.

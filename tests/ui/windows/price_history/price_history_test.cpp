@@ -61,7 +61,7 @@ class PriceHistoryTest : public testing::Test, protected SiteDesktop {
     auto* window = qobject_cast<SearchWindow*>(OpenWithPictures(id));
     if (window == nullptr) return nullptr;
     QSignalSpy shown(window, &SearchWindow::searchShown);
-    window->Unit<QPushButton>(band_units::kSearch)->click();
+    window->Require<QPushButton>(band_units::kSearch)->click();
     return WaitFor([&] { return shown.count() == 1; }) ? window : nullptr;
   }
   std::vector<ProductHistory> Products() const {
@@ -117,7 +117,7 @@ TEST_F(PriceHistoryTest, AFailedWriteIsOneLineAfterTheStatusAndTheRecordsStay) {
   desktop_.context.config.history.path = folder_ + "/plain/h.sqlite3";
   SearchWindow* window = SearchIn(WindowId::kTaobao);
   ASSERT_NE(window, nullptr);
-  auto* status = window->Unit<QLabel>(band_units::kStatus);
+  auto* status = window->Require<QLabel>(band_units::kStatus);
   const QString count_line = status->text();
   ASSERT_TRUE(WaitFor([&] { return status->text().contains(QStringLiteral("price history")); }));
   EXPECT_TRUE(status->text().startsWith(count_line)) << status->text().toStdString();
@@ -145,7 +145,7 @@ TEST_F(PriceHistoryTest, ADoubleClickOnARowOpensItsPriceHistory) {
   const std::size_t shown = static_cast<std::size_t>(grid->RecordCount());
   ASSERT_TRUE(WaitFor([&] { return Products().size() == shown; }));
   QSignalSpy again(window, &SearchWindow::searchShown);
-  window->Unit<QPushButton>(band_units::kSearch)->click();
+  window->Require<QPushButton>(band_units::kSearch)->click();
   ASSERT_TRUE(WaitFor([&] { return again.count() == 1 && Products().front().seen == 2; }));
 
   const QRect cell = grid->visualRect(grid->model()->index(1, 1));
@@ -164,7 +164,7 @@ TEST_F(PriceHistoryTest, ADoubleClickOnARowOpensItsPriceHistory) {
   // Wholly on the screen, and clear of the search band, which stays in view.
   EXPECT_TRUE(window->screen()->availableGeometry().contains(history->frameGeometry()))
       << history->frameGeometry().x() << "," << history->frameGeometry().y();
-  const auto* band = window->Unit<QWidget>(band_units::kBandFrame);
+  const auto* band = window->Require<QWidget>(band_units::kBandFrame);
   EXPECT_FALSE(
       history->frameGeometry().intersects(QRect(band->mapToGlobal(QPoint(0, 0)), band->size())));
   // The price axis ticks on round figures: a step of 1, 2 or 5 times a power of ten.

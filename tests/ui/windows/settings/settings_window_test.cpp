@@ -69,10 +69,10 @@ class SettingsWindowTest : public ::testing::Test, protected SiteDesktop {
     return qobject_cast<SettingsWindow*>(OpenWithPictures(WindowId::kSettings));
   }
   static void Type(SettingsWindow* window, std::string_view box, const QString& text) {
-    window->Unit<QLineEdit>(box)->setText(text);
+    window->Require<QLineEdit>(box)->setText(text);
   }
   static void Click(SettingsWindow* window, std::string_view button) {
-    window->Unit<QPushButton>(button)->click();
+    window->Require<QPushButton>(button)->click();
   }
   std::string FileNow() const { return ReadFile(desktop_.context.settings_path).value_or("?"); }
 
@@ -114,11 +114,11 @@ TEST_F(SettingsWindowTest, SavingWritesTheFileAndTheNextSearchGoesToTheNewSite) 
 
   const std::size_t before = PageRequests(*site_).size();
   QSignalSpy shown(coupon, &SearchWindow::searchShown);
-  coupon->Unit<QPushButton>(band_units::kSearch)->click();
+  coupon->Require<QPushButton>(band_units::kSearch)->click();
   ASSERT_TRUE(WaitFor([&] { return shown.count() == 1; }));
   EXPECT_EQ(PageRequests(*other).size(), 1u) << "the open window searched the new site";
   EXPECT_EQ(PageRequests(*site_).size(), before) << "and not the old one";
-  EXPECT_FALSE(coupon->Unit<QLabel>(band_units::kStatus)->text().contains("无法"));
+  EXPECT_FALSE(coupon->Require<QLabel>(band_units::kStatus)->text().contains("无法"));
 }
 
 TEST_F(SettingsWindowTest, ABadAddressIsRefusedNamingItsBoxAndNothingIsWritten) {
@@ -191,7 +191,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
     EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法保存设置")));
     EXPECT_TRUE(desktop_.messages[0].body.contains(QString::fromStdString(path)));
     EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings);
-    EXPECT_EQ(settings->Unit<QLineEdit>(kProxy)->text(), typed);
+    EXPECT_EQ(settings->Require<QLineEdit>(kProxy)->text(), typed);
     EXPECT_EQ(desktop_.context.config.fetch.proxy, "");
     EXPECT_EQ(ReadFile(path).value_or("?"), kFileBefore);
     settings->close();
@@ -206,7 +206,7 @@ TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
       [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
   SettingsWindow* settings = OpenSettings();
   ASSERT_NE(settings, nullptr);
-  auto* box = settings->Unit<QLineEdit>(kCookie);
+  auto* box = settings->Require<QLineEdit>(kCookie);
   EXPECT_EQ(box->echoMode(), QLineEdit::Password);
   EXPECT_EQ(box->text(), QString::fromUtf8(kCookieInEffect))
       << "the cookie in effect is in the box";
@@ -223,7 +223,7 @@ TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
 
   ASSERT_EQ(desktop_.messages.size(), 1u);
   QStringList told = desktop_.Bodies();
-  told << dump << settings->Unit<QLabel>(kCheckResult)->text() << logged;
+  told << dump << settings->Require<QLabel>(kCheckResult)->text() << logged;
   for (const QString& text : told) {
     EXPECT_FALSE(text.contains(QStringLiteral("COOKIE"))) << text.toStdString();
   }
@@ -266,7 +266,7 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
     QSignalSpy finished(settings, &SettingsWindow::checkFinished);
     Click(settings, kCheck);
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
-    const QStringList lines = settings->Unit<QLabel>(kCheckResult)->text().split('\n');
+    const QStringList lines = settings->Require<QLabel>(kCheckResult)->text().split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(
         lines[0].startsWith(QStringLiteral("商品搜索（%1）：")
@@ -308,7 +308,7 @@ TEST_F(SettingsWindowTest, TheCouponSiteNoticeOpensIt) {
   desktop_.context.config.coupon_root.clear();
   UnitWindow* coupon = OpenWithPictures(WindowId::kCoupon1);
   ASSERT_NE(coupon, nullptr);
-  coupon->Unit<QPushButton>(band_units::kSearch)->click();
+  coupon->Require<QPushButton>(band_units::kSearch)->click();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].body.startsWith(QStringLiteral("没有设置优惠券网站的地址")));
   EXPECT_EQ(told[0].action, QStringLiteral("打开设置"));

@@ -40,10 +40,10 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
     ASSERT_NE(site_, nullptr);
     window_ = qobject_cast<TaobaoWindow*>(OpenWithPictures(WindowId::kTaobao));
     ASSERT_NE(window_, nullptr);
-    grid_ = window_->Unit<ResultGrid>(taobao_units::kGrid);
+    grid_ = window_->Require<ResultGrid>(taobao_units::kGrid);
   }
 
-  void Click(std::string_view button) { window_->Unit<QPushButton>(button)->click(); }
+  void Click(std::string_view button) { window_->Require<QPushButton>(button)->click(); }
   bool SearchDone() {
     return WaitFor([this] { return !window_->busy(); });
   }
@@ -55,14 +55,14 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
     }
     return last;
   }
-  QString Status() const { return window_->Unit<QLabel>(band_units::kStatus)->text(); }
+  QString Status() const { return window_->Require<QLabel>(band_units::kStatus)->text(); }
   // A left click on a cell of record row `row`, as the user makes a row current.
   void LeftClickRow(int row) {
     const QRect cell = grid_->visualRect(grid_->model()->index(row, 1));
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void Choose(std::string_view menu, std::string_view item) {
-    for (QAction* action : window_->Menu(menu)->actions()) {
+    for (QAction* action : window_->RequireMenu(menu)->actions()) {
       if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
     }
   }
@@ -72,8 +72,8 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
 };
 
 TEST_F(TaobaoWindowTest, SearchFillsTheGridWithRecordsAndPictures) {
-  window_->Unit<QRadioButton>(taobao_units::kSortPopularity)->click();
-  EXPECT_FALSE(window_->Unit<QRadioButton>(taobao_units::kSortSales)->isChecked());
+  window_->Require<QRadioButton>(taobao_units::kSortPopularity)->click();
+  EXPECT_FALSE(window_->Require<QRadioButton>(taobao_units::kSortSales)->isChecked());
   Click(band_units::kSearch);
   EXPECT_EQ(window_->windowTitle(), kBusyTitle + "   ");
   ASSERT_TRUE(SearchDone());
@@ -98,7 +98,8 @@ TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
   ASSERT_EQ(desktop_.messages.size(), 2u);
   EXPECT_EQ(desktop_.messages[1].body, ToQString(StatusText(StatusTextId::kPagingError)));
 
-  window_->Unit<QLineEdit>(band_units::kKeyword)->setText(QStringLiteral("手机"));  // not searched
+  window_->Require<QLineEdit>(band_units::kKeyword)
+      ->setText(QStringLiteral("手机"));  // not searched
   Click(band_units::kNext);
   EXPECT_EQ(window_->windowTitle(), kBusyTitle);
   ASSERT_TRUE(SearchDone());
@@ -108,10 +109,10 @@ TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
   EXPECT_NE(last.find("&s=44"), std::string::npos) << last;
   EXPECT_EQ(last.find("%E6%89%8B"), std::string::npos) << last;  // still the searched keyword
 
-  window_->Unit<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("x"));
+  window_->Require<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("x"));
   Click(band_units::kJump);
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kBadEntry)));
-  window_->Unit<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("3"));
+  window_->Require<QLineEdit>(taobao_units::kJumpBox)->setText(QStringLiteral("3"));
   Click(band_units::kJump);
   ASSERT_TRUE(SearchDone());
   EXPECT_NE(LastSearch().find("&s=88"), std::string::npos);
@@ -136,7 +137,7 @@ TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
 TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
   site_->SetLatency(std::chrono::milliseconds(300));
   Click(band_units::kSearch);
-  window_->Unit<QRadioButton>(taobao_units::kSortPriceDesc)->click();
+  window_->Require<QRadioButton>(taobao_units::kSortPriceDesc)->click();
   Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);

@@ -34,7 +34,7 @@ class WelcomeWindowTest : public testing::Test {
   }
   bool Saved(const char* name) const { return QFileInfo::exists(folder_.filePath(name)); }
   QLabel* BusyLabel(WelcomeWindow* window) const {
-    return window->Unit<QLabel>(welcome_units::kDownloading);
+    return window->Require<QLabel>(welcome_units::kDownloading);
   }
 
   QTemporaryDir folder_;
@@ -86,8 +86,8 @@ TEST_F(WelcomeWindowTest, TheUpdateReportsEvenAfterTheUserHasEntered) {
   site->SetLatency(std::chrono::milliseconds(200));
   WelcomeWindow* welcome = Open();
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
-  welcome->Unit<QWidget>(welcome_units::kEnter)->setFocus();
-  QTest::keyClick(welcome->Unit<QWidget>(welcome_units::kEnter),
+  welcome->Require<QWidget>(welcome_units::kEnter)->setFocus();
+  QTest::keyClick(welcome->Require<QWidget>(welcome_units::kEnter),
                   Qt::Key_Space);  // enter the program
   RecordingDesktop::Settle();
   EXPECT_EQ(desktop_.Windows().Find(WindowId::kWelcome), nullptr);
@@ -97,7 +97,7 @@ TEST_F(WelcomeWindowTest, TheUpdateReportsEvenAfterTheUserHasEntered) {
 
 TEST_F(WelcomeWindowTest, TheTutorialLabelDownloadsTheTutorial) {
   WelcomeWindow* welcome = Open();
-  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
+  QTest::mousePress(welcome->Require<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   ASSERT_EQ(desktop_.messages.size(), 1u);  // no update server set: told so plainly
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载失败"));
   welcome->close();
@@ -108,7 +108,7 @@ TEST_F(WelcomeWindowTest, TheTutorialLabelDownloadsTheTutorial) {
   desktop_.messages.clear();
   welcome = Open();
   ASSERT_TRUE(WaitFor([&] { return !welcome->checking(); }));
-  QTest::mousePress(welcome->Unit<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
+  QTest::mousePress(welcome->Require<QLabel>(welcome_units::kTutorialLink), Qt::LeftButton);
   EXPECT_TRUE(BusyLabel(welcome)->isVisible());
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
   EXPECT_EQ(desktop_.messages[0].title, QStringLiteral("下载完成"));
