@@ -68,8 +68,8 @@ int BigPage(const std::string& base) {
   // Again in a new window, closed while the page is still on its way or being read.
   window = program.Taobao();
   if (window == nullptr) return 1;
-  window->Unit<QLineEdit>(band_units::kKeyword)->setText(QStringLiteral("big2"));
-  window->Unit<QPushButton>(band_units::kSearch)->click();
+  window->Require<QLineEdit>(band_units::kKeyword)->setText(QStringLiteral("big2"));
+  window->Require<QPushButton>(band_units::kSearch)->click();
   const double at = watchdog.Elapsed() + kCloseDuringMs;
   watchdog.RunUntil([&watchdog, at] { return watchdog.Elapsed() >= at; });
   std::printf("busy_at_close %d\n", window->busy() ? 1 : 0);

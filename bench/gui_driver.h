@@ -175,8 +175,8 @@ inline bool FullGrid(ResultGrid* grid) {
 inline bool SearchToFullGrid(TaobaoWindow* window, Watchdog& watchdog, const QString& keyword,
                              int* records) {
   ResultGrid* grid = window->grid();
-  window->Unit<QLineEdit>(band_units::kKeyword)->setText(keyword);
-  window->Unit<QPushButton>(band_units::kSearch)->click();
+  window->Require<QLineEdit>(band_units::kKeyword)->setText(keyword);
+  window->Require<QPushButton>(band_units::kSearch)->click();
   const bool ok = watchdog.RunUntil([window, grid] { return !window->busy() && FullGrid(grid); });
   *records = grid->RecordCount();
   return ok;
@@ -184,7 +184,7 @@ inline bool SearchToFullGrid(TaobaoWindow* window, Watchdog& watchdog, const QSt
 
 // The row menu's 查询全部商品优惠券 (the coupons of every row); nullptr when it is missing.
 inline QAction* LookUpAllAction(TaobaoWindow* window) {
-  for (QAction* action : window->Menu(taobao_units::kPriceMenu)->actions()) {
+  for (QAction* action : window->RequireMenu(taobao_units::kPriceMenu)->actions()) {
     if (action->text() == QStringLiteral("查询全部商品优惠券")) return action;
   }
   return nullptr;
@@ -192,7 +192,7 @@ inline QAction* LookUpAllAction(TaobaoWindow* window) {
 
 // True once the status line says that the look-up of every row has ended.
 inline bool LookUpsEnded(TaobaoWindow* window) {
-  return window->Unit<QLabel>(band_units::kStatus)
+  return window->Require<QLabel>(band_units::kStatus)
       ->text()
       .startsWith(QStringLiteral("全部商品优惠券查询完成"));
 }

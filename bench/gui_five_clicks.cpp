@@ -44,7 +44,7 @@ int FiveClicks(const std::string& base) {
   bool shown = false;
   QObject::connect(window, &SearchWindow::searchShown, window, [&shown] { shown = true; });
   const double start = watchdog.Elapsed();
-  window->Unit<QPushButton>(band_units::kNext)->click();
+  window->Require<QPushButton>(band_units::kNext)->click();
   if (!watchdog.RunUntil([&shown] { return shown; })) return 1;
   std::printf("next_page_ms %.1f\nnext_page_records %d\n", watchdog.Elapsed() - start,
               window->grid()->RecordCount());

@@ -52,7 +52,7 @@ int Flow(const std::string& base) {
   if (!SearchToFullGrid(window, watchdog, QStringLiteral("bench"), &records)) return 1;
   std::printf("search_ms %.1f\nrecords %d\n", watchdog.Elapsed() - start, records);
 
-  auto* status = window->Unit<QLabel>(band_units::kStatus);
+  auto* status = window->Require<QLabel>(band_units::kStatus);
   QAction* all = LookUpAllAction(window);
   if (all == nullptr) return 1;
   start = watchdog.Elapsed();

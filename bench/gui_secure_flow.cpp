@@ -43,7 +43,7 @@ int SecureFlow(const std::string& base, const std::string& ca_file) {
   all->trigger();
   if (!watchdog.RunUntil([window] { return LookUpsEnded(window); })) return 1;
   std::printf("warm_lookup_ms %.1f\n", watchdog.Elapsed() - start);
-  const QString status = window->Unit<QLabel>(band_units::kStatus)->text();
+  const QString status = window->Require<QLabel>(band_units::kStatus)->text();
   if (status.contains(QStringLiteral("失败"))) {
     std::fprintf(stderr, "%s\n", qPrintable(status));
     return 1;
