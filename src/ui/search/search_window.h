@@ -23,10 +23,11 @@ enum class StatusLine { kAbsent, kPresent };
 // The units of the keyword band and the navigation strip that the search windows' code uses,
 // found when the window is made.
 struct BandUnits {
-  QWidget* frame = nullptr;  // 外形框1
+  QWidget* frame = nullptr;  // 外形框1, the keyword band
   QLineEdit* keyword = nullptr;
-  QWidget* strip = nullptr;  // 外形框2
-  // Null on a window made with StatusLine::kAbsent (the Picks window); never looked up there.
+  QWidget* strip = nullptr;  // 外形框2, the navigation strip
+  // Null on a window made with StatusLine::kAbsent (the Picks window, whose count line stands in
+  // for it); not looked up there.
   QLabel* status = nullptr;
 };
 
