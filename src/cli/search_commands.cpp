@@ -174,6 +174,7 @@ int RunParse(CliContext& ctx) {
   // The page is read through GBK once, as a fetched page is (page_charset.h); a UTF-8 page that
   // reads back exactly is taken as it is.
   std::string page;
+  // Buys the output measure's peak: 1.4 x the page, 2.8 x through a converted copy (goal 2 x).
   if (charset == "gbk") {
     page = GbkToUtf8(CharsetToGbk(*bytes, charset).value_or(Gbk()));
   } else if (Utf8ReadsBackExactly(*bytes)) {

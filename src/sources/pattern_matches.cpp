@@ -1,7 +1,6 @@
 #include "sources/pattern_matches.h"
 
 #include <charconv>
-#include <tuple>
 #include <utility>
 
 #include "text/find_text.h"
@@ -40,56 +39,13 @@ std::vector<PatternMatch> FindAllMatches(std::string_view pattern, std::string_v
   return PatternRunner(pattern).FindAll(subject);
 }
 
-namespace {
-
-// The engines and the working memory of their searches that this thread's runners used last. A
-// source parses page after page with the same few patterns; taking them from here spares each
-// parse looking up the engine and making the memory anew, which weighs on a small page. A runner
-// takes its pair out while it runs, so two runners of one pattern never share memory.
-class KeptSearches {
- public:
-  using EnginePtr = std::shared_ptr<const RegexObject::Engine>;
-
-  // The pair kept for `pattern`, taken out; both null when none is kept.
-  std::pair<EnginePtr, std::unique_ptr<MatchSearch>> Take(std::string_view pattern) {
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->first->CompiledFrom(pattern, false, false, true)) {
-        auto taken = std::move(*it);
-        kept_.erase(it);
-        return taken;
-      }
-    }
-    return {};
-  }
-  // Keeps the pair for the next runner of its pattern, in place of the one unused longest.
-  void Keep(EnginePtr engine, std::unique_ptr<MatchSearch> search) {
-    if (kept_.size() == kCapacity) kept_.erase(kept_.begin());
-    kept_.emplace_back(std::move(engine), std::move(search));
-  }
-
- private:
-  static constexpr std::size_t kCapacity = 8;
-  std::vector<std::pair<EnginePtr, std::unique_ptr<MatchSearch>>> kept_;
-};
-
-KeptSearches& ThreadSearches() {
-  thread_local KeptSearches searches;
-  return searches;
-}
-
-}  // namespace
-
-PatternRunner::PatternRunner(std::string_view pattern) {
-  std::tie(engine_, search_) = ThreadSearches().Take(pattern);
-  if (engine_) return;
-  engine_ = RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
-                                         /*global=*/true);
+PatternRunner::PatternRunner(std::string_view pattern)
+    : engine_(RegexObject::Engine::Compile(pattern, /*ignore_case=*/false, /*multi_line=*/false,
+                                           /*global=*/true)) {
   if (engine_) search_ = std::make_unique<MatchSearch>(*engine_);
 }
 
-PatternRunner::~PatternRunner() {
-  if (engine_) ThreadSearches().Keep(std::move(engine_), std::move(search_));
-}
+PatternRunner::~PatternRunner() = default;
 
 std::vector<PatternMatch> PatternRunner::FindAll(std::string_view subject) {
   std::vector<PatternMatch> matches;

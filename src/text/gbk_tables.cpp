@@ -24,6 +24,7 @@ bool ReadsBack(const Tables& t, char32_t c) {
 }
 
 // Length of the run of ASCII bytes at the start of `s` (read sixteen, then eight at a time).
+// Words over bytes buy measure 1's product page 05: 2.9 M instructions a parse, 5.6 M byte by byte.
 size_t AsciiRun(const char* s, size_t size) {
   size_t i = 0;
   for (; i + 16 <= size; i += 16) {

@@ -87,6 +87,7 @@ std::shared_ptr<const RegexObject::Engine> RegexObject::Engine::CompileNew(
   if (!engine->re.ok() || engine->re.NumberOfCapturingGroups() != engine->pattern.groups) {
     return nullptr;
   }
+  // Buys measure 1's keyword page: 1.9 M instructions a parse, 200 M with the linear engine alone.
   engine->backtrack =
       BacktrackGroups::Compile(prefix + engine->pattern.text, ignore_case,
                                engine->pattern.repeats_group, engine->pattern.groups);

@@ -6,11 +6,7 @@
 #include <QThreadPool>
 #include <algorithm>
 
-#include "app/heap_tuning.h"
-
 int main(int argc, char** argv) {
-  // The heap behaves as in the program.
-  corvane::TuneHeap();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);

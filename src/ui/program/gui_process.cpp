@@ -1,13 +1,11 @@
 #include "ui/program/gui_process.h"
 
-#include "app/heap_tuning.h"
 #include "net/network_init.h"
 #include "ui/program/program_font.h"
 
 namespace corvane {
 
 void PrepareGuiProcess() {
-  TuneHeap();
   InitNetwork();
 }
 

@@ -4,8 +4,7 @@
 
 namespace corvane {
 
-// Before the application object and any thread: the heap's tuning and the HTTP library's
-// one-time set-up.
+// Before the application object and any thread: the HTTP library's one-time set-up.
 void PrepareGuiProcess();
 
 // After the application object exists: the interface font.
