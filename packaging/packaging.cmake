@@ -53,6 +53,15 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "out of their pages and shows them with their pictures, prices and coupons.\n"
   "The package holds the desktop program corvane and the command-line tool\n"
   "corvane-cli, which writes the same records as a table, TSV, CSV or JSON.")
+# The watch list's scheduled check: a systemd user service and its timer, which the user enables
+# (systemctl --user enable --now corvane-watch.timer).
+set(CORVANE_CLI ${CMAKE_INSTALL_FULL_BINDIR}/corvane-cli)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/systemd/corvane-watch.service.in
+               ${CMAKE_CURRENT_BINARY_DIR}/corvane-watch.service @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/corvane-watch.service
+              ${CMAKE_CURRENT_LIST_DIR}/systemd/corvane-watch.timer
+        DESTINATION lib/systemd/user)
+
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ca-certificates
   libcurl4-openssl-dev libre2-dev libpcre2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
-  nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
+  nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev libsystemd-dev
+  dbus-daemon systemd
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
   clang libclang-rt-14-dev

@@ -8,6 +8,9 @@ std::unique_ptr<SampleSite> StartDemoSite(SourceConfig& config, SampleSiteOption
   // Over https, as the real sites are; the demonstration trusts the site's own certificate, and
   // only it, rather than checking no certificate at all.
   options.tls = true;
+  // Some prices drift with the time of day, so that a watched product gets cheaper between two
+  // checks a minute apart.
+  if (!options.clock) options.clock = [] { return std::chrono::system_clock::now(); };
   auto site = std::make_unique<SampleSite>(options);
   if (!site->Start()) return nullptr;
   const std::string base = site->BaseUrl();

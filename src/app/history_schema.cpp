@@ -6,7 +6,8 @@
 namespace corvane {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// Version 1: what every search shows.
+constexpr const char* kSightings = R"sql(
 CREATE TABLE sightings (
   id INTEGER PRIMARY KEY,
   seen_at TEXT NOT NULL,
@@ -27,7 +28,25 @@ CREATE TABLE sightings (
 );
 CREATE INDEX sightings_by_product ON sightings(product_id);
 CREATE INDEX sightings_by_time ON sightings(seen_at);
-PRAGMA user_version = 1;
+)sql";
+
+// Version 2: the watch list, a product at most once. Prices are kept as the figures seen, so that
+// they compare exactly. "IF NOT EXISTS": a file set back to version 1 by hand keeps its list.
+constexpr const char* kWatches = R"sql(
+CREATE TABLE IF NOT EXISTS watches (
+  product_id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  source TEXT NOT NULL,
+  keyword TEXT NOT NULL,
+  sort TEXT NOT NULL,
+  url TEXT NOT NULL,
+  target_price TEXT,
+  added_at TEXT NOT NULL,
+  last_price TEXT,
+  last_checked_at TEXT,
+  notified_price TEXT
+);
+PRAGMA user_version = 2;
 )sql";
 
 // The one row of `sql`'s first two integer columns. Returns SQLITE_OK or the failing code.
@@ -59,6 +78,8 @@ int ReadHistoryFacts(sqlite3* db, HistoryFileFacts& facts, std::string& why) {
   if (code != SQLITE_OK) return code;
   if (facts.version == kHistorySchemaVersion && sightings == 1) {
     facts.kind = HistoryFileKind::kHistory;
+  } else if (facts.version >= 1 && facts.version < kHistorySchemaVersion && sightings == 1) {
+    facts.kind = HistoryFileKind::kOlder;
   } else if (facts.version > kHistorySchemaVersion && sightings == 1) {
     facts.kind = HistoryFileKind::kNewer;
   } else if (facts.version == 0 && tables == 0) {
@@ -77,6 +98,7 @@ std::string HistoryKindProblem(const HistoryFileFacts& facts) {
     case HistoryFileKind::kForeign:
       return "the file is another program's database, not a price history";
     case HistoryFileKind::kHistory:
+    case HistoryFileKind::kOlder:
     case HistoryFileKind::kEmpty:
       break;
   }
@@ -84,7 +106,28 @@ std::string HistoryKindProblem(const HistoryFileFacts& facts) {
 }
 
 int CreateHistoryTables(sqlite3* db, std::string& why) {
-  return ExecSqlite(db, kSchema, why);
+  const int code = ExecSqlite(db, kSightings, why);
+  return code == SQLITE_OK ? ExecSqlite(db, kWatches, why) : code;
+}
+
+int PrepareHistoryForWriting(sqlite3* db, std::string& why) {
+  HistoryFileFacts facts;
+  const int code = ReadHistoryFacts(db, facts, why);
+  if (code != SQLITE_OK) return code;
+  switch (facts.kind) {
+    case HistoryFileKind::kHistory:
+      return SQLITE_OK;
+    case HistoryFileKind::kEmpty:
+      return CreateHistoryTables(db, why);
+    case HistoryFileKind::kOlder:
+      // Only version 1 is older: it lacks the watch list.
+      return ExecSqlite(db, kWatches, why);
+    case HistoryFileKind::kNewer:
+    case HistoryFileKind::kForeign:
+      break;
+  }
+  why = HistoryKindProblem(facts);
+  return SQLITE_ERROR;
 }
 
 }  // namespace corvane

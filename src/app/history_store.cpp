@@ -88,14 +88,9 @@ int WriteRecords(sqlite3* db, const HistorySearch& search,
   if (code != SQLITE_OK) return code;
   code = ExecSqlite(db, "BEGIN IMMEDIATE", why);
   if (code != SQLITE_OK) return code;
-  // Again inside the write transaction, so that two first writers do not both create the tables.
-  code = ReadHistoryFacts(db, facts, why);
-  if (code == SQLITE_OK && facts.kind == HistoryFileKind::kEmpty) {
-    code = CreateHistoryTables(db, why);
-  } else if (code == SQLITE_OK && facts.kind != HistoryFileKind::kHistory) {
-    why = HistoryKindProblem(facts);
-    code = SQLITE_ERROR;
-  }
+  // Again inside the write transaction, so that two first writers do not both create the tables
+  // (or bring an older file up to date).
+  code = PrepareHistoryForWriting(db, why);
   if (code == SQLITE_OK) code = InsertRecords(db, search, records, stamp, why);
   if (code == SQLITE_OK) code = ExecSqlite(db, "COMMIT", why);
   if (code != SQLITE_OK) {

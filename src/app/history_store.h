@@ -13,7 +13,8 @@
 
 namespace corvane {
 
-inline constexpr int kHistorySchemaVersion = 1;
+// Version 2 added the watch list to version 1's sightings.
+inline constexpr int kHistorySchemaVersion = 2;
 
 // How long a writer waits for another to finish before it gives up.
 inline constexpr int kHistoryBusyMilliseconds = 5000;

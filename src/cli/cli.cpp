@@ -31,14 +31,14 @@ struct Command {
 const std::set<std::string>& ValueOptions() {
   static const std::set<std::string> options = {
       "--config", "--taobao-base", "--coupon-root", "--update-base", "--format", "--sort",
-      "--page",   "--charset",     "--dir",         "--pages",       "--days"};
+      "--page",   "--charset",     "--dir",         "--pages",       "--days",   "--below"};
   return options;
 }
 
 const std::set<std::string>& SwitchOptions() {
   static const std::set<std::string> options = {
-      "--demo",      "--help",  "--version",    "--bytes", "--ignore-case",
-      "--multiline", "--first", "--check-only", "-h",      "--wide"};
+      "--demo",  "--help",       "--version", "--bytes", "--ignore-case", "--multiline",
+      "--first", "--check-only", "-h",        "--wide",  "--notify"};
   return options;
 }
 
@@ -92,6 +92,18 @@ const std::vector<Command>& Commands() {
        1,
        {"--days", "--format", "--wide"},
        RunHistory},
+      {"watch",
+       "watch add ID [--below PRICE] | watch list | watch remove ID | watch check [--notify] "
+       "[--format table|tsv|csv|json]",
+       "watch add|list|remove|check",
+       "watch a product of the price history for a drop: add ID (--below PRICE: a target), list, "
+       "remove ID; check runs the searches again and reports the drops (--notify: as desktop "
+       "notifications); --format F",
+       kShopper,
+       1,
+       2,
+       {"--below", "--notify", "--format", "--wide"},
+       RunWatch},
       {"config",
        "config show | config path | config set KEY VALUE",
        "config show|path|set",
@@ -235,6 +247,10 @@ void WriteHelp(std::ostream& out) {
          "  search adds the records it shows to the price history (history/enabled,\n"
          "  history/path); a history that cannot be written is a warning, and the exit\n"
          "  code stays that of the search.\n"
+         "  watch check runs the search that found each watched product again (pages 1\n"
+         "  to 3), looks up its coupon and reports it when its price paid is at or below\n"
+         "  its target, or, without one, below the price last checked; --notify shows\n"
+         "  each new drop as a desktop notification.\n"
          "\n"
          "Examples:\n"
          "  corvane-cli --demo search taobao 连衣裙\n"
@@ -245,13 +261,18 @@ void WriteHelp(std::ostream& out) {
          "                          the best prices across all sources, for a spreadsheet\n"
          "  corvane-cli history 连衣裙 --days 30\n"
          "                          what dresses cost over the last 30 days\n"
+         "  corvane-cli watch add 500012345678 --below 99\n"
+         "                          hear when that product costs 99 or less\n"
+         "  corvane-cli watch check --notify\n"
+         "                          check the watched products, notify the drops\n"
          "  corvane-cli config set hosts/coupon_root http://coupon-site.example\n"
          "                          name the coupon site\n"
          "\n"
          "Exit status:\n"
          "  0 the command ran (zero records included), 1 the network or a file failed, the\n"
          "  site answered with an error status and nothing to show (deals: every source\n"
-         "  did), or the output could not be written, 2 a usage or configuration error.\n";
+         "  did; watch check: every search failed), or the output could not be written, 2\n"
+         "  a usage or configuration error.\n";
 }
 
 // "unknown command" with the nearest commands, if any.

@@ -16,5 +16,6 @@ int RunParse(CliContext& ctx);     // parse taobao|listing|keyword|quick FILE [-
 int RunUpdate(CliContext& ctx);    // update [--check-only] [--dir DIR]
 int RunConfig(CliContext& ctx);    // config show | config path | config set KEY VALUE
 int RunHistory(CliContext& ctx);   // history TEXT [--days N]
+int RunWatch(CliContext& ctx);     // watch add ID [--below P] | list | remove ID | check [--notify]
 
 }  // namespace corvane

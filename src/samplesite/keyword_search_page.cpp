@@ -72,9 +72,9 @@ std::string SearchPager(std::string_view keyword, int page, int pages) {
 }  // namespace
 
 std::string KeywordSearchPage(std::string_view keyword, int page, std::string_view base_url,
-                              int pages) {
+                              int pages, std::int64_t drift_step) {
   const auto products = SamplePageProducts(keyword, SampleSource::kCouponSearch, "", page,
-                                           kKeywordSearchPageSize, pages);
+                                           kKeywordSearchPageSize, pages, drift_step);
   std::string body = "<div class=\"search-result\">\n<ul class=\"good-list\">\n";
   for (const SampleProduct& p : products) body += SearchCard(p, base_url);
   body += "</ul>\n";

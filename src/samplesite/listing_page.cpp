@@ -75,9 +75,9 @@ std::string ListingPager(std::string_view keyword, std::string_view sort_word, i
 }  // namespace
 
 std::string ListingPage(std::string_view keyword, std::string_view sort_word, int page,
-                        std::string_view base_url, int pages) {
+                        std::string_view base_url, int pages, std::int64_t drift_step) {
   const auto products = SamplePageProducts(keyword, SampleSource::kCouponListing, sort_word, page,
-                                           kListingPageSize, pages);
+                                           kListingPageSize, pages, drift_step);
   std::string body = "<div class=\"main\">\n" + Indent(8) + "<div class=\"goods-list\">\n";
   for (const SampleProduct& p : products) body += ListingCard(p, base_url);
   if (products.empty()) body += Indent(12) + "<div class=\"no-data\">暂无商品</div>\n";

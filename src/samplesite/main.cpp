@@ -1,6 +1,7 @@
 // corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] [--announce VERSION]
-// [--tls] Serves the sample site on 127.0.0.1, prints its base address (and with --tls, on a second
-// line, the path of its certificate file) and runs until SIGINT or SIGTERM.
+// [--tls] [--no-drift] Serves the sample site on 127.0.0.1, prints its base address (and with
+// --tls, on a second line, the path of its certificate file) and runs until SIGINT or SIGTERM.
+// Drifting prices follow the system clock, as in the demonstration, unless --no-drift.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ bool ParseCount(const char* text, int max, int& out) {
 int Usage() {
   std::fputs(
       "usage: corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
-      "[--announce VERSION] [--tls]\n",
+      "[--announce VERSION] [--tls] [--no-drift]\n",
       stderr);
   return 2;
 }
@@ -31,10 +32,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
   corvane::SampleSiteOptions options;
+  options.clock = [] { return std::chrono::system_clock::now(); };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--tls") {
       options.tls = true;
+      continue;
+    }
+    if (arg == "--no-drift") {
+      options.clock = nullptr;
       continue;
     }
     if (i + 1 >= argc) return Usage();

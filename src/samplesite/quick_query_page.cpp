@@ -21,10 +21,10 @@ constexpr int kPagesFound = 20;
 
 // The results for `keyword`: the product search products of that title, each with the coupon
 // the quick query gives it; else one to three products of the quick query's own.
-std::vector<SampleProduct> Results(std::string_view keyword, int pages) {
+std::vector<SampleProduct> Results(std::string_view keyword, int pages, std::int64_t drift_step) {
   const int organic = kProductSearchPageSize - kProductSearchPromoted;
   std::vector<SampleProduct> found =
-      SearchProductsTitled(keyword, organic * std::min(pages, kPagesFound));
+      SearchProductsTitled(keyword, organic * std::min(pages, kPagesFound), drift_step);
   if (found.empty()) {
     const int count = 1 + static_cast<int>(SampleHash(keyword, 7) % kMostResults);
     return SampleCatalog(keyword, SampleSource::kQuickQuery, count);
@@ -32,16 +32,17 @@ std::vector<SampleProduct> Results(std::string_view keyword, int pages) {
   if (found.size() > kMostResults) found.resize(kMostResults);
   for (SampleProduct& p : found) {
     const auto choice = static_cast<int>(SampleHash(std::to_string(p.id), 11) % 10);
-    p.coupon_yuan = CouponYuan(choice, p.price_cents);
+    p.coupon_yuan = CouponYuan(choice, p.catalog_price_cents);
   }
   return found;
 }
 
 }  // namespace
 
-std::string QuickQueryPage(std::string_view keyword, std::string_view base_url, int pages) {
+std::string QuickQueryPage(std::string_view keyword, std::string_view base_url, int pages,
+                           std::int64_t drift_step) {
   std::string body = "<div class=\"q-ret\">\n";
-  for (const SampleProduct& p : Results(keyword, pages)) {
+  for (const SampleProduct& p : Results(keyword, pages, drift_step)) {
     const std::string id = std::to_string(p.id);
     const std::string title = HtmlText(p.Title());
     body += "<div class=\"q-ret-item\"><div class=\"q-ret-pic\"><img src=\"" +

@@ -118,6 +118,28 @@ Before OrderFor(SampleSource source, std::string_view word) {
 
 }  // namespace
 
+std::int64_t SampleDriftStepAt(std::chrono::system_clock::time_point when) {
+  const auto since_epoch = when.time_since_epoch();
+  const std::int64_t step =
+      std::chrono::floor<std::chrono::seconds>(since_epoch).count() / kSampleDriftStep.count();
+  return since_epoch.count() < 0 ? 0 : step;
+}
+
+bool SampleDrifts(std::uint64_t id) {
+  return SampleHash(std::to_string(id), 29) % 4 == 0;
+}
+
+int DriftedPriceCents(std::uint64_t id, int catalog_cents, std::int64_t step) {
+  if (!SampleDrifts(id)) return catalog_cents;
+  const std::int64_t into_period =
+      ((step % kSampleDriftPeriod) + kSampleDriftPeriod) % kSampleDriftPeriod;
+  // Two fifths over the period: at least a cent a step for every catalog price of 18.00 or more,
+  // so that each step is a drop.
+  const std::int64_t off =
+      static_cast<std::int64_t>(catalog_cents) * 2 * into_period / (5 * kSampleDriftPeriod);
+  return catalog_cents - static_cast<int>(off);
+}
+
 int CouponYuan(int choice, int price_cents) {
   return CapCoupon(5 * (1 + choice % 10), price_cents);
 }
@@ -132,7 +154,7 @@ std::uint64_t SampleHash(std::string_view bytes, std::uint64_t seed) {
 }
 
 std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSource source,
-                                         int count) {
+                                         int count, std::int64_t drift_step) {
   const std::uint64_t seed = SampleHash(keyword_utf8, static_cast<std::uint64_t>(source) + 1);
   std::vector<SampleProduct> products;
   products.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -143,11 +165,17 @@ std::vector<SampleProduct> SampleCatalog(std::string_view keyword_utf8, SampleSo
     if (ListsSearchProduct(source, seed, i)) {
       TakeSearchProduct(p, MakeProduct(keyword_utf8, SampleSource::kProductSearch, search_seed, i));
     }
+    // Last, so that coupons are those of the catalog price on every source.
+    p.catalog_price_cents = p.price_cents;
+    if (source != SampleSource::kPromoted && p.id >= 100000000000ull) {
+      p.price_cents = DriftedPriceCents(p.id, p.price_cents, drift_step);
+    }
   }
   return products;
 }
 
-std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int count) {
+std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int count,
+                                                std::int64_t drift_step) {
   for (std::string_view brand : kBrands) {
     for (std::string_view lead : kLeads) {
       const std::string front = std::string(brand) + std::string(lead);
@@ -157,7 +185,8 @@ std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int
         const std::string_view keyword =
             title_utf8.substr(front.size(), title_utf8.size() - front.size() - tail.size());
         std::vector<SampleProduct> found;
-        for (SampleProduct& p : SampleCatalog(keyword, SampleSource::kProductSearch, count)) {
+        for (SampleProduct& p :
+             SampleCatalog(keyword, SampleSource::kProductSearch, count, drift_step)) {
           if (p.Title() == title_utf8) found.push_back(std::move(p));
         }
         if (!found.empty()) return found;
@@ -169,9 +198,10 @@ std::vector<SampleProduct> SearchProductsTitled(std::string_view title_utf8, int
 
 std::vector<SampleProduct> SamplePageProducts(std::string_view keyword_utf8, SampleSource source,
                                               std::string_view sort_word, int page, int per_page,
-                                              int pages) {
+                                              int pages, std::int64_t drift_step) {
   if (page < 1 || page > pages || per_page <= 0) return {};
-  std::vector<SampleProduct> all = SampleCatalog(keyword_utf8, source, per_page * pages);
+  std::vector<SampleProduct> all =
+      SampleCatalog(keyword_utf8, source, per_page * pages, drift_step);
   if (Before before = OrderFor(source, sort_word)) std::stable_sort(all.begin(), all.end(), before);
   const auto first = all.begin() + static_cast<std::ptrdiff_t>(page - 1) * per_page;
   return {first, first + per_page};

@@ -18,6 +18,7 @@
 #include "samplesite/connections.h"
 #include "samplesite/loopback_certificate.h"
 #include "samplesite/misbehaviour.h"
+#include "samplesite/sample_products.h"
 #include "samplesite/site_content.h"
 
 namespace corvane {
@@ -100,7 +101,9 @@ struct SampleSite::Impl {
     }
     std::map<std::string, std::string> params;
     for (const auto& [key, value] : request.params) params.emplace(key, value);  // first wins
-    SiteAnswer answer = content.Answer(request.path, params, base_url, http_base_url, version);
+    const std::int64_t drift_step = options.clock ? SampleDriftStepAt(options.clock()) : 0;
+    SiteAnswer answer =
+        content.Answer(request.path, params, base_url, http_base_url, version, drift_step);
     FillResponse(
         std::move(answer), misbehaviour, options.oversized_bytes,
         [this](std::chrono::milliseconds t) { return Pause(t); }, request.target, response);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,9 @@ struct SampleSiteOptions {
   // Requests the log keeps (0: none): past this many the oldest are dropped, so that a site
   // that serves for hours holds no more than a few MiB of log.
   std::size_t request_log_limit = 10'000;
+  // The site's clock, which drifting prices follow (kSampleDriftStep): unset, every price is the
+  // catalog's, as at step 0; the demonstration sets the system clock, tests a clock of their own.
+  std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 class SampleSite {

@@ -61,24 +61,25 @@ SiteContent::SiteContent(int pages_per_keyword) : pages_(std::clamp(pages_per_ke
 SiteAnswer SiteContent::Answer(std::string_view path,
                                const std::map<std::string, std::string>& params,
                                std::string_view base_url, std::string_view http_base_url,
-                               std::string_view announced_version) const {
+                               std::string_view announced_version, std::int64_t drift_step) const {
   if (path == "/search") {
-    return Page(
-        TaobaoSearchPage(KeywordAsUtf8(Param(params, "q")), Param(params, "sort", "default"),
-                         ProductSearchPageFromOffset(Param(params, "s", "0")), base_url, pages_));
+    return Page(TaobaoSearchPage(
+        KeywordAsUtf8(Param(params, "q")), Param(params, "sort", "default"),
+        ProductSearchPageFromOffset(Param(params, "s", "0")), base_url, pages_, drift_step));
   }
   if (path == "/dtk/" || path == "/dtk") {
     return Page(ListingPage(KeywordAsUtf8(Param(params, "kw")), Param(params, "s", "t"),
-                            PageNumber(Param(params, "page", "1")), base_url, pages_));
+                            PageNumber(Param(params, "page", "1")), base_url, pages_, drift_step));
   }
   if (path == "/" || path == "/index.php") {
     const std::string m = Param(params, "m");
     if (m == "search") {
       return Page(KeywordSearchPage(KeywordAsUtf8(Param(params, "k")),
-                                    PageNumber(Param(params, "p", "1")), http_base_url, pages_));
+                                    PageNumber(Param(params, "p", "1")), http_base_url, pages_,
+                                    drift_step));
     }
     if (m == "q") {
-      return Page(QuickQueryPage(KeywordAsUtf8(Param(params, "k")), base_url, pages_));
+      return Page(QuickQueryPage(KeywordAsUtf8(Param(params, "k")), base_url, pages_, drift_step));
     }
     return Page(CouponHomePage(base_url));
   }

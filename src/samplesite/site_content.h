@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,10 +26,11 @@ class SiteContent {
   // The answer to a GET of `path` with the decoded query `params` (keywords in UTF-8 or GBK).
   // Links start with `base_url`; the pictures of the coupon keyword search with `http_base_url`,
   // the same site over http (the item pattern of that page reads http pictures only, as the real
-  // site gives them). An unknown path gives a 404 page.
+  // site gives them). Prices are those of drift step `drift_step`. An unknown path gives a 404
+  // page.
   SiteAnswer Answer(std::string_view path, const std::map<std::string, std::string>& params,
                     std::string_view base_url, std::string_view http_base_url,
-                    std::string_view announced_version) const;
+                    std::string_view announced_version, std::int64_t drift_step = 0) const;
 
  private:
   int pages_;

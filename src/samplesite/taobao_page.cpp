@@ -106,10 +106,10 @@ int ProductSearchPageFromOffset(std::string_view s) {
 }
 
 std::string TaobaoSearchPage(std::string_view keyword, std::string_view sort_word, int page,
-                             std::string_view base_url, int pages) {
+                             std::string_view base_url, int pages, std::int64_t drift_step) {
   const int organic = kProductSearchPageSize - kProductSearchPromoted;
-  const auto products =
-      SamplePageProducts(keyword, SampleSource::kProductSearch, sort_word, page, organic, pages);
+  const auto products = SamplePageProducts(keyword, SampleSource::kProductSearch, sort_word, page,
+                                           organic, pages, drift_step);
   std::string items;
   for (const SampleProduct& p : products) {
     if (!items.empty()) items += ',';

@@ -17,9 +17,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for file in usr/bin/corvane usr/bin/corvane-cli usr/share/applications/corvane.desktop \
   usr/share/icons/hicolor/72x72/apps/corvane.png usr/share/man/man1/corvane.1.gz \
   usr/share/man/man1/corvane-cli.1.gz usr/share/doc/corvane/copyright \
-  usr/share/doc/corvane/user-guide.md usr/share/metainfo/org.example.corvane.metainfo.xml; do
+  usr/share/doc/corvane/user-guide.md usr/share/metainfo/org.example.corvane.metainfo.xml \
+  usr/lib/systemd/user/corvane-watch.service usr/lib/systemd/user/corvane-watch.timer; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
 done
+grep -q '^ExecStart=/usr/bin/corvane-cli watch check --notify$' \
+  "$root/usr/lib/systemd/user/corvane-watch.service" ||
+  fail "the watch service does not run /usr/bin/corvane-cli watch check --notify"
 # Man pages a reader can find their way in: each section a heading of its own.
 has_sections() {
   local page=$1 section

@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include "ui/search/background_task.h"
 #include "ui/windows/price_history/price_history_axis.h"
 #include "ui/windows/price_history/price_history_place.h"
+#include "ui/windows/price_history/price_history_watch.h"
 
 namespace corvane {
 namespace {
@@ -101,7 +104,9 @@ QChart* DrawChart(const ProductHistory& history) {
 }  // namespace
 
 PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRecord& record)
-    : summary_(new QLabel(this)), chart_view_(new QChartView(this)) {
+    : summary_(new QLabel(this)),
+      chart_view_(new QChartView(this)),
+      watch_(new PriceHistoryWatch(history_path, ProductIdOf(record), this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("价格历史"));
   const std::string& name = record[Field::kName];
@@ -116,7 +121,11 @@ PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRe
   chart_view_->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_);
+  layout->addWidget(watch_);
   layout->addWidget(chart_view_, 1);
+  // A watched product's target is a line on the chart.
+  connect(watch_, &PriceHistoryWatch::changed, this,
+          [this] { DrawTargetLine(chart_view_->chart(), watch_->target()); });
   struct Found {
     std::optional<ProductHistory> history;
     std::string error;
@@ -150,6 +159,7 @@ void PriceHistoryWindow::Show(const std::optional<ProductHistory>& history,
     QChart* old = chart_view_->chart();
     chart_view_->setChart(DrawChart(*history));
     delete old;
+    DrawTargetLine(chart_view_->chart(), watch_->target());
   }
   emit loaded();
 }
@@ -187,11 +197,26 @@ QJsonObject PriceHistoryWindow::Describe() const {
   };
   QJsonObject summary = unit(summary_, QStringLiteral("label"));
   summary["text"] = summary_->text();
+  QJsonArray units{summary, unit(chart_view_, QStringLiteral("chart"))};
+  // The watch units sit in a row of their own: their places are given in the window's terms.
+  const auto watch_unit = [&](const QWidget* widget, const QString& kind, const QString& text) {
+    QJsonObject described = unit(widget, kind);
+    const QPoint at = widget->mapTo(this, QPoint(0, 0));
+    described["left"] = at.x();
+    described["top"] = at.y();
+    described["text"] = text;
+    return described;
+  };
+  units.append(
+      watch_unit(watch_->watch_button(), QStringLiteral("button"), watch_->watch_button()->text()));
+  units.append(
+      watch_unit(watch_->target_box(), QStringLiteral("edit"), watch_->target_box()->text()));
+  units.append(watch_unit(watch_->note(), QStringLiteral("label"), watch_->note()->text()));
   return QJsonObject{{"title", windowTitle()},
                      {"width", frameGeometry().width()},
                      {"height", frameGeometry().height()},
                      {"added", true},
-                     {"units", QJsonArray{summary, unit(chart_view_, QStringLiteral("chart"))}}};
+                     {"units", units}};
 }
 
 }  // namespace corvane

@@ -18,6 +18,8 @@ class QKeyEvent;
 
 namespace corvane {
 
+class PriceHistoryWatch;
+
 class PriceHistoryWindow : public QWidget {
   Q_OBJECT
  public:
@@ -51,6 +53,7 @@ class PriceHistoryWindow : public QWidget {
   std::optional<ProductHistory> history_;
   QLabel* summary_;
   QChartView* chart_view_;
+  PriceHistoryWatch* watch_;  // added: "关注" and the target price box
 };
 
 }  // namespace corvane

@@ -1,0 +1,113 @@
+#include "cli/page_fetch.h"
+
+#include <utility>
+
+#include "net/transfer_engine.h"
+#include "sources/coupon_keyword_search.h"
+#include "sources/coupon_listing.h"
+#include "sources/taobao_search.h"
+
+namespace corvane {
+
+SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_view keyword,
+                                        DealSource source, std::string_view sort_word, int page) {
+  switch (source) {
+    case DealSource::kTaobao:
+      return TaobaoRequest(config, keyword,
+                           TaobaoSortFromWord(sort_word).value_or(TaobaoSort::kDefault), page);
+    case DealSource::kListing:
+      return ListingRequest(config, keyword,
+                            ListingSortFromWord(sort_word).value_or(ListingSort::kTime), page);
+    case DealSource::kKeyword:
+      break;
+  }
+  return KeywordRequest(config, keyword, page);
+}
+
+std::optional<DealSource> DealSourceFromWord(std::string_view word) {
+  for (DealSource source : {DealSource::kTaobao, DealSource::kListing, DealSource::kKeyword}) {
+    if (DealSourceWord(source) == word) return source;
+  }
+  return std::nullopt;
+}
+
+void Progress::Show(std::size_t pages_in, std::size_t pages, std::size_t lookups_in,
+                    std::size_t lookups) {
+  if (!shown_) return;
+  err_ << "\rcorvane-cli: pages " << pages_in << "/" << pages << ", coupon look-ups " << lookups_in
+       << "/" << lookups << std::flush;
+}
+
+void Progress::End() {
+  if (shown_) err_ << "\r\x1b[K" << std::flush;
+}
+
+void PageFetchRun::Run(std::vector<PageFetch> pages) {
+  pages_ = std::move(pages);
+  TransferEngine engine;
+  AnswerQueue queue(engine);
+  arrived_.assign(pages_.size(), false);
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (auto refused = RefuseBeforeSending(pages_[i].request)) {
+      PageIn(queue, i, std::move(*refused));
+    } else {
+      queue.Start(pages_[i].request.address, pages_[i].request.options, i);
+    }
+  }
+  Show();
+  while (std::optional<AnswerQueue::Answer> answer = queue.Next()) {
+    if (answer->tag < pages_.size()) {
+      PageFetch& page = pages_[answer->tag];
+      PageIn(queue, answer->tag, ReadAnswer(page.request, answer->result));
+    } else {
+      const LookUp& lookup = lookups_[answer->tag - pages_.size()];
+      LookUpIn(lookup, ReadAnswer(lookup.request, answer->result));
+    }
+    Show();
+  }
+  progress_.End();
+}
+
+void PageFetchRun::PageIn(AnswerQueue& queue, std::size_t index, SearchResult result) {
+  ++pages_in_;
+  pages_[index].result = std::move(result);
+  arrived_[index] = true;
+  // Look-ups start in page order.
+  while (next_lookup_page_ < pages_.size() && arrived_[next_lookup_page_]) {
+    StartLookUps(queue, next_lookup_page_++);
+  }
+}
+
+void PageFetchRun::StartLookUps(AnswerQueue& queue, std::size_t index) {
+  const std::vector<ProductRecord>& records = pages_[index].result.records;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const Text& name = records[k][Field::kName];
+    // Without a name there is nothing to look up by.
+    if (name.empty() || !wants_lookup_(pages_[index], records[k])) continue;
+    if (lookups_.size() >= max_lookups_) {
+      ++left_out_;
+      continue;
+    }
+    lookups_.push_back({index, k, QuickQueryRequest(config_, name)});
+    const LookUp& lookup = lookups_.back();
+    if (auto refused = RefuseBeforeSending(lookup.request)) {
+      LookUpIn(lookup, std::move(*refused));
+    } else {
+      queue.Start(lookup.request.address, lookup.request.options,
+                  pages_.size() + lookups_.size() - 1, TransferPriority::kLookUp);
+    }
+  }
+}
+
+void PageFetchRun::LookUpIn(const LookUp& lookup, const QuickQueryResult& result) {
+  ++lookups_in_;
+  std::string failure = FailureWords(lookup.request.address, result, result.matches.empty());
+  if (failure.empty()) {
+    ApplyQuickQueryOfProduct(pages_[lookup.page].result.records[lookup.record], result.matches);
+    return;
+  }
+  // A look-up that failed leaves its record as the page gave it.
+  if (failed_lookups_++ == 0) first_lookup_failure_ = std::move(failure);
+}
+
+}  // namespace corvane

@@ -1,0 +1,290 @@
+#include "cli/watch_check.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <tuple>
+
+#include "app/desktop_notice.h"
+#include "app/history_fields.h"
+#include "app/history_store.h"
+#include "app/watch_list.h"
+#include "cli/page_fetch.h"
+#include "sources/decimal_difference.h"
+
+namespace corvane {
+namespace {
+
+// The pages of its search a watched product is looked for on: where a search that found it
+// would show it again.
+constexpr int kWatchPages = 3;
+
+// Coupon look-ups one check sends at most: one per watched product found on the product search.
+constexpr std::size_t kMaxWatchLookUps = 400;
+
+// One search the watch list runs: every watched product found by it shares its pages.
+struct WatchSearch {
+  DealSource source;
+  std::string keyword;
+  std::string sort;
+  std::size_t first_page = 0;  // its pages in the fetch: first_page .. first_page + kWatchPages
+  bool failed = true;          // no page of it came
+};
+
+// What the check found of one watched product.
+struct Checked {
+  const WatchEntry* entry = nullptr;
+  bool seen = false;
+  std::string price;  // the price paid; empty when not seen or without a figure
+  std::string name;
+  std::string url;
+  WatchVerdict verdict;
+};
+
+nlohmann::ordered_json JsonText(const std::optional<std::string>& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
+}
+
+std::optional<std::string> Price(const std::string& price) {
+  return price.empty() ? std::nullopt : std::optional(price);
+}
+
+nlohmann::ordered_json JsonOf(const Checked& c) {
+  return {{"id", c.entry->id},
+          {"name", c.name},
+          {"price", JsonText(Price(c.price))},
+          {"previous", JsonText(c.verdict.previous)},
+          {"target", JsonText(c.verdict.target)},
+          {"seen", c.seen},
+          {"alert", c.verdict.alert},
+          {"url", c.url}};
+}
+
+std::vector<std::string> RowOf(const Checked& c, bool table) {
+  const auto yes_no = [table](bool value, const char* yes) {
+    return table ? std::string(value ? yes : "") : std::string(value ? "true" : "false");
+  };
+  return {c.entry->id,
+          c.name,
+          c.price,
+          c.verdict.previous.value_or(""),
+          c.verdict.target.value_or(""),
+          table ? std::string(c.seen ? "是" : "否") : yes_no(c.seen, ""),
+          yes_no(c.verdict.alert, "降价"),
+          c.url};
+}
+
+const std::vector<std::string>& Keys() {
+  static const std::vector<std::string> keys = {"id",     "name", "price", "previous",
+                                                "target", "seen", "alert", "url"};
+  return keys;
+}
+
+// The notification of a drop: the name, the price paid and how it dropped, and the page.
+DesktopNotice NoticeOf(const Checked& c) {
+  std::string body = "到手价 ¥" + c.price;
+  const std::optional<std::string>& previous = c.verdict.previous;
+  if (previous && CompareDecimal(c.price, *previous) == std::strong_ordering::less) {
+    body +=
+        "，比上次的 ¥" + *previous + " 降了 ¥" + SubtractDecimal(*previous, c.price).value_or("");
+  }
+  if (c.verdict.target) body += "，不高于目标价 ¥" + *c.verdict.target;
+  return {"降价：" + c.name, body, c.url, "打开商品页"};
+}
+
+// Writes the products checked: JSON a product at a time as they come, the other formats at the
+// end (the table needs every row for its widths).
+class CheckedOutput {
+ public:
+  CheckedOutput(const CliContext& ctx, OutputFormat format) : ctx_(ctx), format_(format) {
+    if (format_ == OutputFormat::kJson) ctx_.out << "{\"checked\":[";
+  }
+
+  void Add(const Checked& c) {
+    if (format_ == OutputFormat::kJson) {
+      if (count_ > 0) ctx_.out << ',';
+      ctx_.out << JsonOf(c).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+               << std::flush;
+    } else {
+      rows_.data.push_back(RowOf(c, format_ == OutputFormat::kTable));
+    }
+    ++count_;
+  }
+
+  void End() {
+    if (format_ == OutputFormat::kJson) {
+      ctx_.out << "]}\n";
+      return;
+    }
+    if (format_ == OutputFormat::kTable) {
+      if (rows_.data.empty()) {
+        ctx_.out << "nothing is watched: corvane-cli watch add ID adds a product a search has "
+                    "shown\n";
+        return;
+      }
+      rows_.header = {"商品编号", "商品名称", "到手价", "上次价格",
+                      "目标价",   "找到",     "提醒",   "原地址"};
+      const int width = ctx_.TerminalWidth();
+      // The name, the prices and the alert first.
+      const TerminalLayout layout{{1, 2, 3, 4, 6, 5, 0, 7}, 5, 1};
+      ctx_.out << (width > 0 ? FormatForTerminal(rows_, layout, width) : FormatAsTable(rows_));
+      return;
+    }
+    const auto append_row = format_ == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
+    std::string text;
+    append_row(text, Keys());
+    for (const auto& row : rows_.data) append_row(text, row);
+    ctx_.out << text;
+  }
+
+ private:
+  const CliContext& ctx_;
+  OutputFormat format_;
+  Rows rows_;
+  std::size_t count_ = 0;
+};
+
+// The searches of the watch list, each once, and for each entry the index of its search (nullopt
+// for an entry whose source this program does not know).
+std::vector<WatchSearch> SearchesOf(const std::vector<WatchEntry>& entries,
+                                    std::vector<std::optional<std::size_t>>& search_of) {
+  std::vector<WatchSearch> searches;
+  std::map<std::tuple<std::string, std::string, std::string>, std::size_t> known;
+  for (const WatchEntry& entry : entries) {
+    const std::optional<DealSource> source = DealSourceFromWord(entry.source);
+    if (!source) {
+      search_of.push_back(std::nullopt);
+      continue;
+    }
+    const auto key = std::make_tuple(entry.source, entry.keyword, entry.sort);
+    auto [at, added] = known.emplace(key, searches.size());
+    if (added) {
+      searches.push_back(
+          {*source, entry.keyword, entry.sort, searches.size() * std::size_t{kWatchPages}});
+    }
+    search_of.push_back(at->second);
+  }
+  return searches;
+}
+
+// Names the pages that failed, adds the records of those that came to the price history and
+// marks the searches that gave any page.
+void TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
+               std::vector<WatchSearch>& searches) {
+  for (WatchSearch& search : searches) {
+    const std::string words =
+        std::string(DealSourceWord(search.source)) + " search for \"" + search.keyword + "\"";
+    for (int k = 0; k < kWatchPages; ++k) {
+      const PageFetch& page = pages[search.first_page + static_cast<std::size_t>(k)];
+      if (SearchFailed(page.result)) {
+        ctx.err << "corvane-cli: " << words << ": "
+                << FailureWords(page.request.address, page.result, true) << "\n";
+        continue;
+      }
+      search.failed = false;
+      const HistoryOutcome outcome = RecordSearch(
+          ctx.config.history,
+          {std::string(DealSourceWord(search.source)), search.keyword, search.sort, k + 1},
+          page.result.records);
+      if (!outcome.message.empty()) ctx.err << "corvane-cli: warning: " << outcome.message << "\n";
+    }
+  }
+}
+
+// The first record of product `id` on the pages of `search`, in page order; nullptr when none.
+const ProductRecord* FindOnPages(const std::vector<PageFetch>& pages, const WatchSearch& search,
+                                 const std::string& id) {
+  for (int k = 0; k < kWatchPages; ++k) {
+    const PageFetch& page = pages[search.first_page + static_cast<std::size_t>(k)];
+    if (SearchFailed(page.result)) continue;
+    for (const ProductRecord& record : page.result.records) {
+      if (ProductIdOf(record) == id) return &record;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format) {
+  const bool notify = ctx.args.Has("--notify");
+  const WatchList list = ReadWatchList(path);
+  if (!list.error.empty()) return ctx.Fail(list.error);
+  CheckedOutput output(ctx, format);
+  if (list.entries.empty()) {  // nothing to ask any site
+    output.End();
+    return kExitOk;
+  }
+  if (!ctx.RequireCouponRoot()) return kExitUsage;
+
+  std::vector<std::optional<std::size_t>> search_of;
+  std::vector<WatchSearch> searches = SearchesOf(list.entries, search_of);
+  std::vector<PageFetch> pages;
+  for (const WatchSearch& search : searches) {
+    for (int page = 1; page <= kWatchPages; ++page) {
+      pages.push_back({search.source,
+                       PageRequest(ctx.config, search.keyword, search.source, search.sort, page),
+                       {}});
+    }
+  }
+  // Each watched product found on the product search gets its coupon looked up, once.
+  std::set<std::string> watched;
+  for (const WatchEntry& entry : list.entries) watched.insert(entry.id);
+  std::set<std::string> looked_up;
+  Progress progress(ctx.err, ctx.err_is_terminal);
+  PageFetchRun run(ctx.config, progress, kMaxWatchLookUps,
+                   [&](const PageFetch& page, const ProductRecord& record) {
+                     if (page.source != DealSource::kTaobao) return false;
+                     const std::string id = ProductIdOf(record);
+                     return watched.count(id) > 0 && looked_up.insert(id).second;
+                   });
+  run.Run(std::move(pages));
+  TakePages(ctx, run.pages(), searches);
+  bool every_search_failed = true;
+  for (const WatchSearch& search : searches) every_search_failed &= search.failed;
+  if (every_search_failed) return ctx.Fail("every search failed; nothing was checked");
+  if (run.failed_lookups() > 0) {
+    ctx.err << "corvane-cli: note: the coupon look-up failed for " << run.failed_lookups() << " of "
+            << run.lookups() << " products (" << run.first_lookup_failure()
+            << "); they are checked at their price without coupon\n";
+  }
+
+  std::optional<DesktopNotifier> notifier;
+  bool notices_fail = false;  // said once: the rest would fail alike
+  const auto now = std::chrono::system_clock::now();
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    const WatchEntry& entry = list.entries[i];
+    Checked checked{&entry, false, {}, entry.name, entry.url, {}};
+    std::optional<WatchSighting> sighting;
+    if (search_of[i]) {
+      if (const ProductRecord* record =
+              FindOnPages(run.pages(), searches[*search_of[i]], entry.id)) {
+        checked.seen = true;
+        checked.price = BuyerPrice(*record);
+        if (!(*record)[Field::kName].empty()) checked.name = (*record)[Field::kName];
+        if (!(*record)[Field::kOriginalUrl].empty()) checked.url = (*record)[Field::kOriginalUrl];
+        sighting = WatchSighting{checked.price, checked.name, checked.url};
+      }
+    } else {
+      ctx.err << "corvane-cli: note: " << entry.id << " was found by a source this program does "
+              << "not know (\"" << entry.source << "\")\n";
+    }
+    checked.verdict = SettleWatch(path, entry.id, sighting, now);
+    if (!checked.verdict.error.empty()) {
+      ctx.err << "corvane-cli: warning: " << checked.verdict.error << "\n";
+      checked.verdict.previous = entry.last_price;
+      checked.verdict.target = entry.target;
+    }
+    output.Add(checked);
+    if (!notify || !checked.verdict.notify || notices_fail) continue;
+    if (!notifier) notifier.emplace();
+    if (const std::string why = notifier->Send(NoticeOf(checked)); !why.empty()) {
+      ctx.err << "corvane-cli: note: " << why << " (the drops are in the output)\n";
+      notices_fail = true;
+    }
+  }
+  output.End();
+  return kExitOk;
+}
+
+}  // namespace corvane

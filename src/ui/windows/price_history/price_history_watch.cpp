@@ -1,0 +1,163 @@
+#include "ui/windows/price_history/price_history_watch.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "app/history_fields.h"
+#include "app/watch_list.h"
+#include "ui/search/background_task.h"
+#include "ui/windows/price_history/price_history_axis.h"
+
+namespace corvane {
+namespace {
+
+const QString kTargetLine = QStringLiteral("目标线");
+
+// What the watch list says of one product after a read or a change.
+struct WatchState {
+  bool watched = false;
+  std::optional<std::string> target;
+  std::string error;
+};
+
+WatchState StateOf(const std::string& path, const std::string& id) {
+  WatchState state;
+  const WatchList list = ReadWatchList(path);
+  state.error = list.error;
+  for (const WatchEntry& entry : list.entries) {
+    if (entry.id == id) {
+      state.watched = true;
+      state.target = entry.target;
+    }
+  }
+  return state;
+}
+
+}  // namespace
+
+PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id, QWidget* parent)
+    : QWidget(parent),
+      path_(std::move(history_path)),
+      id_(std::move(id)),
+      button_(new QPushButton(QStringLiteral("关注"), this)),
+      box_(new QLineEdit(this)),
+      note_(new QLabel(this)) {
+  button_->setObjectName(QStringLiteral("按钮关注"));
+  button_->setCheckable(true);
+  button_->setToolTip(QStringLiteral("降价时通知我（corvane-cli watch check --notify）"));
+  box_->setObjectName(QStringLiteral("编辑框目标价"));
+  box_->setPlaceholderText(QStringLiteral("目标价（不填：降价即通知）"));
+  note_->setObjectName(QStringLiteral("标签关注"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(button_);
+  row->addWidget(box_);
+  row->addWidget(note_, 1);
+  if (id_.empty()) {
+    button_->setEnabled(false);
+    box_->setEnabled(false);
+    note_->setText(QStringLiteral("这件商品没有商品编号，无法关注。"));
+    return;
+  }
+  button_->setEnabled(false);  // until the list is read
+  connect(button_, &QPushButton::clicked, this, &PriceHistoryWatch::Toggle);
+  // A new target for a product watched already replaces the old one.
+  connect(box_, &QLineEdit::editingFinished, this, [this] {
+    if (button_->isChecked() && box_->isModified()) Toggle(true);
+  });
+  RunInBackground(
+      this, [path = path_, id = id_] { return StateOf(path, id); },
+      [this](const WatchState& state) {
+        button_->setEnabled(true);
+        Apply(state.watched, state.target, state.error);
+      });
+}
+
+void PriceHistoryWatch::Toggle(bool watch) {
+  std::optional<std::string> target;
+  const std::string typed = box_->text().trimmed().toStdString();
+  if (watch && !typed.empty()) {
+    if (!PriceOf(typed)) {
+      button_->setChecked(watched_);
+      note_->setText(QStringLiteral("目标价须是数字，如 99.90"));
+      return;
+    }
+    target = typed;
+  }
+  box_->setModified(false);
+  button_->setEnabled(false);
+  RunInBackground(
+      this,
+      [path = path_, id = id_, watch, target] {
+        WatchState state;
+        if (watch) {
+          const WatchAdded added = AddWatch(path, id, target, std::chrono::system_clock::now());
+          state.watched = added.entry.has_value();
+          if (added.entry) state.target = added.entry->target;
+          state.error = added.error;
+        } else {
+          state.watched = RemoveWatch(path, id, state.error) == WatchRemoval::kFailed;
+        }
+        return state;
+      },
+      [this](const WatchState& state) {
+        button_->setEnabled(true);
+        Apply(state.watched, state.target, state.error);
+      });
+}
+
+void PriceHistoryWatch::Apply(bool watched, std::optional<std::string> target,
+                              const std::string& error) {
+  watched_ = watched;
+  button_->setChecked(watched);
+  if (target) box_->setText(QString::fromStdString(*target));
+  target_ = watched && target ? PriceOf(*target) : std::nullopt;
+  if (!error.empty()) {
+    note_->setText(QString::fromStdString(error));
+  } else if (!watched) {
+    note_->clear();
+  } else {
+    note_->setText(target ? QStringLiteral("已关注：到手价不高于目标价时通知")
+                          : QStringLiteral("已关注：降价即通知"));
+  }
+  emit changed();
+}
+
+void DrawTargetLine(QChart* chart, std::optional<double> target) {
+  for (QAbstractSeries* series : chart->series()) {
+    if (series->objectName() == kTargetLine) {
+      chart->removeSeries(series);
+      delete series;
+    }
+  }
+  const auto times = chart->axes(Qt::Horizontal);
+  const auto prices = chart->axes(Qt::Vertical);
+  auto* time_axis = times.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(times.front());
+  auto* price_axis = prices.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(prices.front());
+  if (!target || time_axis == nullptr || price_axis == nullptr) return;
+  if (*target < price_axis->min() || *target > price_axis->max()) {
+    const PriceTicks ticks =
+        PriceAxisTicks(std::min(price_axis->min(), *target), std::max(price_axis->max(), *target));
+    price_axis->setRange(ticks.first, ticks.last());
+    price_axis->setTickCount(ticks.count);
+  }
+  auto* line = new QLineSeries();
+  line->setObjectName(kTargetLine);
+  line->setName(QStringLiteral("目标价 %1").arg(QString::number(*target, 'f', 2)));
+  line->setColor(QColor(0, 140, 60));
+  line->append(static_cast<qreal>(time_axis->min().toMSecsSinceEpoch()), *target);
+  line->append(static_cast<qreal>(time_axis->max().toMSecsSinceEpoch()), *target);
+  chart->addSeries(line);
+  line->attachAxis(time_axis);
+  line->attachAxis(price_axis);
+}
+
+}  // namespace corvane
