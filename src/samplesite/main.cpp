@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
+constexpr char kSynopsis[] =
+    "corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
     "[--announce VERSION] [--tls] [--end-with-input]\n";
 
 constexpr char kHelp[] =
@@ -48,7 +48,7 @@ bool ParseCount(const char* text, int max, int& out) {
 }
 
 int Usage() {
-  std::fputs(kUsage, stderr);
+  std::fprintf(stderr, "usage: %s", kSynopsis);
   return 2;
 }
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::printf("Usage: %s", kSynopsis);
       std::fputs(kHelp, stdout);
       return 0;
     }

@@ -2,6 +2,7 @@
 // child that says its address and certificate, and ended with its parent, however that ends.
 #include "app/demo_site.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -83,7 +84,7 @@ TEST(DemoSiteTest, TheChildServesHttpsAndRemovesItsCertificateWhenEnded) {
 // The site ends with the process that started it, even one killed without a chance to clean up.
 TEST(DemoSiteTest, TheChildEndsWhenItsParentIsKilled) {
   int report[2];
-  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);  // the site must not hold it open
   const pid_t parent = ::fork();
   ASSERT_GE(parent, 0);
   if (parent == 0) {
