@@ -1,8 +1,9 @@
 // The desktop program's end with work in flight: from the close of its last window to the end of
 // its process, against a sample site (run here) that never answers the coupon look-ups nor the
 // update download:
-//   program_exit CORVANE CLOSE_AFTER_MS RUNS
-// Each run starts CORVANE offscreen with a settings file pointing every host at the site; it
+//   program_exit DRIVER CLOSE_AFTER_MS RUNS
+// Each run starts DRIVER (corvane-driver: the desktop program's start-up with the hooks of tests)
+// offscreen with a settings file pointing every host at the site; it
 // opens the Welcome window (which checks for an update: the site announces a newer version, so
 // the download starts), searches in the product search window, looks up every row's coupon and,
 // after CLOSE_AFTER_MS, closes every window, saying so on standard error. Prints per run
@@ -126,7 +127,7 @@ bool Run(const std::string& program, const std::string& close_ms, const fs::path
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fputs("usage: corvane_bench_program_exit CORVANE CLOSE_AFTER_MS RUNS\n", stderr);
+    std::fputs("usage: corvane_bench_program_exit DRIVER CLOSE_AFTER_MS RUNS\n", stderr);
     return 2;
   }
   const corvane::fs::path folder =

@@ -14,7 +14,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
   corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
-  corvane_bench_gui_five_clicks corvane_bench_gui_big_page > /dev/null
+  corvane_bench_gui_five_clicks corvane_bench_gui_big_page corvane-driver > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=${CORVANE_BENCH_CLI:-$BUILD/src/corvane-cli}  # another build of it, to compare
 PAGES=$BUILD/bench-pages
@@ -436,7 +436,7 @@ measure_exit() {
   echo "   close to the end of its process. Three runs. Goal: under 1 000 ms."
   local out
   out=$(mktemp)
-  "$BUILD/bench/corvane_bench_program_exit" "$BUILD/src/corvane" "$EXIT_CLOSE_AFTER_MS" 3 \
+  "$BUILD/bench/corvane_bench_program_exit" "$BUILD/src/corvane-driver" "$EXIT_CLOSE_AFTER_MS" 3 \
     > "$out" 2> >(grep -v -e "does not support" -e "XDG_RUNTIME_DIR" >&2) ||
     { echo "the exit run failed" >&2; exit 1; }
   local longest

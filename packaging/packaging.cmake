@@ -9,8 +9,9 @@ find_program(HELP2MAN help2man)
 find_program(GZIP gzip REQUIRED)
 set(CORVANE_MAN_NAME_corvane-cli "product and coupon search on the command line")
 set(CORVANE_MAN_NAME_corvane "product and coupon search, the desktop program")
+set(CORVANE_MAN_NAME_corvane-samplesite "the sample site that the demonstration of Corvane runs")
 set(man_pages "")
-foreach(program corvane-cli corvane)
+foreach(program corvane-cli corvane corvane-samplesite)
   if(NOT TARGET ${program})
     continue()
   endif()
@@ -51,8 +52,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "product and coupon search for shoppers")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Corvane searches a product search site and coupon sites, cuts the products\n"
   "out of their pages and shows them with their pictures, prices and coupons.\n"
-  "The package holds the desktop program corvane and the command-line tool\n"
-  "corvane-cli, which writes the same records as a table, TSV, CSV or JSON.")
+  "The package holds the desktop program corvane, the command-line tool\n"
+  "corvane-cli, which writes the same records as a table, TSV, CSV or JSON,\n"
+  "and corvane-samplesite, the sample site their --demo runs on 127.0.0.1.")
 # The watch list's scheduled check: a systemd user service and its timer, which the user enables
 # (systemctl --user enable --now corvane-watch.timer).
 set(CORVANE_CLI ${CMAKE_INSTALL_FULL_BINDIR}/corvane-cli)

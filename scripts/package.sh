@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package: a Release build (no sanitizers, no tests or benchmarks) in
+# Builds the Debian package: a Release build (no sanitizers, no tests, benchmarks or driver) in
 # build-package/, CPack's DEB generator (dependencies found by dpkg-shlibdeps), then lintian, whose
 # errors fail the script. Prints the package's path on its last line.
 #   bash scripts/package.sh
@@ -17,7 +17,8 @@ done
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/\(^\| \)-g\( \|$\)/ /')"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
-  -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DRIVER=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" > /dev/null
 cmake --build "$BUILD" >&2
 rm -f "$BUILD"/corvane_*.deb

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Opens every window of corvane on a virtual display with the built-in sample site (--demo), runs
-# a search where the window has one (the settings window: its check of the sites), and saves one
-# PNG per window (settings.png among them); the price-history window of a product after two
-# searches; and the product search window maximized on a wide screen.
+# Opens every window of the desktop program (corvane-driver, which starts as corvane does) on a
+# virtual display with the built-in sample site (--demo), runs a search where the window has one
+# (the settings window: its check of the sites), and saves one PNG per window (settings.png among
+# them); the price-history window of a product after two searches; and the product search window
+# maximized on a wide screen.
 # Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,8 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF \
   -DCORVANE_BUILD_BENCH=OFF > /dev/null
-cmake --build build --target corvane
+# corvane-driver starts as corvane does and adds the screenshots; --demo runs corvane-samplesite.
+cmake --build build --target corvane-driver corvane-samplesite
 mkdir -p "$out"
 # An empty settings file: the pictures show the program as it comes, whatever the user has set;
 # and a data folder of its own, so that the price history holds only these searches.
@@ -35,15 +37,15 @@ data_home="$(mktemp -d)"
 trap 'rm -f "$settings"; rm -rf "$data_home"' EXIT
 export XDG_DATA_HOME="$data_home"
 # history: the added price-history window, after two searches of the listing window.
-for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane --list-windows) history; do
+for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane-driver --list-windows) history; do
   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
-    build/src/corvane --demo --config "$settings" --screenshot-window "$window" \
+    build/src/corvane-driver --demo --config "$settings" --screenshot-window "$window" \
     --screenshot-file "$out/$window.png"
   echo "$out/$window.png"
 done
 # The product search window maximized on a 1920 x 1080 screen, after a search: its grid's name
 # column takes the width the window has beyond its designed size.
 xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
-  build/src/corvane --demo --config "$settings" --screenshot-window taobao \
+  build/src/corvane-driver --demo --config "$settings" --screenshot-window taobao \
   --screenshot-file "$out/taobao-maximized.png"
 echo "$out/taobao-maximized.png"

@@ -222,8 +222,8 @@ void WriteHelp(std::ostream& out) {
   WriteCommands(out, CommandGroup::kTool);
   out << "\n"
          "Options:\n"
-         "  --demo                  start the sample site on 127.0.0.1 and point every\n"
-         "                          host at it\n"
+         "  --demo                  start the sample site (corvane-samplesite) on\n"
+         "                          127.0.0.1 and point every host at it\n"
          "  --config FILE           the settings file (default: corvane.ini in the\n"
          "                          configuration folder)\n"
          "  --taobao-base URL       the product search (default https://s.taobao.com)\n"

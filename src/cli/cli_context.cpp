@@ -37,8 +37,9 @@ int CliContext::PrepareConfig() {
     config = loaded.config;
   }
   if (args.Has("--demo")) {
-    demo = StartDemoSite(config);
-    if (!demo) return Fail("the sample site could not be started on 127.0.0.1");
+    std::string why;
+    demo = StartDemoSite(config, &why);
+    if (!demo) return Fail("the sample site could not be started: " + why);
   }
   // Host options given on the command line win over the file and over --demo.
   static constexpr std::pair<std::string_view, std::string_view> kHostOptions[] = {

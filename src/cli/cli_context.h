@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/site_process.h"
 #include "cli/arguments.h"
 #include "cli/output_format.h"
-#include "samplesite/sample_site.h"
 #include "sources/source_config.h"
 #include "text/gbk.h"
 #include "text/text.h"
@@ -30,7 +30,7 @@ struct CliContext {
   // Filled by PrepareConfig.
   SourceConfig config;
   std::string settings_path;
-  std::unique_ptr<SampleSite> demo;
+  std::unique_ptr<SiteProcess> demo;  // the sample site that --demo started
   // Standard error is a terminal, where a command may show its progress.
   bool err_is_terminal = false;
 

@@ -14,7 +14,7 @@ int RunFetch(CliContext& ctx) {
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
   std::string address = ctx.Word(0);
   // With --demo, "/path" means that path on the sample site, whose port is not known beforehand.
-  if (ctx.demo && address.starts_with('/')) address = ctx.demo->BaseUrl() + address;
+  if (ctx.demo && address.starts_with('/')) address = ctx.demo->base_url() + address;
   // Bytes from 0x80 up go out percent-encoded as they were typed, well-formed UTF-8 or not.
   FetchResult result = FetchRaw(PercentEncodeNonAscii(address), ctx.config.fetch);
   if (result.error != FetchError::kNone) {

@@ -1,16 +1,46 @@
 // corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] [--announce VERSION]
-// [--tls] [--no-drift] Serves the sample site on 127.0.0.1, prints its base address (and with
-// --tls, on a second line, the path of its certificate file) and runs until SIGINT or SIGTERM.
-// Drifting prices follow the system clock, as in the demonstration, unless --no-drift.
-#include <csignal>
+// [--tls] [--end-with-input] [--no-drift] Serves the sample site on 127.0.0.1, prints its base
+// address (and with --tls, on a second line, the path of its certificate file) and runs until
+// SIGINT or SIGTERM (or, with --end-with-input, until its standard input closes). Drifting prices
+// follow the system clock, as in the demonstration, unless --no-drift.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "samplesite/sample_site.h"
 
 namespace {
+
+constexpr char kSynopsis[] =
+    "corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
+    "[--announce VERSION] [--tls] [--end-with-input] [--no-drift]\n";
+
+constexpr char kHelp[] =
+    "Serves the sample site of Corvane on 127.0.0.1: pages of every source, product pictures\n"
+    "and the update server's files, for trying the programs without the internet. Prints its\n"
+    "address on the first line and serves until it is interrupted.\n"
+    "\n"
+    "Options:\n"
+    "  --port N              listen on port N (default 0: a free port)\n"
+    "  --latency-ms N        add one round trip of N ms to every request, and one more for a\n"
+    "                        connection's first request (two with --tls)\n"
+    "  --keep-alive SECONDS  close a connection left idle that long (default 5)\n"
+    "  --announce VERSION    the version the update server announces (default " CORVANE_VERSION
+    ")\n"
+    "  --tls                 serve https with a certificate made at start, whose file's path\n"
+    "                        follows the address as \"certificate: PATH\" (removed at the end)\n"
+    "  --end-with-input      also end when standard input closes (how corvane --demo and\n"
+    "                        corvane-cli --demo end the site they start with themselves)\n"
+    "  --no-drift            keep every price at the catalog's (by default some products get\n"
+    "                        cheaper minute by minute, following the system clock)\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the version and exit\n";
 
 bool ParseCount(const char* text, int max, int& out) {
   char* end = nullptr;
@@ -21,11 +51,20 @@ bool ParseCount(const char* text, int max, int& out) {
 }
 
 int Usage() {
-  std::fputs(
-      "usage: corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
-      "[--announce VERSION] [--tls] [--no-drift]\n",
-      stderr);
+  std::fprintf(stderr, "usage: %s", kSynopsis);
   return 2;
+}
+
+// Reads standard input to its end (the parent's pipe closing, whether the parent ended or was
+// killed), then asks the process to stop as a signal would.
+void EndWithInput() {
+  std::thread([] {
+    char byte;
+    ssize_t got;
+    while ((got = ::read(STDIN_FILENO, &byte, 1)) > 0 || (got < 0 && errno == EINTR)) {
+    }
+    ::kill(::getpid(), SIGTERM);
+  }).detach();
 }
 
 }  // namespace
@@ -33,14 +72,28 @@ int Usage() {
 int main(int argc, char** argv) {
   corvane::SampleSiteOptions options;
   options.clock = [] { return std::chrono::system_clock::now(); };
+  bool end_with_input = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("Usage: %s", kSynopsis);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("corvane-samplesite " CORVANE_VERSION);
+      return 0;
+    }
     if (arg == "--tls") {
       options.tls = true;
       continue;
     }
     if (arg == "--no-drift") {
       options.clock = nullptr;
+      continue;
+    }
+    if (arg == "--end-with-input") {
+      end_with_input = true;
       continue;
     }
     if (i + 1 >= argc) return Usage();
@@ -61,12 +114,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Block the stop signals before the server's threads start, so that only sigwait sees them.
+  // Block the stop signals before any thread starts, so that only sigwait sees them.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (end_with_input) EndWithInput();
 
   corvane::SampleSite site(options);
   if (!site.Start()) {

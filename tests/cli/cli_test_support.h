@@ -72,12 +72,17 @@ class CliTest : public ::testing::Test {
     settings_ = folder_ + "/corvane.ini";
     WriteFile(settings_, "");
     data_home_.emplace("XDG_DATA_HOME", folder_ + "/data");
+    // --demo runs the sample site program, which is not beside the test program: PATH leads there.
+    const char* path = std::getenv("PATH");
+    path_.emplace("PATH",
+                  std::string(CORVANE_SAMPLESITE_DIR) + (path ? std::string(":") + path : ""));
     site_ = std::make_unique<SampleSite>(site_options_);
     ASSERT_TRUE(site_->Start());
   }
   void TearDown() override {
     site_.reset();
     data_home_.reset();
+    path_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -105,6 +110,7 @@ class CliTest : public ::testing::Test {
 
   SampleSiteOptions site_options_;
   std::optional<testing::ScopedEnvironment> data_home_;
+  std::optional<testing::ScopedEnvironment> path_;
   std::string folder_;
   std::string settings_;
   std::unique_ptr<SampleSite> site_;

@@ -1,6 +1,8 @@
 // --demo reaches its own loopback site directly, whatever proxy the settings or the environment
 // name, and over https.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -53,6 +55,35 @@ TEST_F(DemoTest, EveryHostAnswersOverHttps) {
       EXPECT_FALSE(run.out.empty());
     }
   }
+}
+
+// Without the sample site program the demonstration says what is missing and where it looked.
+TEST_F(DemoTest, SaysSoWhenTheSampleSiteProgramIsMissing) {
+  const corvane::testing::ScopedEnvironment path("PATH", "/nonexistent");
+  const CliRun run = RunWithSettings({"--demo", "search", "taobao", "手机"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("corvane-cli: the sample site could not be started: corvane-samplesite "
+                         "was found neither beside this program"),
+            std::string::npos)
+      << run.err;
+}
+
+// The program finds the sample site program beside itself (as installed in /usr/bin), whatever
+// PATH says.
+TEST_F(DemoTest, TheProgramFindsTheSiteBesideItself) {
+  const corvane::testing::ScopedEnvironment path("PATH", "/nonexistent");
+  std::string command = std::string(CORVANE_CLI_PATH) + " --config " + settings_ +
+                        " --demo search taobao 手机 --format tsv";
+  FILE* program = ::popen(command.c_str(), "r");
+  ASSERT_NE(program, nullptr);
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, program)) {
+    out.append(buffer, got);
+  }
+  EXPECT_EQ(::pclose(program), 0);
+  EXPECT_NE(out.find("手机"), std::string::npos) << out;
 }
 
 }  // namespace

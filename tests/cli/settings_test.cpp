@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/demo_site.h"
 #include "app/settings.h"
 #include "cli_test_support.h"
 #include "net/fetch.h"
+#include "support/in_process_demo.h"
 
 namespace corvane::cli_testing {
 namespace {
@@ -148,7 +148,7 @@ TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
   EXPECT_TRUE(doc["records"][0]["image_url"].get<std::string>().starts_with("https://127.0.0.1:"));
 
   SourceConfig config;
-  auto demo = StartDemoSite(config);
+  auto demo = StartInProcessDemoSite(config);
   ASSERT_NE(demo, nullptr);
   EXPECT_TRUE(demo->BaseUrl().starts_with("https://"));
   EXPECT_EQ(config.taobao_base, demo->BaseUrl());

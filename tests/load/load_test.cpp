@@ -24,13 +24,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/demo_site.h"
 #include "samplesite/page_generators.h"
 #include "support/gui_test_support.h"
-#include "ui/windows/coupon/coupon_window.h"
+#include "support/in_process_demo.h"
 #include "ui/grid/result_grid.h"
 #include "ui/pictures/picture_loader.h"
 #include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
 
@@ -107,7 +107,7 @@ class Load {
     fetch.connect_timeout_ms = 1'000;
     fetch.total_timeout_ms = 2'000;
     fetch.max_body_bytes = 2u << 20;
-    site_ = StartDemoSite(desktop_.context.config);
+    site_ = StartInProcessDemoSite(desktop_.context.config);
     // A small cache: it is full after the first rounds and its bound then holds memory flat.
     PictureLoaderSettings settings;
     settings.cache_bytes = 4u << 20;

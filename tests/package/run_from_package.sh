@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package named by CORVANE_PACKAGE (bash scripts/package.sh makes it; scripts/test.sh
 # passes it), extracted into a temporary folder: it holds what it should, and its corvane-cli
-# searches the sample site. Skipped (77) when no package is named.
+# searches the sample site, which it runs from beside itself. Skipped (77) when no package is named.
 set -euo pipefail
 deb=${CORVANE_PACKAGE:-}
 if [ -z "$deb" ]; then
@@ -14,9 +14,10 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for file in usr/bin/corvane usr/bin/corvane-cli usr/share/applications/corvane.desktop \
-  usr/share/icons/hicolor/72x72/apps/corvane.png usr/share/man/man1/corvane.1.gz \
-  usr/share/man/man1/corvane-cli.1.gz usr/share/doc/corvane/copyright \
+for file in usr/bin/corvane usr/bin/corvane-cli usr/bin/corvane-samplesite \
+  usr/share/applications/corvane.desktop usr/share/icons/hicolor/72x72/apps/corvane.png \
+  usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-cli.1.gz \
+  usr/share/man/man1/corvane-samplesite.1.gz usr/share/doc/corvane/copyright \
   usr/share/doc/corvane/user-guide.md usr/share/metainfo/org.example.corvane.metainfo.xml \
   usr/lib/systemd/user/corvane-watch.service usr/lib/systemd/user/corvane-watch.timer; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
@@ -35,6 +36,7 @@ has_sections() {
 }
 has_sections corvane-cli NAME SYNOPSIS COMMANDS OPTIONS FILES ENVIRONMENT EXAMPLES
 has_sections corvane NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLES
+has_sections corvane-samplesite NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES
 [ "$(dpkg-deb -f "$deb" Version)" = "$CORVANE_VERSION" ] ||
   fail "the package's version is $(dpkg-deb -f "$deb" Version), not $CORVANE_VERSION"
 [ "$("$root/usr/bin/corvane-cli" --version)" = "corvane-cli $CORVANE_VERSION" ] ||
@@ -42,9 +44,10 @@ has_sections corvane NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLE
 [ "$("$root/usr/bin/corvane" --version)" = "corvane $CORVANE_VERSION" ] ||
   fail "corvane --version says $("$root/usr/bin/corvane" --version)"
 
-# The extracted program, with settings of its own, against the sample site it starts.
+# The extracted program, with settings of its own, against the sample site it starts: the
+# package's corvane-samplesite beside it, not one on PATH.
 export HOME=$root/home XDG_CONFIG_HOME=$root/config
-out=$("$root/usr/bin/corvane-cli" --demo search taobao 连衣裙) ||
+out=$(PATH=/nonexistent "$root/usr/bin/corvane-cli" --demo search taobao 连衣裙) ||
   fail "corvane-cli --demo search taobao 连衣裙 failed"
 # The table ends with the count line, "共搜索到：N 条记录".
 count=$(grep -o '共搜索到：[0-9]* 条记录' <<< "$out" | grep -o '[0-9]*' || true)

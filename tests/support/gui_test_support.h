@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_site.h"
 #include "net/transfer_engine.h"
 #include "samplesite/sample_site.h"
+#include "support/in_process_demo.h"
 #include "ui/framework/app_context.h"
-#include "ui/pictures/picture_loader.h"
 #include "ui/framework/window_set.h"
+#include "ui/pictures/picture_loader.h"
 
 namespace corvane::testing_support {
 
@@ -89,7 +89,7 @@ class SiteDesktop {
   // Starts the sample site (with `options`, over https) with the context's hosts pointed at it;
   // site_ is null when it could not start.
   void StartSite(SampleSiteOptions options = {}) {
-    site_ = StartDemoSite(desktop_.context.config, std::move(options));
+    site_ = StartInProcessDemoSite(desktop_.context.config, std::move(options));
   }
   // Waits until the engine has nothing in flight and whatever its answers gave has been read on the
   // worker threads and delivered to the windows, so that a test can hold that an answer which must

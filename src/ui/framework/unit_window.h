@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QMenu>
-#include <QStringList>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -56,11 +56,10 @@ class UnitWindow : public QWidget {
   // size) and makes it the active window.
   void ShowAtPlacement();
 
-  // The window and unit events that reached a handler, in order ("created", "size changed",
-  // "shown", "clicked 按钮搜索", ...), for tests and diagnostics.
-  const QStringList& EventLog() const { return event_log_; }
-
  signals:
+  // A window or unit event reached its handler ("created", "size changed", "shown", "clicked
+  // 按钮搜索", ..., "about to be destroyed"); emitted just before the handler runs.
+  void eventHandled(const QString& event);
   // The window has been closed; it is destroyed next.
   void closed();
 
@@ -103,12 +102,11 @@ class UnitWindow : public QWidget {
   [[noreturn]] void ThrowUnbound(std::string_view name, const char* event_words) const;
   // The window as its error messages name it: its title in quotes.
   std::string Named() const;
-  void Log(const QString& entry) { event_log_.append(entry); }
+  void Log(const QString& entry) { emit eventHandled(entry); }
   void RestoreToStoredPlace();
 
   const WindowPlan& plan_;
   UnitSet units_;
-  QStringList event_log_;
   bool prepared_ = false;
   bool closing_ = false;
   QSize reported_size_;

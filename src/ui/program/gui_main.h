@@ -1,4 +1,5 @@
-// The GUI program: options, settings, the sample site for --demo, and the start window.
+// corvane, the desktop program: its own options (--dump-widgets, and the build's --write-icon) on
+// top of the start-up every desktop program shares (desktop_program.h).
 #pragma once
 
 namespace corvane {

@@ -7,12 +7,15 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <utility>
 
 #include "support/gui_test_support.h"
-#include "ui/windows/picks/picks_units.h"
-#include "ui/search/search_band_units.h"
-#include "ui/windows/taobao/taobao_units.h"
 #include "ui/framework/unit_window.h"
+#include "ui/framework/window_registry.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/picks/picks_units.h"
+#include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/welcome/welcome_units.h"
 
 namespace corvane {
@@ -20,6 +23,15 @@ namespace {
 
 using testing_support::RecordingDesktop;
 using testing_support::WaitFor;
+
+// The events that reach a window's handlers from now on, in order.
+QStringList* RecordEvents(UnitWindow* window) {
+  auto* events = new QStringList;
+  QObject::connect(window, &UnitWindow::eventHandled, window,
+                   [events](const QString& event) { events->append(event); });
+  QObject::connect(window, &QObject::destroyed, [events] { delete events; });
+  return events;
+}
 
 TEST(WindowSet, StartsWithTheWelcomeWindowCentredAndAlone) {
   RecordingDesktop desktop;
@@ -38,18 +50,23 @@ TEST(WindowSet, StartsWithTheWelcomeWindowCentredAndAlone) {
 
 TEST(WindowSet, CreatedThenSizeChangedRunBeforeTheFirstShow) {
   RecordingDesktop desktop;
-  UnitWindow* taobao = desktop.Windows().Open(WindowId::kTaobao);
-  ASSERT_NE(taobao, nullptr);
+  // Made hidden as the set makes it, then shown as the set shows it.
+  const auto open = [&desktop](WindowId id) {
+    std::unique_ptr<UnitWindow> window(EntryOf(id).make(id, desktop.Windows()));
+    const QStringList* log = RecordEvents(window.get());
+    window->ShowAtPlacement();
+    return std::make_pair(std::move(window), log);
+  };
+  const auto [taobao, log] = open(WindowId::kTaobao);
   // Taking the work area before the first show is a change of size too.
-  const QStringList log = taobao->EventLog();
-  const qsizetype shown = log.indexOf("shown");
+  const qsizetype shown = log->indexOf("shown");
   ASSERT_GE(shown, 2);
-  EXPECT_EQ(log.mid(0, 2), (QStringList{"created", "size changed"}));
-  for (qsizetype i = 1; i < shown; ++i) EXPECT_EQ(log[i], "size changed");
+  EXPECT_EQ(log->mid(0, 2), (QStringList{"created", "size changed"}));
+  for (qsizetype i = 1; i < shown; ++i) EXPECT_EQ((*log)[i], "size changed");
   EXPECT_TRUE(taobao->isMaximized());
   // Windows that bind no size changed event see only created.
-  UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);
-  EXPECT_EQ(welcome->EventLog().mid(0, 2), (QStringList{"created", "shown"}));
+  const auto [welcome, welcome_log] = open(WindowId::kWelcome);
+  EXPECT_EQ(welcome_log->mid(0, 2), (QStringList{"created", "shown"}));
 }
 
 TEST(WindowSet, OpeningAnOpenWindowBringsItBackInsteadOfACopy) {
@@ -77,6 +94,7 @@ TEST(WindowSet, EscClosesTheWindowFromAnyUnitAndTheLastCloseEndsTheProgram) {
   QSignalSpy last(&windows, &WindowSet::lastWindowClosed);
   UnitWindow* taobao = windows.Open(WindowId::kTaobao);
   UnitWindow* picks = windows.Open(WindowId::kPicks);
+  const QStringList* picks_events = RecordEvents(picks);
   // Esc with Shift held is not plain Esc.
   QTest::keyClick(taobao->Require<QLineEdit>(band_units::kKeyword), Qt::Key_Escape,
                   Qt::ShiftModifier);
@@ -84,7 +102,7 @@ TEST(WindowSet, EscClosesTheWindowFromAnyUnitAndTheLastCloseEndsTheProgram) {
   QTest::keyClick(taobao->Require<QLineEdit>(band_units::kKeyword), Qt::Key_Escape);
   EXPECT_EQ(windows.Find(WindowId::kTaobao), nullptr);
   EXPECT_EQ(last.count(), 0);
-  EXPECT_TRUE(picks->EventLog().isEmpty() || !picks->EventLog().contains("about to be destroyed"));
+  EXPECT_FALSE(picks_events->contains("about to be destroyed"));
   QTest::keyClick(picks->Require<QPushButton>(band_units::kPrevious), Qt::Key_Escape);
   EXPECT_EQ(last.count(), 1);
   EXPECT_EQ(windows.OpenCount(), 0);
@@ -95,9 +113,10 @@ TEST(WindowSet, PicksWindowRaisesAboutToBeDestroyedWhenClosed) {
   RecordingDesktop desktop;
   UnitWindow* picks = desktop.Windows().Open(WindowId::kPicks);
   QStringList log;
-  QObject::connect(picks, &UnitWindow::closed, [&] { log = picks->EventLog(); });
+  QObject::connect(picks, &UnitWindow::eventHandled, [&](const QString& event) { log << event; });
+  QObject::connect(picks, &UnitWindow::closed, [&] { log << "closed"; });
   picks->close();
-  EXPECT_EQ(log.last(), QStringLiteral("about to be destroyed"));
+  EXPECT_EQ(log, (QStringList{"about to be destroyed", "closed"}));
 }
 
 TEST(WindowSet, EnterPressesNoButton) {
@@ -140,9 +159,9 @@ TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
   ASSERT_TRUE(WaitFor([&] { return taobao->pos() == QPoint(50, 50); }));
   EXPECT_EQ(taobao->size(), taobao->StoredClientSize());
   // Every later change of size raises size changed; the grid follows the window.
-  const int before = taobao->EventLog().count("size changed");
+  const QStringList* events = RecordEvents(taobao);
   taobao->resize(taobao->StoredClientSize() + QSize(100, 50));
-  EXPECT_EQ(taobao->EventLog().count("size changed"), before + 1);
+  EXPECT_EQ(events->count("size changed"), 1);
   EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
   EXPECT_EQ(taobao->Require<QWidget>(band_units::kStripFrame)->x(), 996);
 }

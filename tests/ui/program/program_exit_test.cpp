@@ -1,5 +1,6 @@
 // Closing the last window ends the program at once, whatever it still has in flight: a search's
-// look-ups and an update download against a site that never answers them.
+// look-ups and an update download against a site that never answers them. The program runs as
+// corvane-driver, which starts as corvane does and adds the search and the close.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,15 +41,15 @@ TEST(ProgramExitTest, ClosingTheLastWindowEndsTheProgramWithTransfersInFlight) {
                           << "\ncoupon_root = " << site.BaseUrl()
                           << "\nupdate_base = " << site.BaseUrl() << "\n";
   const std::filesystem::path archive =
-      std::filesystem::path(CORVANE_GUI_PATH).parent_path() / "Corvane.rar";
+      std::filesystem::path(CORVANE_DRIVER_PATH).parent_path() / "Corvane.rar";
   const bool archive_was_there = std::filesystem::exists(archive);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(CORVANE_GUI_PATH, CORVANE_GUI_PATH, "--config", settings.c_str(), "--exercise-window",
-            "taobao", "--close-after-ms", "6000", static_cast<char*>(nullptr));
+    ::execl(CORVANE_DRIVER_PATH, CORVANE_DRIVER_PATH, "--config", settings.c_str(),
+            "--exercise-window", "taobao", "--close-after-ms", "6000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Generous against a slow start-up; the program must not wait for the network's timeouts

@@ -84,5 +84,23 @@ TEST(ProgramOptionsTest, HelpAndVersionNeedNoDisplay) {
   }
 }
 
+// The hooks of tests and measures are the driver's (tests/driver), not the shipped program's: it
+// neither lists nor takes them.
+TEST(ProgramOptionsTest, TheProgramHasNoHooksOfTests) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QStringList hooks = {"--exercise-window", "--close-after-ms", "--screenshot-window",
+                             "--screenshot-file", "--list-windows"};
+  const ProgramRun help = RunProgram({QStringLiteral("--help")}, environment);
+  for (const QString& hook : hooks) {
+    SCOPED_TRACE(hook.toStdString());
+    EXPECT_FALSE(help.out.contains(hook.toUtf8())) << help.out.toStdString();
+    const ProgramRun run = RunProgram({hook, QStringLiteral("1")}, environment);
+    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.contains("Unknown option")) << run.err.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace corvane

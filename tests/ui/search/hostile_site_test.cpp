@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_site.h"
 #include "support/gui_test_support.h"
-#include "ui/windows/coupon/coupon_window.h"
+#include "support/in_process_demo.h"
 #include "ui/grid/result_grid.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/picks/pick_cards.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/picks/picks_window.h"
-#include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_window.h"
 #include "ui/windows/welcome/welcome_units.h"
 #include "ui/windows/welcome/welcome_window.h"
@@ -239,7 +239,7 @@ class HostileUpdateTest : public testing::TestWithParam<UpdateCase> {
     config.download.stall_seconds = 1;
     config.download.max_bytes = kBodyCap;
     desktop_.context.program_folder = folder_.path().toStdString();
-    site_ = StartDemoSite(config);
+    site_ = StartInProcessDemoSite(config);
     ASSERT_NE(site_, nullptr);
     site_->SetAnnouncedVersion("9.0");
   }

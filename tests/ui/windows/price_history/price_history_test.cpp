@@ -25,11 +25,11 @@
 #include "app/history_store.h"
 #include "support/gui_test_support.h"
 #include "ui/grid/result_grid.h"
+#include "ui/search/search_band_units.h"
+#include "ui/search/search_window.h"
 #include "ui/windows/picks/pick_cards.h"
 #include "ui/windows/picks/picks_window.h"
 #include "ui/windows/price_history/price_history_window.h"
-#include "ui/search/search_band_units.h"
-#include "ui/search/search_window.h"
 
 namespace corvane {
 namespace {
@@ -234,8 +234,8 @@ TEST(PriceHistoryExitTest, ClosingEndsTheProgramWhileAWriteWaitsForTheLock) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(CORVANE_GUI_PATH, CORVANE_GUI_PATH, "--config", settings.c_str(), "--exercise-window",
-            "taobao", "--close-after-ms", "3000", static_cast<char*>(nullptr));
+    ::execl(CORVANE_DRIVER_PATH, CORVANE_DRIVER_PATH, "--config", settings.c_str(),
+            "--exercise-window", "taobao", "--close-after-ms", "3000", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // The events: the program's write opens the file (and waits for the lock), the program ends.

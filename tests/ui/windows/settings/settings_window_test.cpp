@@ -21,12 +21,12 @@
 #include "support/loopback_server.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
+#include "ui/framework/widget_dump.h"
 #include "ui/search/failure_words.h"
 #include "ui/search/search_band_units.h"
 #include "ui/search/search_window.h"
 #include "ui/windows/settings/settings_units.h"
 #include "ui/windows/settings/settings_window.h"
-#include "ui/framework/widget_dump.h"
 
 namespace corvane {
 namespace {
@@ -83,7 +83,7 @@ TEST_F(SettingsWindowTest, SavingWritesTheFileAndTheNextSearchGoesToTheNewSite) 
   // A second site with a certificate of its own: the window must change the address and the
   // certificate file together for the next search to reach it.
   SourceConfig other_config;
-  const std::unique_ptr<SampleSite> other = StartDemoSite(other_config);
+  const std::unique_ptr<SampleSite> other = StartInProcessDemoSite(other_config);
   ASSERT_NE(other, nullptr);
   auto* coupon = qobject_cast<SearchWindow*>(OpenWithPictures(WindowId::kCoupon2));
   ASSERT_NE(coupon, nullptr);

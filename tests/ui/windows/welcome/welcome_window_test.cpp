@@ -8,8 +8,8 @@
 #include <QTest>
 #include <chrono>
 
-#include "app/demo_site.h"
 #include "support/gui_test_support.h"
+#include "support/in_process_demo.h"
 #include "ui/windows/welcome/welcome_units.h"
 #include "ui/windows/welcome/welcome_window.h"
 
@@ -42,7 +42,7 @@ class WelcomeWindowTest : public testing::Test {
 };
 
 TEST_F(WelcomeWindowTest, ANewerVersionIsAnnouncedDownloadedAndReported) {
-  auto site = StartDemoSite(desktop_.context.config);
+  auto site = StartInProcessDemoSite(desktop_.context.config);
   ASSERT_NE(site, nullptr);
   site->SetAnnouncedVersion("2.1");
   site->SetLatency(std::chrono::milliseconds(200));
@@ -64,7 +64,7 @@ TEST_F(WelcomeWindowTest, ANewerVersionIsAnnouncedDownloadedAndReported) {
 }
 
 TEST_F(WelcomeWindowTest, TheSameVersionOrAFailedCheckStaysQuiet) {
-  auto site = StartDemoSite(desktop_.context.config);
+  auto site = StartInProcessDemoSite(desktop_.context.config);
   ASSERT_NE(site, nullptr);
   WelcomeWindow* welcome = Open();  // the site announces "2.0"
   ASSERT_TRUE(WaitFor([&] { return !welcome->checking(); }));
@@ -80,7 +80,7 @@ TEST_F(WelcomeWindowTest, TheSameVersionOrAFailedCheckStaysQuiet) {
 }
 
 TEST_F(WelcomeWindowTest, TheUpdateReportsEvenAfterTheUserHasEntered) {
-  auto site = StartDemoSite(desktop_.context.config);
+  auto site = StartInProcessDemoSite(desktop_.context.config);
   ASSERT_NE(site, nullptr);
   site->SetAnnouncedVersion("3.0");
   site->SetLatency(std::chrono::milliseconds(200));
@@ -103,7 +103,7 @@ TEST_F(WelcomeWindowTest, TheTutorialLabelDownloadsTheTutorial) {
   welcome->close();
   RecordingDesktop::Settle();
 
-  auto site = StartDemoSite(desktop_.context.config);
+  auto site = StartInProcessDemoSite(desktop_.context.config);
   ASSERT_NE(site, nullptr);
   desktop_.messages.clear();
   welcome = Open();
