@@ -59,9 +59,6 @@ SettingsWindow::SettingsWindow(WindowSet& windows)
   Unit<QLineEdit>(kCaFile)->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
   Unit<QLineEdit>(kHistoryPath)->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
   Unit<QRadioButton>(config.history.enabled ? kHistoryOn : kHistoryOff)->setChecked(true);
-  if (windows.context().transfers != nullptr) {
-    checks_ = std::make_unique<TransferScope>(*windows.context().transfers);
-  }
   OnClicked(kCheck, [this] { Check(); });
   OnClicked(kSave, [this] { Save(); });
   OnClicked(kCancel, [this] { close(); });
@@ -129,7 +126,8 @@ void SettingsWindow::Save() {
 
 void SettingsWindow::Check() {
   auto* result = Unit<QLabel>(kCheckResult);
-  if (checks_ == nullptr) return;
+  TransferEngine* engine = windows_.context().transfers;
+  if (engine == nullptr) return;
   // The sites are checked with what the boxes say now, saved or not.
   SourceConfig trial = windows_.context().config;
   for (const SettingChange& change : Changes()) {
@@ -140,36 +138,19 @@ void SettingsWindow::Check() {
       return;
     }
   }
-  checks_->CancelAll();
-  const int round = check_rounds_.Begin();
   const std::vector<SiteToCheck> sites =
       SitesToCheck(trial, Unit<QLineEdit>(kCouponRoot)->text().toStdString());
   check_lines_.clear();
-  checks_pending_ = 0;
-  const FetchOptions options = RequestOptions(trial);
-  for (const SiteToCheck& site : sites) {
-    const int line = static_cast<int>(check_lines_.size());
-    check_lines_.append(SiteWaitingLine(site));
-    if (site.refused || site.address.empty()) continue;
-    ++checks_pending_;
-    struct Answer {
-      FetchError error;
-      long status;
-    };
-    FetchAndRead(
-        this, *checks_, CheckAddress(site), options,
-        [](const FetchResult& answer) {
-          return Answer{answer.error, answer.status};
-        },
-        [this, round, line, site](const Answer& answer) {
-          if (!check_rounds_.IsNewest(round)) return;
-          check_lines_[line] = SiteAnswerLine(site, answer.error, answer.status);
-          ShowCheckLines();
-          if (--checks_pending_ == 0) emit checkFinished();
-        });
-  }
+  for (const SiteToCheck& site : sites) check_lines_.append(SiteWaitingLine(site));
+  // A newer check replaces the one under way: its answers would tell of older boxes.
+  check_ = std::make_unique<SiteCheckJob>(*engine, sites, RequestOptions(trial));
+  connect(check_.get(), &SiteCheckJob::answered, this, [this](int index, const QString& line) {
+    check_lines_[index] = line;
+    ShowCheckLines();
+  });
+  connect(check_.get(), &SiteCheckJob::finished, this, &SettingsWindow::checkFinished);
   ShowCheckLines();
-  if (checks_pending_ == 0) emit checkFinished();
+  if (check_->pending() == 0) emit checkFinished();
 }
 
 void SettingsWindow::ShowCheckLines() {
