@@ -12,8 +12,6 @@ namespace corvane {
 
 WindowSet::WindowSet(AppContext& context, QObject* parent)
     : QObject(parent), context_(context), open_(AllWindows().size(), nullptr) {
-  if (context.transfers != nullptr)
-    downloads_ = std::make_unique<TransferScope>(*context.transfers);
   // A window made outside the set (the price-history window) may keep this past the set.
   context.open_settings = [set = QPointer<WindowSet>(this)] {
     if (set != nullptr) set->Open(WindowId::kSettings);

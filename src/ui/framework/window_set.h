@@ -1,13 +1,13 @@
 // The windows of the program (those of the window registry): opens each at most once (opening an
 // open window restores or activates it), knows which are open, and says when the last one has
-// closed.
+// closed. Work that outlives the window that started it (the update check and downloads) is a job
+// whose parent is the window set: it is cancelled when the program's windows are gone.
 #pragma once
 
 #include <QObject>
 #include <memory>
 #include <vector>
 
-#include "net/transfer_scope.h"
 #include "ui/framework/app_context.h"
 #include "ui/framework/window_registry.h"
 
@@ -29,9 +29,6 @@ class WindowSet : public QObject {
   // The open window `id`, or nullptr.
   UnitWindow* Find(WindowId id) const;
   int OpenCount() const;
-  // The transfers that outlive the window that started them (the update check and downloads):
-  // cancelled when the program's windows are gone. Null without a transfer engine.
-  TransferScope* downloads() const { return downloads_.get(); }
 
   // Makes the window without showing it or counting it as open, after its created and size
   // changed handlers have run. Throws std::logic_error when it cannot be made.
@@ -47,7 +44,6 @@ class WindowSet : public QObject {
 
   AppContext& context_;
   std::vector<UnitWindow*> open_;  // by WindowId; null where closed
-  std::unique_ptr<TransferScope> downloads_;
 };
 
 }  // namespace corvane

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "net/request_address.h"
-#include "ui/search/background_task.h"
 #include "ui/framework/qt_text.h"
+#include "ui/framework/worker_call.h"
 
 namespace corvane {
 namespace {
@@ -89,15 +89,18 @@ void PictureLoader::Request(const QString& address, QSize box, const QObject* re
   Fetching& fetching = fetching_[wanted.url];
   // One transfer per address however many boxes and requesters wait for it.
   if (fetching.keys.isEmpty()) {
-    // The engine's thread hands the body to this thread; the channel is closed once this
-    // object is being destroyed, so nothing arrives after it.
+    // The engine's thread hands the body to this thread, unless this object is gone by then.
+    struct Body {
+      bool ok = false;
+      QByteArray bytes;
+    };
+    auto body = AnswerOn<Body>(
+        this, [this, url = wanted.url](const Body& got) { OnFetched(url, got.ok, got.bytes); });
     fetching.transfer = engine_.Start(
         *url, options_,
-        [channel = background::ChannelOf(this), this, url = wanted.url](FetchResult result) {
+        [body](FetchResult result) {
           const bool ok = IsSuccess(result);
-          QByteArray bytes = ok ? QByteArray::fromStdString(result.body) : QByteArray();
-          background::Post(
-              *channel, [this, url, ok, bytes = std::move(bytes)] { OnFetched(url, ok, bytes); });
+          Fulfil(*body, Body{ok, ok ? QByteArray::fromStdString(result.body) : QByteArray()});
         },
         TransferPriority::kPicture);
   }

@@ -39,30 +39,19 @@ void GridSearchWindow::OnSizeChanged() {
   FollowSize(band().strip, Follow::kRight);
 }
 
-SearchHooks GridSearchWindow::GridHooks(std::function<int()> shown_page) {
-  return {.started = [this](RequestKind kind) { Started(kind); },
-          .shown = [this](const SearchResult& result, int page) { Answered(result, page); },
-          .refused =
-              [this](const Text& refusal) { Message(QStringLiteral("提示"), ToQString(refusal)); },
-          .step_failed = [this, shown_page = std::move(shown_page)](
-                             const SearchResult& result,
-                             int page) { ShowStepFailure(result, page, shown_page()); },
-          .held = [this] { ShowHeld(); }};
-}
-
 void GridSearchWindow::ShowRecords(const std::vector<ProductRecord>& records) {
   grid()->ShowRecords(records);
   rows_->SetPage(records);
 }
 
-void GridSearchWindow::Started(RequestKind kind) {
+void GridSearchWindow::OnRequestStarted(RequestKind kind) {
   ShowBusy(kind);
   // A new search or a page step replaces the page: its look-ups are no longer wanted, and their
   // places on the engine go to the request.
   rows_->CancelLookUps();
 }
 
-void GridSearchWindow::Answered(const SearchResult& result, int page) {
+void GridSearchWindow::OnAnswered(const SearchResult& result, int page) {
   ShowIdle();
   shown_search_ = ShownSearch(page);
   ShowAnswer(result);

@@ -15,8 +15,8 @@
 
 #include "results/product_record.h"
 #include "ui/grid/result_grid.h"
-#include "ui/search/paged_search.h"
 #include "ui/search/row_actions.h"
+#include "ui/search/search_paging.h"
 #include "ui/search/search_window.h"
 
 class QMenu;
@@ -36,8 +36,10 @@ class GridSearchWindow : public SearchWindow {
 
   void OnSizeChanged() override;
 
-  // The hooks of the window's paged search; `shown_page` says which page the window shows.
-  SearchHooks GridHooks(std::function<int()> shown_page);
+  // A new request replaces the page: its look-ups are cancelled, and the busy title shows.
+  void OnRequestStarted(RequestKind kind) override;
+  // The idle title, the answer in the grid, the count line; the records go to the price history.
+  void OnAnswered(const SearchResult& result, int page) override;
   // Puts an answer's records in the grid (the window's own way: ordered, counted, labelled).
   virtual void ShowAnswer(const SearchResult& result) = 0;
   // The row menu to pop up for a right press at `at` (grid coordinates).
@@ -50,9 +52,6 @@ class GridSearchWindow : public SearchWindow {
   RowActions& rows() { return *rows_; }
 
  private:
-  void Started(RequestKind kind);
-  void Answered(const SearchResult& result, int page);
-
   ResultGrid* grid_;
   HistorySearch shown_search_;  // the search of the page shown, as the price history records it
   std::unique_ptr<RowActions> rows_;
@@ -62,6 +61,7 @@ class GridSearchWindow : public SearchWindow {
 template <typename Sort>
 class PagedGridWindow : public GridSearchWindow {
  public:
+  // True while a search or page step is under way.
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword, sort and pages.
   const PagingState<Sort>& paging() const { return search_.state(); }
@@ -69,15 +69,15 @@ class PagedGridWindow : public GridSearchWindow {
  protected:
   // `open_ended`: the source's pages carry no page links (the product search).
   PagedGridWindow(const WindowPlan& plan, WindowSet& windows, std::string_view grid_unit,
-                  GridSettings settings, typename PagedSearch<Sort>::Source source, bool open_ended)
+                  GridSettings settings, typename SearchPaging<Sort>::Source source,
+                  bool open_ended)
       : GridSearchWindow(plan, windows, grid_unit, settings),
-        search_(this, context().config, *context().transfers, std::move(source),
-                GridHooks([this] { return search_.state().cursor.page(); }), open_ended) {}
+        search_(*this, context().config, *context().transfers, std::move(source), open_ended) {}
 
-  PagedSearch<Sort>& search() { return search_; }
+  SearchPaging<Sort>& search() { return search_; }
 
  private:
-  PagedSearch<Sort> search_;
+  SearchPaging<Sort> search_;
 };
 
 }  // namespace corvane

@@ -1,10 +1,11 @@
 #include "ui/search/history_writes.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <utility>
 
 #include "app/history_writer.h"
-#include "ui/search/background_task.h"
+#include "ui/framework/worker_call.h"
 
 namespace corvane {
 namespace {
@@ -23,11 +24,10 @@ class HistoryWrites : public QObject {
   HistoryWriter writer_;
 };
 
-HistoryWriter& WriterOf(QCoreApplication* application) {
-  for (QObject* child : application->children()) {
-    if (auto* writes = dynamic_cast<HistoryWrites*>(child)) return writes->writer();
-  }
-  return (new HistoryWrites(application))->writer();
+HistoryWriter& ApplicationWriter() {
+  static QPointer<HistoryWrites> writes;  // goes with the application; a new one makes another
+  if (writes == nullptr) writes = new HistoryWrites(QCoreApplication::instance());
+  return writes->writer();
 }
 
 }  // namespace
@@ -35,14 +35,13 @@ HistoryWriter& WriterOf(QCoreApplication* application) {
 void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearch search,
                      std::vector<ProductRecord> records, std::function<void(const QString&)> tell) {
   if (!options.enabled || records.empty()) return;
-  WriterOf(QCoreApplication::instance())
-      .Add([channel = background::ChannelOf(owner), options, search = std::move(search),
-            records = std::move(records), tell = std::move(tell)](std::stop_token stop) {
-        HistoryOutcome outcome = RecordSearch(options, search, records, std::move(stop));
-        if (outcome.message.empty()) return;
-        background::Post(
-            *channel, [tell, message = QString::fromStdString(outcome.message)] { tell(message); });
-      });
+  // A write with nothing to tell drops the promise, and nothing is delivered.
+  ApplicationWriter().Add([told = AnswerOn<QString>(owner, std::move(tell)), options,
+                           search = std::move(search),
+                           records = std::move(records)](std::stop_token stop) {
+    HistoryOutcome outcome = RecordSearch(options, search, records, std::move(stop));
+    if (!outcome.message.empty()) Fulfil(*told, QString::fromStdString(outcome.message));
+  });
 }
 
 }  // namespace corvane

@@ -2,12 +2,11 @@
 
 #include "sources/coupon_quick_query.h"
 #include "sources/status_texts.h"
-#include "ui/search/background_task.h"
-#include "ui/search/coupon_site_notice.h"
-#include "ui/search/failure_words.h"
-#include "ui/grid/result_grid.h"
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
+#include "ui/grid/result_grid.h"
+#include "ui/search/coupon_site_notice.h"
+#include "ui/search/failure_words.h"
 
 namespace corvane {
 namespace {
@@ -25,19 +24,16 @@ RowActions::RowActions(QWidget* window, const AppContext& context, ResultGrid* g
       context_(context),
       grid_(grid),
       progress_(std::move(progress)),
-      record_(std::move(record)),
-      one_(*context.transfers),
-      every_(*context.transfers) {}
+      record_(std::move(record)) {}
 
 void RowActions::SetPage(std::vector<ProductRecord> records) {
   CancelLookUps();
   page_ = std::move(records);
-  ++page_number_;
 }
 
 void RowActions::CancelLookUps() {
-  one_.CancelAll();
-  every_.CancelAll();
+  selected_.reset();
+  every_.reset();
   RecordLookedUp();
 }
 
@@ -106,49 +102,49 @@ void RowActions::LookUpSelected() {
                                    StatusText(StatusTextId::kSelectRowFirst));
   if (row == 0 || !CouponSiteOrTell()) return;
   if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
-  const int page = page_number_;
-  FetchInBackground(
-      window_, one_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
-      [this, page, row](const QuickQueryResult& answer) {
-        if (page != page_number_) return;
-        const QString failure = Apply(row, answer);
-        if (!failure.isEmpty()) {
-          if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
-          Message(QStringLiteral("优惠券查询失败"), failure);
-          return;
-        }
-        RecordLookedUp();
-        if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
-      },
-      TransferPriority::kLookUp);
+  // Look-ups of single rows run side by side until the page changes.
+  if (selected_ == nullptr) {
+    selected_ = std::make_unique<LookUpJob>(context_.config, *context_.transfers);
+    QObject::connect(
+        selected_.get(), &LookUpJob::answered, selected_.get(),
+        [this](int row, const QuickQueryResult& answer) { SelectedAnswered(row, answer); });
+  }
+  selected_->Add(row, page_[row - 1][Field::kName]);
+}
+
+void RowActions::SelectedAnswered(int row, const QuickQueryResult& answer) {
+  const QString failure = Apply(row, answer);
+  if (!failure.isEmpty()) {
+    if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
+    Message(QStringLiteral("优惠券查询失败"), failure);
+    return;
+  }
+  RecordLookedUp();
+  if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
 }
 
 void RowActions::LookUpAll() {
   if (!HasPageOrTell() || !CouponSiteOrTell()) return;
   // A new look-up of every row replaces one that is still under way.
-  every_.CancelAll();
-  const int batch = ++batch_number_;
-  const int page = page_number_;
+  every_ = std::make_unique<LookUpJob>(context_.config, *context_.transfers);
+  QObject::connect(every_.get(), &LookUpJob::answered, every_.get(),
+                   [this](int row, const QuickQueryResult& answer) { EveryAnswered(row, answer); });
   total_ = static_cast<int>(page_.size());
   done_ = 0;
   failed_ = 0;
   failure_.clear();
   Report();
-  for (int row = 1; row <= total_; ++row) {
-    FetchInBackground(
-        window_, every_, QuickQueryRequest(context_.config, page_[row - 1][Field::kName]),
-        [this, page, batch, row](const QuickQueryResult& answer) {
-          if (page != page_number_ || batch != batch_number_) return;
-          ++done_;
-          if (QString failure = Apply(row, answer); !failure.isEmpty()) {
-            ++failed_;
-            failure_ = std::move(failure);
-          }
-          if (done_ == total_ || looked_up_.size() >= kLookUpsRecordedTogether) RecordLookedUp();
-          Report();
-        },
-        TransferPriority::kLookUp);
+  for (int row = 1; row <= total_; ++row) every_->Add(row, page_[row - 1][Field::kName]);
+}
+
+void RowActions::EveryAnswered(int row, const QuickQueryResult& answer) {
+  ++done_;
+  if (QString failure = Apply(row, answer); !failure.isEmpty()) {
+    ++failed_;
+    failure_ = std::move(failure);
   }
+  if (done_ == total_ || looked_up_.size() >= kLookUpsRecordedTogether) RecordLookedUp();
+  Report();
 }
 
 void RowActions::Report() {

@@ -6,17 +6,15 @@
 // "查询失败" without changing its record; the records a look-up changed go to the price history.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
-
-#include "net/transfer_scope.h"
 
 #include "results/product_record.h"
 #include "sources/coupon_quick_query.h"
 #include "ui/framework/app_context.h"
+#include "ui/search/look_up_job.h"
 
 namespace corvane {
 
@@ -61,6 +59,8 @@ class RowActions {
   QString Apply(int row, const QuickQueryResult& answer);
   // Hands the records looked up and not yet recorded to `record_`.
   void RecordLookedUp();
+  void SelectedAnswered(int row, const QuickQueryResult& answer);
+  void EveryAnswered(int row, const QuickQueryResult& answer);
 
   QWidget* window_;
   const AppContext& context_;
@@ -69,10 +69,9 @@ class RowActions {
   std::function<void(std::vector<ProductRecord>)> record_;
   std::vector<ProductRecord> page_;
   std::vector<ProductRecord> looked_up_;  // changed by look-ups, not yet recorded
-  int page_number_ = 0;                   // counts the pages shown
-  TransferScope one_;                     // the look-up of the current row
-  TransferScope every_;                   // the look-up of every row
-  int batch_number_ = 0;                  // counts the look-ups of every row
+  // The look-ups of single rows of the page, and the look-up of every row; null when none.
+  std::unique_ptr<LookUpJob> selected_;
+  std::unique_ptr<LookUpJob> every_;
   // The look-up of every row: its tally.
   int total_ = 0;
   int done_ = 0;

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "sources/status_texts.h"
-#include "ui/search/failure_words.h"
 #include "ui/framework/qt_text.h"
+#include "ui/search/failure_words.h"
 #include "ui/search/search_band_units.h"
 
 namespace corvane {
@@ -93,6 +93,14 @@ void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int sho
                  .arg(SearchFailureWords(result))
                  .arg(shown_page),
              true);
+}
+
+void SearchWindow::OnStepFailed(const SearchResult& result, int page, int shown_page) {
+  ShowStepFailure(result, page, shown_page);
+}
+
+void SearchWindow::OnStepRefused(const Text& refusal) {
+  Message(QStringLiteral("提示"), ToQString(refusal));
 }
 
 void SearchWindow::ShowHeld() {

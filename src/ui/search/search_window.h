@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "app/history_store.h"
+#include "sources/paging.h"
 #include "sources/search_result.h"
 #include "text/text.h"
-#include "ui/search/paged_search.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_set.h"
+#include "ui/search/search_job.h"
 
 class QLabel;
 class QLineEdit;
@@ -44,8 +45,23 @@ class SearchWindow : public UnitWindow {
   void searchShown();
 
  protected:
+  template <typename Sort>
+  friend class SearchPaging;
+
   // 按钮搜索 was clicked.
   virtual void Search() {}
+
+  // What the window does as its paged search goes (SearchPaging calls these). A request went
+  // out: the busy title and pointer.
+  virtual void OnRequestStarted(RequestKind kind) { ShowBusy(kind); }
+  // The request under way answered for `page`; the paging state holds it already.
+  virtual void OnAnswered(const SearchResult& result, int page) = 0;
+  // A page step to `page` failed; the window still shows `shown_page` (ShowStepFailure).
+  virtual void OnStepFailed(const SearchResult& result, int page, int shown_page);
+  // A page step was refused: `refusal` in a message box.
+  virtual void OnStepRefused(const Text& refusal);
+  // A page step was asked for while a request was under way; nothing was sent (ShowHeld).
+  virtual void OnStepHeld() { ShowHeld(); }
 
   WindowSet& windows() { return windows_; }
   const BandUnits& band() const { return band_; }

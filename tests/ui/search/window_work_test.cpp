@@ -13,10 +13,11 @@
 #include <string>
 
 #include "support/gui_test_support.h"
-#include "ui/windows/coupon/coupon_window.h"
+#include "support/held_pool.h"
 #include "ui/grid/result_grid.h"
-#include "ui/windows/picks/picks_window.h"
 #include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_window.h"
+#include "ui/windows/picks/picks_window.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
 
@@ -24,6 +25,8 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Eventually;
+using testing_support::HeldPool;
 using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
@@ -132,6 +135,42 @@ TEST_P(WindowWorkTest, ClosingWhileSearchingIsSafe) {
   Search(QStringLiteral("apple"));
   ASSERT_TRUE(Answered());
   EXPECT_EQ(ShownKeyword(), "apple");
+}
+
+// Apple's answer has come from the site and waits for a worker to read it when banana is
+// searched: it is read, and never shown; banana's is.
+TEST_P(WindowWorkTest, AReplacedSearchsAnswerOnItsWayIsNeverShown) {
+  int shown = 0;
+  QObject::connect(qobject_cast<SearchWindow*>(window_), &SearchWindow::searchShown, window_,
+                   [&shown] { ++shown; });
+  {
+    HeldPool held;  // no event loop until it is let go
+    Search(QStringLiteral("apple"));
+    ASSERT_TRUE(Eventually([this] { return desktop_.engine.Pending() == 0; }));
+    Search(QStringLiteral("banana"));
+    ASSERT_TRUE(Eventually([this] { return desktop_.engine.Pending() == 0; }));
+  }
+  ASSERT_TRUE(Answered());
+  ASSERT_TRUE(WaitUntilDelivered());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ShownKeyword(), "banana");
+}
+
+// The answer has come from the site and waits for a worker to read it when the window closes:
+// it is read, and reaches nothing (the sanitizer would catch a call on the window gone).
+TEST_P(WindowWorkTest, AClosedWindowsAnswerOnItsWayReachesNothing) {
+  const QPointer<UnitWindow> closing(window_);
+  {
+    HeldPool held;  // no event loop until it is let go
+    Search(QStringLiteral("apple"));
+    ASSERT_TRUE(Eventually([this] { return desktop_.engine.Pending() == 0; }));
+    window_->close();
+    window_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closing.isNull());
+  }
+  EXPECT_TRUE(WaitUntilDelivered());
+  EXPECT_EQ(desktop_.Windows().Find(GetParam().id), nullptr);
 }
 
 TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {

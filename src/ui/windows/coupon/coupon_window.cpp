@@ -9,10 +9,10 @@
 
 #include "app/history_fields.h"
 #include "sources/coupon_keyword_search.h"
-#include "ui/search/coupon_site_notice.h"
-#include "ui/windows/coupon/coupon_units.h"
 #include "ui/framework/qt_text.h"
+#include "ui/search/coupon_site_notice.h"
 #include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_units.h"
 
 namespace corvane {
 namespace {
@@ -62,7 +62,7 @@ CouponUnits FindUnits(const UnitWindow& window, WindowId id) {
 }
 
 // The first window searches the keyword search, which has no sort key; the second the listing.
-PagedSearch<CouponSort>::Source SourceOf(WindowId id) {
+SearchPaging<CouponSort>::Source SourceOf(WindowId id) {
   if (id == WindowId::kCoupon1) {
     return [](const SourceConfig& config, const Text& keyword, CouponSort, int page) {
       return KeywordRequest(config, keyword, page);

@@ -8,13 +8,13 @@
 
 #include "app/history_fields.h"
 #include "sources/coupon_keyword_search.h"
+#include "ui/framework/link_opener.h"
+#include "ui/framework/qt_text.h"
 #include "ui/search/coupon_site_notice.h"
 #include "ui/search/failure_words.h"
-#include "ui/framework/link_opener.h"
+#include "ui/search/search_band_units.h"
 #include "ui/windows/picks/pick_cards.h"
 #include "ui/windows/picks/picks_units.h"
-#include "ui/framework/qt_text.h"
-#include "ui/search/search_band_units.h"
 
 namespace corvane {
 
@@ -26,16 +26,10 @@ PicksWindow::PicksWindow(const WindowPlan& plan, WindowSet& windows)
            .product_card = Require<QLabel>(picks_units::kProductCard),
            .search_card = Require<QLabel>(picks_units::kSearchCard)},
       search_(
-          this, windows.context().config, *windows.context().transfers,
+          *this, windows.context().config, *windows.context().transfers,
           [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
             return KeywordRequest(config, keyword, page);
           },
-          {.started = [this](RequestKind kind) { Started(kind); },
-           .shown = [this](const SearchResult& result, int page) { Shown(result, page); },
-           .refused = [this](const Text& refusal) { Refused(refusal); },
-           .step_failed = [this](const SearchResult& result,
-                                 int page) { StepFailed(result, page); },
-           .held = [] {}},  // the busy title and pointer already say to wait
           /*open_ended=*/false) {
   cards_ = new PickCards(own_.area, RowOf(own_.product_card), RowOf(own_.search_card),
                          context().pictures,
@@ -48,7 +42,7 @@ PicksWindow::PicksWindow(const WindowPlan& plan, WindowSet& windows)
 int PicksWindow::CountOrTell() {
   const PagingAnswer count = CheckDisplayCount(ToText(own_.count_box->text()));
   if (!count.accepted()) {
-    Refused(count.refusal);
+    OnStepRefused(count.refusal);
     return 0;
   }
   return count.value;
@@ -75,12 +69,12 @@ void PicksWindow::Page(Step step) {
   }
 }
 
-void PicksWindow::Started(RequestKind kind) {
+void PicksWindow::OnRequestStarted(RequestKind kind) {
   count_ = asked_count_;
   ShowBusy(kind);
 }
 
-void PicksWindow::Shown(const SearchResult& result, int page) {
+void PicksWindow::OnAnswered(const SearchResult& result, int page) {
   ShowIdle();
   shown_count_ = count_;
   const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
@@ -99,15 +93,11 @@ void PicksWindow::Shown(const SearchResult& result, int page) {
 }
 
 // The cards shown stay; the count label keeps its place among the pages.
-void PicksWindow::StepFailed(const SearchResult& result, int page) {
+void PicksWindow::OnStepFailed(const SearchResult& result, int page, int /*shown_page*/) {
   ShowIdle();
   count_ = shown_count_;
   Message(QStringLiteral("查询失败"),
           QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(SearchFailureWords(result)));
-}
-
-void PicksWindow::Refused(const Text& refusal) {
-  Message(QStringLiteral("提示"), ToQString(refusal));
 }
 
 void PicksWindow::TellRefusedSearch(const QString& words) {

@@ -5,7 +5,7 @@
 
 #include "sources/paging.h"
 #include "sources/status_texts.h"
-#include "ui/search/paged_search.h"
+#include "ui/search/search_paging.h"
 #include "ui/search/search_window.h"
 
 class QLabel;
@@ -32,6 +32,7 @@ class PicksWindow : public SearchWindow {
   // window uses or makes it of another kind.
   PicksWindow(const WindowPlan& plan, WindowSet& windows);
 
+  // True while a search or page step is under way.
   bool busy() const { return search_.busy(); }
   // The last search that answered: keyword and pages.
   const PagingState<NoSort>& paging() const { return search_.state(); }
@@ -43,6 +44,12 @@ class PicksWindow : public SearchWindow {
   void TellRefusedSearch(const QString& words) override;
   void TellHistoryProblem(const QString& words) override;
   void OnAboutToBeDestroyed() override;
+  void OnRequestStarted(RequestKind kind) override;
+  void OnAnswered(const SearchResult& result, int page) override;
+  // A message box; the cards shown stay.
+  void OnStepFailed(const SearchResult& result, int page, int shown_page) override;
+  // Nothing: the busy title and pointer already say to wait.
+  void OnStepHeld() override {}
 
  private:
   enum class Step { kPrevious, kNext };
@@ -50,13 +57,9 @@ class PicksWindow : public SearchWindow {
   // The count box's number, or 0 after telling the user why it is refused.
   int CountOrTell();
   void Page(Step step);
-  void Started(RequestKind kind);
-  void Shown(const SearchResult& result, int page);
-  void StepFailed(const SearchResult& result, int page);
-  void Refused(const Text& refusal);
 
   PicksUnits own_;
-  PagedSearch<NoSort> search_;
+  SearchPaging<NoSort> search_;
   PickCards* cards_;
   int asked_count_ = kDisplayLimit;  // the count of the click that makes the next request
   int count_ = kDisplayLimit;        // the count of the newest request

@@ -13,7 +13,7 @@
 
 #include "app/history_fields.h"
 #include "app/watch_list.h"
-#include "ui/search/background_task.h"
+#include "ui/framework/worker_call.h"
 #include "ui/windows/price_history/price_history_axis.h"
 
 namespace corvane {
@@ -73,7 +73,7 @@ PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id, Q
   connect(box_, &QLineEdit::editingFinished, this, [this] {
     if (button_->isChecked() && box_->isModified()) Toggle(true);
   });
-  RunInBackground(
+  RunOnWorker(
       this, [path = path_, id = id_] { return StateOf(path, id); },
       [this](const WatchState& state) {
         button_->setEnabled(true);
@@ -94,7 +94,7 @@ void PriceHistoryWatch::Toggle(bool watch) {
   }
   box_->setModified(false);
   button_->setEnabled(false);
-  RunInBackground(
+  RunOnWorker(
       this,
       [path = path_, id = id_, watch, target] {
         WatchState state;

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "app/history_fields.h"
-#include "ui/search/background_task.h"
+#include "ui/windows/price_history/history_read_job.h"
 #include "ui/windows/price_history/price_history_axis.h"
 #include "ui/windows/price_history/price_history_place.h"
 #include "ui/windows/price_history/price_history_watch.h"
@@ -126,18 +126,10 @@ PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRe
   // A watched product's target is a line on the chart.
   connect(watch_, &PriceHistoryWatch::changed, this,
           [this] { DrawTargetLine(chart_view_->chart(), watch_->target()); });
-  struct Found {
-    std::optional<ProductHistory> history;
-    std::string error;
-  };
-  RunInBackground(
-      this,
-      [path = std::move(history_path), id, name] {
-        Found found;
-        found.history = FindProductHistory(path, id, name, &found.error);
-        return found;
-      },
-      [this](const Found& found) { Show(found.history, found.error); });
+  // The job is the window's child: a window closed before the read ends hears nothing of it.
+  auto* read = new HistoryReadJob(std::move(history_path), id, name, this);
+  connect(read, &HistoryReadJob::found, this,
+          [this](const FoundHistory& found) { Show(found.history, found.error); });
 }
 
 void PriceHistoryWindow::Show(const std::optional<ProductHistory>& history,

@@ -69,9 +69,6 @@ SettingsWindow::SettingsWindow(const WindowPlan& plan, WindowSet& windows)
   own_.ca_file->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
   own_.history_path->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
   (config.history.enabled ? own_.history_on : own_.history_off)->setChecked(true);
-  if (windows.context().transfers != nullptr) {
-    checks_ = std::make_unique<TransferScope>(*windows.context().transfers);
-  }
   OnClicked(kCheck, [this] { Check(); });
   OnClicked(kSave, [this] { Save(); });
   OnClicked(kCancel, [this] { close(); });
@@ -139,7 +136,8 @@ void SettingsWindow::Save() {
 
 void SettingsWindow::Check() {
   QLabel* result = own_.check_result;
-  if (checks_ == nullptr) return;
+  TransferEngine* engine = windows_.context().transfers;
+  if (engine == nullptr) return;
   // The sites are checked with what the boxes say now, saved or not.
   SourceConfig trial = windows_.context().config;
   for (const SettingChange& change : Changes()) {
@@ -150,36 +148,19 @@ void SettingsWindow::Check() {
       return;
     }
   }
-  checks_->CancelAll();
-  const int round = check_rounds_.Begin();
   const std::vector<SiteToCheck> sites =
       SitesToCheck(trial, own_.coupon_root->text().toStdString());
   check_lines_.clear();
-  checks_pending_ = 0;
-  const FetchOptions options = RequestOptions(trial);
-  for (const SiteToCheck& site : sites) {
-    const int line = static_cast<int>(check_lines_.size());
-    check_lines_.append(SiteWaitingLine(site));
-    if (site.refused || site.address.empty()) continue;
-    ++checks_pending_;
-    struct Answer {
-      FetchError error;
-      long status;
-    };
-    FetchAndRead(
-        this, *checks_, CheckAddress(site), options,
-        [](const FetchResult& answer) {
-          return Answer{answer.error, answer.status};
-        },
-        [this, round, line, site](const Answer& answer) {
-          if (!check_rounds_.IsNewest(round)) return;
-          check_lines_[line] = SiteAnswerLine(site, answer.error, answer.status);
-          ShowCheckLines();
-          if (--checks_pending_ == 0) emit checkFinished();
-        });
-  }
+  for (const SiteToCheck& site : sites) check_lines_.append(SiteWaitingLine(site));
+  // A newer check replaces the one under way: its answers would tell of older boxes.
+  check_ = std::make_unique<SiteCheckJob>(*engine, sites, RequestOptions(trial));
+  connect(check_.get(), &SiteCheckJob::answered, this, [this](int index, const QString& line) {
+    check_lines_[index] = line;
+    ShowCheckLines();
+  });
+  connect(check_.get(), &SiteCheckJob::finished, this, &SettingsWindow::checkFinished);
   ShowCheckLines();
-  if (checks_pending_ == 0) emit checkFinished();
+  if (check_->pending() == 0) emit checkFinished();
 }
 
 void SettingsWindow::ShowCheckLines() {

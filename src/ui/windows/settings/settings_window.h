@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "net/transfer_scope.h"
-#include "ui/search/background_task.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_set.h"
+#include "ui/windows/settings/site_check_job.h"
 
 class QLabel;
 class QLineEdit;
@@ -57,10 +56,8 @@ class SettingsWindow : public UnitWindow {
 
   WindowSet& windows_;
   SettingsUnits own_;
-  std::unique_ptr<TransferScope> checks_;  // null without a transfer engine
-  RequestSequence check_rounds_;
+  std::unique_ptr<SiteCheckJob> check_;  // the newest check; null before the first
   QStringList check_lines_;
-  int checks_pending_ = 0;
 };
 
 }  // namespace corvane

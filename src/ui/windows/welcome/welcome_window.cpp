@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "ui/search/background_task.h"
 #include "ui/framework/qt_text.h"
+#include "ui/windows/welcome/update_jobs.h"
 #include "ui/windows/welcome/welcome_units.h"
 #include "update/update_check.h"
 
@@ -38,28 +38,27 @@ void WelcomeWindow::DownloadEnded() {
   if (downloads_ == 0) own_.downloading->hide();
 }
 
-// The update check runs when the window is created. Its answers go through the window set, which
-// lives as long as the program, so a download keeps reporting after the user has entered and
-// this window is gone; the busy label is touched only while the window lives.
+// The update check runs when the window is created. Its jobs are children of the window set,
+// which lives as long as the program, so a download keeps reporting after the user has entered
+// and this window is gone; the busy label is touched only while the window lives.
 void WelcomeWindow::OnCreated() {
   const AppContext& context = windows_.context();
-  if (context.config.update_base.empty() || windows_.downloads() == nullptr) return;
+  if (context.config.update_base.empty() || context.transfers == nullptr) return;
   checking_ = true;
   QPointer<WelcomeWindow> self(this);
   WindowSet* windows = &windows_;
-  const UpdateRequest request = VersionRequest(context.config);
-  FetchAndRead(
-      windows, *windows->downloads(), request.address, request.options,
-      [](const FetchResult& answer) { return JudgeVersionAnswer(answer); },
-      [self, windows](const VersionCheck& check) {
-        // A check that failed stays quiet: the user asked for nothing.
-        if (check.verdict != VersionCheck::Verdict::kNewer) {
-          if (self) self->checking_ = false;
-          return;
-        }
-        Show(windows->context(), self, *check.message);
-        DownloadUpdate(windows, self);
-      });
+  auto* check = new VersionCheckJob(*context.transfers, context.config, windows);
+  connect(check, &VersionCheckJob::answered, check,
+          [check, self, windows](const VersionCheck& verdict) {
+            check->deleteLater();  // it is still emitting
+            // A check that failed stays quiet: the user asked for nothing.
+            if (verdict.verdict != VersionCheck::Verdict::kNewer) {
+              if (self) self->checking_ = false;
+              return;
+            }
+            Show(windows->context(), self, *verdict.message);
+            DownloadUpdate(windows, self);
+          });
 }
 
 // Once the notice has been shown, the download's outcome is told either way; the check ends
@@ -86,24 +85,22 @@ void WelcomeWindow::Download(WindowSet* windows, QPointer<WelcomeWindow> self, A
     Show(context, self, refused->message);
     return;
   }
-  if (windows->downloads() == nullptr) {  // no transfer engine: nothing goes out
+  if (context.transfers == nullptr) {  // no transfer engine: nothing goes out
     if (self) ended(*self);
     return;
   }
   if (self) self->DownloadStarted();
-  const UpdateRequest request = ArchiveRequest(context.config, kind, context.program_folder);
-  FetchAndRead(
-      windows, *windows->downloads(), request.address, request.options,
-      [kind, folder = context.program_folder](const FetchResult& answer) {
-        return SaveArchiveAnswer(kind, folder, answer);
-      },
-      [self, windows, ended](const DownloadResult& result) {
-        if (self) {
-          ended(*self);
-          self->DownloadEnded();
-        }
-        Show(windows->context(), self, result.message);
-      });
+  auto* download =
+      new DownloadJob(*context.transfers, context.config, kind, context.program_folder, windows);
+  QObject::connect(download, &DownloadJob::answered, download,
+                   [download, self, windows, ended](const DownloadResult& result) {
+                     download->deleteLater();  // it is still emitting
+                     if (self) {
+                       ended(*self);
+                       self->DownloadEnded();
+                     }
+                     Show(windows->context(), self, result.message);
+                   });
 }
 
 // Entering opens the Taobao search window and closes this one; downloads go on and report.
