@@ -24,13 +24,13 @@
 
 #include "net/transfer_engine.h"
 #include "ui/framework/app_context.h"
+#include "ui/framework/window_set.h"
 #include "ui/grid/result_grid.h"
-#include "ui/program/gui_process.h"
 #include "ui/pictures/picture_loader.h"
+#include "ui/program/gui_process.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
-#include "ui/framework/window_set.h"
 
 namespace corvane::bench {
 

@@ -26,9 +26,8 @@ void Exercise(WindowSet& windows, WindowId id) {
         }
       },
       Qt::SingleShotConnection);
-  QTimer::singleShot(0, window, [window] {
-    window->Require<QPushButton>(band_units::kSearch)->click();
-  });
+  QTimer::singleShot(0, window,
+                     [window] { window->Require<QPushButton>(band_units::kSearch)->click(); });
 }
 
 }  // namespace corvane

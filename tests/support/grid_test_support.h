@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "results/product_record.h"
-#include "ui/grid/result_grid.h"
 #include "ui/framework/qt_text.h"
+#include "ui/grid/result_grid.h"
 
 namespace corvane::testing {
 

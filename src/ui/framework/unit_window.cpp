@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "ui/framework/unit_widgets.h"
 #include "ui/grid/result_grid.h"
 #include "ui/program/program_icon.h"
-#include "ui/framework/unit_widgets.h"
 
 namespace corvane {
 namespace {

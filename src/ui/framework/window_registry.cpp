@@ -2,11 +2,11 @@
 
 #include <type_traits>
 
+#include "ui/search/search_band_units.h"
 #include "ui/windows/coupon/coupon_units.h"
 #include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/picks/picks_window.h"
-#include "ui/search/search_band_units.h"
 #include "ui/windows/settings/settings_units.h"
 #include "ui/windows/settings/settings_window.h"
 #include "ui/windows/taobao/taobao_units.h"

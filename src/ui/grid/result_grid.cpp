@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/framework/qt_text.h"
+#include "ui/framework/shown_text.h"
 #include "ui/grid/fixed_row_header.h"
 #include "ui/grid/grid_delegate.h"
 #include "ui/pictures/picture_decoder.h"
 #include "ui/pictures/picture_loader.h"
-#include "ui/framework/qt_text.h"
-#include "ui/framework/shown_text.h"
 
 namespace corvane {
 namespace {

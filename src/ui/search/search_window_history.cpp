@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <utility>
 
-#include "ui/search/history_writes.h"
-#include "ui/windows/price_history/price_history_window.h"
-#include "ui/search/search_window.h"
 #include "ui/framework/settings_shortcut.h"
+#include "ui/search/history_writes.h"
+#include "ui/search/search_window.h"
+#include "ui/windows/price_history/price_history_window.h"
 
 namespace corvane {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "support/grid_test_support.h"
+#include "ui/framework/qt_text.h"
 #include "ui/grid/result_grid.h"
 #include "ui/windows/picks/pick_cards.h"
-#include "ui/framework/qt_text.h"
 
 namespace corvane {
 namespace {

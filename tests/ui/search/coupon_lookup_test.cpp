@@ -23,10 +23,10 @@
 #include "support/gui_test_support.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
-#include "ui/windows/coupon/coupon_window.h"
-#include "ui/grid/result_grid.h"
 #include "ui/framework/qt_text.h"
+#include "ui/grid/result_grid.h"
 #include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
 

@@ -14,12 +14,12 @@
 #include "support/crowded_page.h"
 #include "support/gui_test_support.h"
 #include "support/loopback_server.h"
-#include "ui/windows/coupon/coupon_window.h"
 #include "ui/grid/result_grid.h"
+#include "ui/search/search_band_units.h"
+#include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/picks/pick_cards.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/picks/picks_window.h"
-#include "ui/search/search_band_units.h"
 
 namespace corvane {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "support/gui_test_support.h"
+#include "ui/search/search_band_units.h"
 #include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/picks/picks_window.h"
-#include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_window.h"
 
 namespace corvane {

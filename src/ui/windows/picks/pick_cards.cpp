@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "sources/status_texts.h"
-#include "ui/pictures/picture_loader.h"
 #include "ui/framework/qt_text.h"
 #include "ui/framework/shown_text.h"
 #include "ui/framework/unit_builder.h"
 #include "ui/framework/unit_widgets.h"
+#include "ui/pictures/picture_loader.h"
 
 namespace corvane {
 namespace {

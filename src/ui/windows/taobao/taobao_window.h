@@ -2,10 +2,10 @@
 // menus on its grid.
 #pragma once
 
-#include "sources/taobao_search.h"
-#include "ui/search/grid_search_window.h"
 #include <utility>
 #include <vector>
+#include "sources/taobao_search.h"
+#include "ui/search/grid_search_window.h"
 
 class QLineEdit;
 class QRadioButton;

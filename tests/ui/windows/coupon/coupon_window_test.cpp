@@ -15,11 +15,11 @@
 #include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
 #include "support/gui_test_support.h"
+#include "ui/framework/qt_text.h"
+#include "ui/grid/result_grid.h"
+#include "ui/search/search_band_units.h"
 #include "ui/windows/coupon/coupon_units.h"
 #include "ui/windows/coupon/coupon_window.h"
-#include "ui/grid/result_grid.h"
-#include "ui/framework/qt_text.h"
-#include "ui/search/search_band_units.h"
 
 namespace corvane {
 namespace {

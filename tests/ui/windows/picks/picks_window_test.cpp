@@ -13,12 +13,12 @@
 
 #include "sources/status_texts.h"
 #include "support/gui_test_support.h"
+#include "ui/framework/qt_text.h"
+#include "ui/framework/unit_widgets.h"
+#include "ui/search/search_band_units.h"
 #include "ui/windows/picks/pick_cards.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/picks/picks_window.h"
-#include "ui/framework/qt_text.h"
-#include "ui/search/search_band_units.h"
-#include "ui/framework/unit_widgets.h"
 
 namespace corvane {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "sources/status_texts.h"
 #include "support/gui_test_support.h"
-#include "ui/grid/result_grid.h"
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
+#include "ui/grid/result_grid.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
