@@ -52,7 +52,7 @@ TEST(WindowSet, CreatedThenSizeChangedRunBeforeTheFirstShow) {
   RecordingDesktop desktop;
   // Made hidden as the set makes it, then shown as the set shows it.
   const auto open = [&desktop](WindowId id) {
-    std::unique_ptr<UnitWindow> window(EntryOf(id).make(id, desktop.Windows()));
+    std::unique_ptr<UnitWindow> window(EntryOf(id).make(id, PlanOf(id), desktop.Windows()));
     const QStringList* log = RecordEvents(window.get());
     window->ShowAtPlacement();
     return std::make_pair(std::move(window), log);
