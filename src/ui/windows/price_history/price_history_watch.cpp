@@ -55,6 +55,8 @@ PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id, Q
   button_->setToolTip(QStringLiteral("降价时通知我（corvane-cli watch check --notify）"));
   box_->setObjectName(QStringLiteral("编辑框目标价"));
   box_->setPlaceholderText(QStringLiteral("目标价（不填：降价即通知）"));
+  // The hint shows whole: it is all that says an empty box means any drop.
+  box_->setMinimumWidth(box_->fontMetrics().horizontalAdvance(box_->placeholderText()) + 24);
   note_->setObjectName(QStringLiteral("标签关注"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
