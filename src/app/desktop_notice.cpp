@@ -40,7 +40,7 @@ struct DesktopNotifier::Bus {
     asked = true;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, whose compound literal is not C++
     if (sd_bus_message_new_method_call(bus, &call, kService, kPath, kInterface,
                                        "GetCapabilities") >= 0 &&
         sd_bus_call(bus, call, kCallMicroseconds, &error, &reply) >= 0 &&
@@ -113,7 +113,7 @@ std::string DesktopNotifier::Send(const DesktopNotice& notice) {
   }
   sd_bus_message* call = nullptr;
   sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, whose compound literal is not C++
   int code =
       sd_bus_message_new_method_call(bus_->bus, &call, kService, kPath, kInterface, "Notify");
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout. The action
