@@ -59,4 +59,19 @@ PriceTicks PriceAxisTicks(double low, double high) {
   return ticks;
 }
 
+TimeRange TimeAxisRange(std::int64_t first_ms, std::int64_t last_ms) {
+  if (last_ms < first_ms) std::swap(first_ms, last_ms);
+  const std::int64_t span_ms = last_ms - first_ms;
+  TimeRange range;
+  range.ticks = span_ms < 60'000 ? 3 : 5;
+  // A tenth of the span on each side, so that the first and last points stand clear of the
+  // edges; a single moment gets a minute each side.
+  std::int64_t pad_ms = span_ms < 1000 ? 60'000 : span_ms / 10;
+  const std::int64_t shortest_ms = std::int64_t{1000} * (range.ticks - 1);
+  pad_ms = std::max(pad_ms, (shortest_ms - span_ms + 1) / 2);
+  range.first_ms = first_ms - pad_ms;
+  range.last_ms = last_ms + pad_ms;
+  return range;
+}
+
 }  // namespace corvane

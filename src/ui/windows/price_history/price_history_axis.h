@@ -1,6 +1,8 @@
-// The price axis of the price-history chart: a range and ticks on round figures.
+// The axes of the price-history chart: prices on round figures, and a time range whose tick
+// labels never repeat.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace corvane {
@@ -22,5 +24,15 @@ struct PriceTicks {
 // the ends, at least three ticks, and never below 0 for prices that are not. `low` above `high`
 // is taken the other way round; a single price gets a span of a tenth of it (at least 1).
 PriceTicks PriceAxisTicks(double low, double high);
+
+// The time axis around sightings from `first_ms` to `last_ms` (milliseconds on any clock): the
+// range with the points clear of its ends, and the tick count. Ticks stand at least a second
+// apart, so that no two labels to the second read the same.
+struct TimeRange {
+  std::int64_t first_ms = 0;
+  std::int64_t last_ms = 0;
+  int ticks = 3;
+};
+TimeRange TimeAxisRange(std::int64_t first_ms, std::int64_t last_ms);
 
 }  // namespace corvane

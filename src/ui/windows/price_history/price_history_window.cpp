@@ -73,19 +73,15 @@ QChart* DrawChart(const ProductHistory& history) {
   chart->addSeries(after_coupon);
   chart->addSeries(lowest);
 
-  // A tenth of the span on each side, so that the first and last points stand clear of the
-  // edges; a single moment gets a minute each side.
-  QDateTime first = TimeOf(history.prices.front().time).toLocalTime();
-  QDateTime last = TimeOf(history.prices.back().time).toLocalTime();
-  const qint64 span_ms = first.msecsTo(last);
-  const qint64 pad_ms = span_ms < 1000 ? 60'000 : span_ms / 10;
-  first = first.addMSecs(-pad_ms);
-  last = last.addMSecs(pad_ms);
+  const TimeRange range = TimeAxisRange(TimeOf(history.prices.front().time).toMSecsSinceEpoch(),
+                                        TimeOf(history.prices.back().time).toMSecsSinceEpoch());
+  const QDateTime first = QDateTime::fromMSecsSinceEpoch(range.first_ms).toLocalTime();
+  const QDateTime last = QDateTime::fromMSecsSinceEpoch(range.last_ms).toLocalTime();
   auto* time_axis = new QDateTimeAxis();
   time_axis->setFormat(first.daysTo(last) < 1 ? QStringLiteral("HH:mm:ss")
                                               : QStringLiteral("MM-dd HH:mm"));
   time_axis->setRange(first, last);
-  time_axis->setTickCount(span_ms < 60'000 ? 3 : 5);
+  time_axis->setTickCount(range.ticks);
   auto* price_axis = new QValueAxis();
   const PriceTicks ticks = PriceAxisTicks(low, high);
   price_axis->setRange(ticks.first, ticks.last());

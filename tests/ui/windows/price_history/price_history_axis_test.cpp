@@ -1,6 +1,7 @@
-// Where the price-history window opens, and the round figures of its price axis.
+// Where the price-history window opens, the round figures of its price axis, and its time range.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "ui/windows/price_history/price_history_axis.h"
@@ -8,6 +9,25 @@
 
 namespace corvane {
 namespace {
+
+TEST(TimeAxisRange, TicksStandASecondApartAndThePointsClearOfTheEnds) {
+  // Sightings a second apart used to get ticks 0.6 s apart, two of them labelled alike.
+  const std::int64_t kStart = 1'765'700'000'000;
+  for (const std::int64_t span_ms :
+       {std::int64_t{0}, std::int64_t{400}, std::int64_t{1000}, std::int64_t{1500},
+        std::int64_t{59'000}, std::int64_t{120'000}, std::int64_t{3 * 86'400'000}}) {
+    SCOPED_TRACE(span_ms);
+    const TimeRange range = TimeAxisRange(kStart, kStart + span_ms);
+    ASSERT_GE(range.ticks, 2);
+    EXPECT_GE((range.last_ms - range.first_ms) / (range.ticks - 1), 1000);
+    EXPECT_LT(range.first_ms, kStart);
+    EXPECT_GT(range.last_ms, kStart + span_ms);
+  }
+  // Either way round.
+  const TimeRange reversed = TimeAxisRange(kStart + 5000, kStart);
+  EXPECT_LT(reversed.first_ms, kStart);
+  EXPECT_GT(reversed.last_ms, kStart + 5000);
+}
 
 TEST(PriceAxisTicks, FallOnRoundFiguresAroundThePrices) {
   struct Case {
