@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,12 +38,12 @@ class RunOnWorkerTest : public ::testing::TestWithParam<OwnerCase> {};
 TEST_P(RunOnWorkerTest, DeliversOnTheOwnersThreadOnlyWhileTheOwnerLives) {
   constexpr int kWorks = 12;
   auto owner = std::make_unique<QObject>();
-  std::atomic<bool> release{false};
+  std::latch release(1);  // the works wait for it, so the owner can go while they run
   std::atomic<int> finished{0};
   std::vector<int> delivered;
   bool off_thread = false;
   const auto work = [&release, &finished](int i) {
-    while (!release) QThread::msleep(1);
+    release.wait();
     ++finished;
     return i * 10;
   };
@@ -57,7 +58,7 @@ TEST_P(RunOnWorkerTest, DeliversOnTheOwnersThreadOnlyWhileTheOwnerLives) {
         [i, deliver](int result) { deliver(i, result); });
   }
   if (!GetParam().owner_outlives_work) owner.reset();
-  release = true;
+  release.count_down();
   const auto done = [&] {
     return GetParam().owner_outlives_work ? delivered.size() == static_cast<std::size_t>(kWorks)
                                           : finished == kWorks;
