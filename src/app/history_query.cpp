@@ -43,7 +43,8 @@ void AddSighting(Gathered& gathered, sqlite3_stmt* row) {
   const Text figure = BuyerPrice(record);
   const std::optional<double> price = PriceOf(figure);
   if (!price) return;
-  product.prices.push_back({time, *price, PriceOf(record[Field::kOriginalPrice])});
+  product.prices.push_back({time, *price, PriceOf(record[Field::kOriginalPrice]),
+                            PriceOf(record[Field::kPriceAfterCoupon])});
   if (gathered.lowest.empty() ||
       CompareDecimal(figure, gathered.lowest) == std::strong_ordering::less) {
     gathered.lowest = figure;

@@ -10,12 +10,14 @@
 namespace corvane {
 
 // One sighting's prices, read as deals reads them (BuyerPrice): `price`, the price after coupon
-// where it is a price figure, else the original price; `original`, the original price, nullopt
-// where it is no figure. A sighting with neither figure has no price point.
+// where it is a price figure, else the original price; `original`, the original price, and
+// `after_coupon`, the price after coupon (only where a coupon was known), each nullopt where it is
+// no figure. A sighting with neither figure has no price point.
 struct PricePoint {
   std::string time;  // UTC, as HistoryTimeStamp writes it
   double price = 0;
   std::optional<double> original;
+  std::optional<double> after_coupon;
 };
 
 // One product's history. A product is its product id where its records have one, else its name

@@ -46,7 +46,22 @@ CREATE TABLE IF NOT EXISTS watches (
   last_checked_at TEXT,
   notified_price TEXT
 );
-PRAGMA user_version = 2;
+)sql";
+
+// Version 3: a price is kept with whether its coupon was known (looked up, or given by the page),
+// so that a drop compares like with like; the price last told (or found without a drop) is what a
+// drop is measured from; and a check telling a drop holds it for a while, so that no other check
+// tells it too. Version 2's notified price (told while a target is met) becomes the told price,
+// and a watch without a target is told its last price checked.
+constexpr const char* kWatchesToVersion3 = R"sql(
+ALTER TABLE watches RENAME COLUMN notified_price TO told_price;
+ALTER TABLE watches ADD COLUMN told_coupon_known INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE watches ADD COLUMN last_coupon_known INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE watches ADD COLUMN telling_until TEXT;
+UPDATE watches SET last_coupon_known = (last_checked_at IS NOT NULL);
+UPDATE watches SET told_price = last_price WHERE target_price IS NULL;
+UPDATE watches SET told_coupon_known = last_coupon_known;
+PRAGMA user_version = 3;
 )sql";
 
 // The one row of `sql`'s first two integer columns. Returns SQLITE_OK or the failing code.
@@ -61,6 +76,22 @@ int ReadTwo(sqlite3* db, const char* sql, int& first, int& second, std::string& 
   first = sqlite3_column_int(statement.get(), 0);
   second = sqlite3_column_count(statement.get()) > 1 ? sqlite3_column_int(statement.get(), 1) : 0;
   return SQLITE_OK;
+}
+
+// The watch list as this version keeps it, on a file that has version 2's or none. A file set back
+// to an older version by hand keeps its list as it is.
+int BringWatchesUpToDate(sqlite3* db, std::string& why) {
+  int code = ExecSqlite(db, kWatches, why);
+  int version_two = 0;
+  int unused = 0;
+  if (code == SQLITE_OK) {
+    code = ReadTwo(db,
+                   "SELECT count(*) FROM pragma_table_info('watches') "
+                   "WHERE name = 'notified_price'",
+                   version_two, unused, why);
+  }
+  if (code != SQLITE_OK) return code;
+  return ExecSqlite(db, version_two == 1 ? kWatchesToVersion3 : "PRAGMA user_version = 3", why);
 }
 
 }  // namespace
@@ -107,7 +138,7 @@ std::string HistoryKindProblem(const HistoryFileFacts& facts) {
 
 int CreateHistoryTables(sqlite3* db, std::string& why) {
   const int code = ExecSqlite(db, kSightings, why);
-  return code == SQLITE_OK ? ExecSqlite(db, kWatches, why) : code;
+  return code == SQLITE_OK ? BringWatchesUpToDate(db, why) : code;
 }
 
 int PrepareHistoryForWriting(sqlite3* db, std::string& why) {
@@ -120,8 +151,8 @@ int PrepareHistoryForWriting(sqlite3* db, std::string& why) {
     case HistoryFileKind::kEmpty:
       return CreateHistoryTables(db, why);
     case HistoryFileKind::kOlder:
-      // Only version 1 is older: it lacks the watch list.
-      return ExecSqlite(db, kWatches, why);
+      // Version 1 lacks the watch list, version 2 what the watch list keeps since.
+      return BringWatchesUpToDate(db, why);
     case HistoryFileKind::kNewer:
     case HistoryFileKind::kForeign:
       break;

@@ -13,8 +13,9 @@
 
 namespace corvane {
 
-// Version 2 added the watch list to version 1's sightings.
-inline constexpr int kHistorySchemaVersion = 2;
+// Version 2 added the watch list to version 1's sightings; version 3 keeps with each watched
+// price whether its coupon was known, and what was told.
+inline constexpr int kHistorySchemaVersion = 3;
 
 // How long a writer waits for another to finish before it gives up.
 inline constexpr int kHistoryBusyMilliseconds = 5000;

@@ -15,19 +15,30 @@ namespace {
 
 constexpr const char* kSelectWatches =
     "SELECT product_id, name, source, keyword, sort, url, target_price, added_at, last_price, "
-    "last_checked_at FROM watches";
+    "last_checked_at, last_coupon_known, told_price, told_coupon_known, telling_until "
+    "FROM watches";
 
 constexpr const char* kLatestSighting =
-    "SELECT name, source, keyword, sort, original_url, original_price, price_after_coupon "
+    "SELECT name, source, keyword, sort, original_url, original_price, price_after_coupon, coupon "
     "FROM sightings WHERE product_id = ?1 ORDER BY seen_at DESC, id DESC LIMIT 1";
 
-// A watch added again keeps what its checks learnt: the last price and when it was added.
+// A watch added again keeps what its checks learnt: the last price and when it was added. With a
+// target, nothing is told yet; without one, a drop is measured from what it was measured from
+// before (or the last price checked).
 constexpr const char* kUpsert =
     "INSERT INTO watches (product_id, name, source, keyword, sort, url, target_price, added_at, "
-    "last_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+    "last_price, last_coupon_known, told_price, told_coupon_known) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, CASE WHEN ?7 IS NULL THEN ?9 END, ?10) "
     "ON CONFLICT(product_id) DO UPDATE SET name = excluded.name, source = excluded.source, "
     "keyword = excluded.keyword, sort = excluded.sort, url = excluded.url, "
-    "target_price = excluded.target_price, notified_price = NULL, "
+    "target_price = excluded.target_price, "
+    "told_price = CASE WHEN excluded.target_price IS NULL THEN coalesce(watches.told_price, "
+    "watches.last_price, excluded.last_price) END, "
+    "told_coupon_known = CASE WHEN watches.told_price IS NOT NULL THEN watches.told_coupon_known "
+    "WHEN watches.last_price IS NOT NULL THEN watches.last_coupon_known "
+    "ELSE excluded.last_coupon_known END, "
+    "last_coupon_known = CASE WHEN watches.last_price IS NULL THEN excluded.last_coupon_known "
+    "ELSE watches.last_coupon_known END, "
     "last_price = coalesce(watches.last_price, excluded.last_price)";
 
 using Work = std::function<int(sqlite3*, std::string&)>;
@@ -57,6 +68,10 @@ WatchEntry EntryOf(sqlite3_stmt* row) {
   entry.added_at = ColumnText(row, 7);
   entry.last_price = ColumnPrice(row, 8);
   entry.last_checked_at = ColumnText(row, 9);
+  entry.last_coupon_known = sqlite3_column_int(row, 10) != 0;
+  entry.told_price = ColumnPrice(row, 11);
+  entry.told_coupon_known = sqlite3_column_int(row, 12) != 0;
+  entry.telling_until = ColumnText(row, 13);
   return entry;
 }
 
@@ -128,7 +143,64 @@ bool Below(const std::string& a, const std::string& b) {
   return CompareDecimal(a, b) == std::strong_ordering::less;
 }
 
+// A price kept with a watch.
+struct KeptPrice {
+  std::optional<std::string> price;
+  bool coupon_known = false;
+};
+
+// What a check's sighting makes of a watch: the verdict (its `notify` before any hold), and the
+// prices to keep.
+struct Decision {
+  WatchVerdict verdict;
+  KeptPrice last;
+  KeptPrice told;
+};
+
+Decision Decide(const WatchEntry& entry, const std::optional<WatchSighting>& seen) {
+  Decision d;
+  d.last = {entry.last_price, entry.last_coupon_known};
+  d.told = {entry.told_price, entry.told_coupon_known};
+  WatchVerdict& v = d.verdict;
+  v.target = entry.target;
+  // Without a target a drop is measured from the price told (at first, the last one seen).
+  const KeptPrice base = v.target ? d.last : (d.told.price ? d.told : d.last);
+  v.previous = base.price;
+  if (!seen || !PriceOf(seen->price)) return d;
+  const std::string& price = seen->price;
+  const KeptPrice now{price, seen->coupon_known};
+  // A price without its coupon never settles one with it: the coupon may still be there.
+  if (!now.coupon_known && d.last.price && d.last.coupon_known) return d;
+  d.last = now;
+  const bool like = base.price && base.coupon_known == now.coupon_known;
+  if (like && Below(price, *base.price)) v.drop = SubtractDecimal(*base.price, price).value_or("");
+  if (v.target) {
+    // A target met is news once, and again at each lower price while it stays met.
+    v.alert = !Below(*v.target, price);
+    if (!v.alert) {
+      d.told = {};
+    } else if (!d.told.price) {
+      v.notify = true;
+    } else if (d.told.coupon_known == now.coupon_known) {
+      v.notify = Below(price, *d.told.price);
+    } else if (now.coupon_known) {
+      d.told = now;  // a coupon first found is no news
+    }
+  } else {
+    v.alert = !v.drop.empty();
+    v.notify = v.alert;
+    // The base stays while a drop is untold, and otherwise follows the price (up, or to the
+    // first price whose coupon is known).
+    if (!v.alert) d.told = now;
+  }
+  return d;
+}
+
 }  // namespace
+
+bool WatchCouponKnown(const ProductRecord& record) {
+  return !record[Field::kCoupon].empty() || !record[Field::kPriceAfterCoupon].empty();
+}
 
 WatchList ReadWatchList(const std::string& path) {
   WatchList list;
@@ -193,6 +265,7 @@ WatchAdded AddWatch(const std::string& path, const std::string& id,
     ProductRecord seen;
     seen[Field::kOriginalPrice] = ColumnText(latest.get(), 5);
     seen[Field::kPriceAfterCoupon] = ColumnText(latest.get(), 6);
+    seen[Field::kCoupon] = ColumnText(latest.get(), 7);
     const Text price = BuyerPrice(seen);
     SqliteStatement upsert = PrepareSqlite(db, kUpsert, why);
     if (!upsert) return sqlite3_extended_errcode(db);
@@ -203,6 +276,7 @@ WatchAdded AddWatch(const std::string& path, const std::string& id,
     BindPrice(upsert.get(), 7, target);
     BindText(upsert.get(), 8, HistoryTimeStamp(when));
     BindPrice(upsert.get(), 9, price.empty() ? std::nullopt : std::optional<std::string>(price));
+    sqlite3_bind_int(upsert.get(), 10, WatchCouponKnown(seen) ? 1 : 0);
     if (code = sqlite3_step(upsert.get()); code != SQLITE_DONE) {
       why = sqlite3_errmsg(db);
       return code;
@@ -235,63 +309,100 @@ WatchRemoval RemoveWatch(const std::string& path, const std::string& id, std::st
   return removed > 0 ? WatchRemoval::kRemoved : WatchRemoval::kNotWatched;
 }
 
-WatchVerdict SettleWatch(const std::string& path, const std::string& id,
-                         const std::optional<WatchSighting>& seen,
-                         std::chrono::system_clock::time_point when) {
-  WatchVerdict verdict;
-  const bool priced = seen && PriceOf(seen->price).has_value();
-  verdict.error = InWriteTransaction(path, [&](sqlite3* db, std::string& why) {
-    SqliteStatement select = PrepareSqlite(
-        db, "SELECT target_price, last_price, notified_price FROM watches WHERE product_id = ?1",
-        why);
-    if (!select) return sqlite3_extended_errcode(db);
-    BindText(select.get(), 1, id);
-    int code = sqlite3_step(select.get());
-    if (code == SQLITE_DONE) return SQLITE_OK;  // removed meanwhile
-    if (code != SQLITE_ROW) {
-      why = sqlite3_errmsg(db);
-      return code;
-    }
-    verdict.target = ColumnPrice(select.get(), 0);
-    verdict.previous = ColumnPrice(select.get(), 1);
-    std::optional<std::string> notified = ColumnPrice(select.get(), 2);
-    std::optional<std::string> last = verdict.previous;
-    if (priced) {
-      const std::string& price = seen->price;
-      last = price;
-      if (verdict.target) {
-        // A target met is news once, and again at each lower price while it stays met.
-        verdict.alert = !Below(*verdict.target, price);
-        verdict.notify = verdict.alert && (!notified || Below(price, *notified));
-        if (!verdict.alert) notified.reset();
-        if (verdict.notify) notified = price;
-      } else {
-        // The last price moves on with every check, so each drop is seen by one check only.
-        verdict.alert = verdict.previous && Below(price, *verdict.previous);
-        verdict.notify = verdict.alert;
+WatchVerdict JudgeWatch(const WatchEntry& entry, const std::optional<WatchSighting>& seen) {
+  return Decide(entry, seen).verdict;
+}
+
+std::vector<WatchVerdict> SettleWatches(const std::string& path,
+                                        const std::vector<WatchObservation>& observations,
+                                        bool telling, std::chrono::system_clock::time_point now) {
+  std::vector<WatchVerdict> verdicts(observations.size());
+  const std::string now_stamp = HistoryTimeStamp(now);
+  const std::string hold_stamp = HistoryTimeStamp(now + kWatchTellingHold);
+  const std::string error = InWriteTransaction(path, [&](sqlite3* db, std::string& why) {
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+      const WatchObservation& seen = observations[i];
+      std::vector<WatchEntry> entries;
+      int code = SelectEntries(db, std::string(kSelectWatches) + " WHERE product_id = ?1", seen.id,
+                               entries, why);
+      if (code != SQLITE_OK) return code;
+      if (entries.empty()) {  // removed meanwhile
+        verdicts[i] = {};
+        continue;
       }
-    }
-    SqliteStatement update =
-        PrepareSqlite(db,
-                      "UPDATE watches SET last_price = ?2, last_checked_at = ?3, "
-                      "notified_price = ?4, name = coalesce(?5, name), url = coalesce(?6, url) "
-                      "WHERE product_id = ?1",
-                      why);
-    if (!update) return sqlite3_extended_errcode(db);
-    BindText(update.get(), 1, id);
-    BindPrice(update.get(), 2, last);
-    BindText(update.get(), 3, HistoryTimeStamp(when));
-    BindPrice(update.get(), 4, notified);
-    if (seen && !seen->name.empty()) BindText(update.get(), 5, seen->name);
-    if (seen && !seen->url.empty()) BindText(update.get(), 6, seen->url);
-    if (code = sqlite3_step(update.get()); code != SQLITE_DONE) {
-      why = sqlite3_errmsg(db);
-      return code;
+      const WatchEntry& entry = entries.front();
+      Decision decision = Decide(entry, seen.seen);
+      WatchVerdict& verdict = decision.verdict;
+      const std::string fetched = HistoryTimeStamp(seen.fetched_at);
+      // An older page never puts its price back over a newer one's.
+      if (!entry.last_checked_at.empty() && fetched < entry.last_checked_at) {
+        verdict.stale = true;
+        verdict.notify = false;
+        verdicts[i] = std::move(verdict);
+        continue;
+      }
+      std::string hold = entry.telling_until;
+      if (!telling || hold > now_stamp) verdict.notify = false;  // another check is telling it
+      if (verdict.notify) hold = verdict.telling = hold_stamp;
+      SqliteStatement update = PrepareSqlite(
+          db,
+          "UPDATE watches SET last_price = ?2, last_coupon_known = ?3, last_checked_at = ?4, "
+          "told_price = ?5, told_coupon_known = ?6, telling_until = ?7, "
+          "name = coalesce(?8, name), url = coalesce(?9, url) WHERE product_id = ?1",
+          why);
+      if (!update) return sqlite3_extended_errcode(db);
+      BindText(update.get(), 1, seen.id);
+      BindPrice(update.get(), 2, decision.last.price);
+      sqlite3_bind_int(update.get(), 3, decision.last.coupon_known ? 1 : 0);
+      BindText(update.get(), 4, fetched);
+      BindPrice(update.get(), 5, decision.told.price);
+      sqlite3_bind_int(update.get(), 6, decision.told.coupon_known ? 1 : 0);
+      BindPrice(update.get(), 7, hold.empty() ? std::nullopt : std::optional(hold));
+      if (seen.seen && !seen.seen->name.empty()) BindText(update.get(), 8, seen.seen->name);
+      if (seen.seen && !seen.seen->url.empty()) BindText(update.get(), 9, seen.seen->url);
+      if (code = sqlite3_step(update.get()); code != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        return code;
+      }
+      verdicts[i] = std::move(verdict);
     }
     return SQLITE_OK;
   });
-  if (!verdict.error.empty()) verdict.alert = verdict.notify = false;
-  return verdict;
+  if (!error.empty()) {
+    for (WatchVerdict& verdict : verdicts) {
+      verdict = {};
+      verdict.error = error;
+    }
+  }
+  return verdicts;
+}
+
+std::string RecordTelling(const std::string& path, const std::vector<WatchTold>& told,
+                          std::chrono::system_clock::time_point) {
+  if (told.empty()) return {};
+  return InWriteTransaction(path, [&](sqlite3* db, std::string& why) {
+    for (const WatchTold& one : told) {
+      // A drop told is what the next is measured from; the hold goes, when it is still this one.
+      SqliteStatement update = PrepareSqlite(
+          db,
+          "UPDATE watches SET told_price = CASE WHEN ?2 THEN ?3 ELSE told_price END, "
+          "told_coupon_known = CASE WHEN ?2 THEN ?4 ELSE told_coupon_known END, "
+          "telling_until = CASE WHEN telling_until = ?5 THEN NULL ELSE telling_until END "
+          "WHERE product_id = ?1",
+          why);
+      if (!update) return sqlite3_extended_errcode(db);
+      BindText(update.get(), 1, one.id);
+      sqlite3_bind_int(update.get(), 2, one.accepted ? 1 : 0);
+      BindText(update.get(), 3, one.seen.price);
+      sqlite3_bind_int(update.get(), 4, one.seen.coupon_known ? 1 : 0);
+      BindText(update.get(), 5, one.telling);
+      if (const int code = sqlite3_step(update.get()); code != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        return code;
+      }
+    }
+    return SQLITE_OK;
+  });
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "cli/watch_check.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,7 +11,6 @@
 #include "app/history_store.h"
 #include "app/watch_list.h"
 #include "cli/page_fetch.h"
-#include "sources/decimal_difference.h"
 
 namespace corvane {
 namespace {
@@ -35,9 +35,11 @@ struct WatchSearch {
 struct Checked {
   const WatchEntry* entry = nullptr;
   bool seen = false;
-  std::string price;  // the price paid; empty when not seen or without a figure
+  bool lookup_failed = false;  // found on the product search, its coupon not known: not settled
+  std::string price;           // the price paid; empty when not seen, not settled or no figure
   std::string name;
   std::string url;
+  std::optional<WatchSighting> sighting;
   WatchVerdict verdict;
 };
 
@@ -57,36 +59,35 @@ nlohmann::ordered_json JsonOf(const Checked& c) {
           {"target", JsonText(c.verdict.target)},
           {"seen", c.seen},
           {"alert", c.verdict.alert},
-          {"url", c.url}};
+          {"url", c.url},
+          {"lookup_failed", c.lookup_failed}};
 }
 
 std::vector<std::string> RowOf(const Checked& c, bool table) {
   const auto yes_no = [table](bool value, const char* yes) {
     return table ? std::string(value ? yes : "") : std::string(value ? "true" : "false");
   };
-  return {c.entry->id,
-          c.name,
-          c.price,
-          c.verdict.previous.value_or(""),
-          c.verdict.target.value_or(""),
-          table ? std::string(c.seen ? "是" : "否") : yes_no(c.seen, ""),
-          yes_no(c.verdict.alert, "降价"),
-          c.url};
+  std::vector<std::string> row = {
+      c.entry->id, c.name, c.price, c.verdict.previous.value_or(""), c.verdict.target.value_or(""),
+      table ? std::string(c.seen ? "是" : "否") : yes_no(c.seen, ""),
+      // On a table the look-up's failure shows where a drop would.
+      c.lookup_failed && table ? std::string("查询失败") : yes_no(c.verdict.alert, "降价"), c.url};
+  if (!table) row.push_back(yes_no(c.lookup_failed, ""));
+  return row;
 }
 
 const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> keys = {"id",     "name", "price", "previous",
-                                                "target", "seen", "alert", "url"};
+  static const std::vector<std::string> keys = {"id",   "name",  "price", "previous",     "target",
+                                                "seen", "alert", "url",   "lookup_failed"};
   return keys;
 }
 
 // The notification of a drop: the name, the price paid and how it dropped, and the page.
 DesktopNotice NoticeOf(const Checked& c) {
   std::string body = "到手价 ¥" + c.price;
-  const std::optional<std::string>& previous = c.verdict.previous;
-  if (previous && CompareDecimal(c.price, *previous) == std::strong_ordering::less) {
-    body +=
-        "，比上次的 ¥" + *previous + " 降了 ¥" + SubtractDecimal(*previous, c.price).value_or("");
+  // Only a drop from a like price: a coupon first found is none.
+  if (!c.verdict.drop.empty() && c.verdict.previous) {
+    body += "，比上次的 ¥" + *c.verdict.previous + " 降了 ¥" + c.verdict.drop;
   }
   if (c.verdict.target) body += "，不高于目标价 ¥" + *c.verdict.target;
   return {"降价：" + c.name, body, c.url, "打开商品页"};
@@ -168,9 +169,11 @@ std::vector<WatchSearch> SearchesOf(const std::vector<WatchEntry>& entries,
 }
 
 // Names the pages that failed, adds the records of those that came to the price history and
-// marks the searches that gave any page.
-void TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
+// marks the searches that gave any page. Returns false when a page could not be recorded (said
+// on standard error); the pages after it are not tried, as they would wait and fail alike.
+bool TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
                std::vector<WatchSearch>& searches) {
+  std::size_t unrecorded = 0;
   for (WatchSearch& search : searches) {
     const std::string words =
         std::string(DealSourceWord(search.source)) + " search for \"" + search.keyword + "\"";
@@ -182,13 +185,27 @@ void TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
         continue;
       }
       search.failed = false;
+      if (unrecorded > 0) {
+        ++unrecorded;
+        continue;
+      }
       const HistoryOutcome outcome = RecordSearch(
           ctx.config.history,
           {std::string(DealSourceWord(search.source)), search.keyword, search.sort, k + 1},
           page.result.records);
-      if (!outcome.message.empty()) ctx.err << "corvane-cli: warning: " << outcome.message << "\n";
+      if (outcome.message.empty()) continue;
+      if (outcome.written) {
+        ctx.err << "corvane-cli: warning: " << outcome.message << "\n";
+      } else {
+        ctx.err << "corvane-cli: " << outcome.message << "\n";
+        unrecorded = 1;
+      }
     }
   }
+  if (unrecorded > 1) {
+    ctx.err << "corvane-cli: " << unrecorded - 1 << " more pages of this check were not saved\n";
+  }
+  return unrecorded == 0;
 }
 
 // The first record of product `id` on the pages of `search`, in page order; nullptr when none.
@@ -238,53 +255,93 @@ int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format)
                      const std::string id = ProductIdOf(record);
                      return watched.count(id) > 0 && looked_up.insert(id).second;
                    });
+  // When the pages went out: a check that fetched earlier never settles over a later one.
+  const auto fetched_at = std::chrono::system_clock::now();
   run.Run(std::move(pages));
-  TakePages(ctx, run.pages(), searches);
+  bool recorded = TakePages(ctx, run.pages(), searches);
   bool every_search_failed = true;
   for (const WatchSearch& search : searches) every_search_failed &= search.failed;
   if (every_search_failed) return ctx.Fail("every search failed; nothing was checked");
   if (run.failed_lookups() > 0) {
     ctx.err << "corvane-cli: note: the coupon look-up failed for " << run.failed_lookups() << " of "
             << run.lookups() << " products (" << run.first_lookup_failure()
-            << "); they are checked at their price without coupon\n";
+            << "); their prices stay as last checked\n";
+  }
+
+  std::vector<Checked> checked;
+  std::vector<WatchObservation> observations;
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    const WatchEntry& entry = list.entries[i];
+    Checked c{&entry, false, false, {}, entry.name, entry.url, {}, {}};
+    if (!search_of[i]) {
+      ctx.err << "corvane-cli: note: " << entry.id << " was found by a source this program does "
+              << "not know (\"" << entry.source << "\")\n";
+    } else if (const ProductRecord* record =
+                   FindOnPages(run.pages(), searches[*search_of[i]], entry.id)) {
+      c.seen = true;
+      if (!(*record)[Field::kName].empty()) c.name = (*record)[Field::kName];
+      if (!(*record)[Field::kOriginalUrl].empty()) c.url = (*record)[Field::kOriginalUrl];
+      // A product search's price is settled with its coupon only: a look-up that failed leaves
+      // a price that may lack one.
+      c.lookup_failed =
+          searches[*search_of[i]].source == DealSource::kTaobao && !WatchCouponKnown(*record);
+      if (!c.lookup_failed) {
+        c.price = BuyerPrice(*record);
+        c.sighting = WatchSighting{c.price, WatchCouponKnown(*record), c.name, c.url};
+      }
+    }
+    if (!c.lookup_failed) observations.push_back({entry.id, c.sighting, fetched_at});
+    checked.push_back(std::move(c));
+  }
+
+  std::vector<WatchVerdict> verdicts =
+      SettleWatches(path, observations, notify, std::chrono::system_clock::now());
+  const std::string settle_error = verdicts.empty() ? std::string() : verdicts.front().error;
+  for (std::size_t i = 0, k = 0; i < checked.size(); ++i) {
+    Checked& c = checked[i];
+    // What a check that cannot record saw is still told as seen, against the list as read.
+    if (c.lookup_failed || !settle_error.empty()) {
+      c.verdict = JudgeWatch(*c.entry, c.lookup_failed ? std::nullopt : c.sighting);
+    } else {
+      c.verdict = std::move(verdicts[k]);
+    }
+    if (!c.lookup_failed) ++k;
+  }
+  if (!settle_error.empty()) {
+    ctx.err << "corvane-cli: could not record what this check saw: " << settle_error
+            << "; no drop was told, and the next check compares with the same prices\n";
+    recorded = false;
   }
 
   std::optional<DesktopNotifier> notifier;
-  bool notices_fail = false;  // said once: the rest would fail alike
-  const auto now = std::chrono::system_clock::now();
-  for (std::size_t i = 0; i < list.entries.size(); ++i) {
-    const WatchEntry& entry = list.entries[i];
-    Checked checked{&entry, false, {}, entry.name, entry.url, {}};
-    std::optional<WatchSighting> sighting;
-    if (search_of[i]) {
-      if (const ProductRecord* record =
-              FindOnPages(run.pages(), searches[*search_of[i]], entry.id)) {
-        checked.seen = true;
-        checked.price = BuyerPrice(*record);
-        if (!(*record)[Field::kName].empty()) checked.name = (*record)[Field::kName];
-        if (!(*record)[Field::kOriginalUrl].empty()) checked.url = (*record)[Field::kOriginalUrl];
-        sighting = WatchSighting{checked.price, checked.name, checked.url};
-      }
-    } else {
-      ctx.err << "corvane-cli: note: " << entry.id << " was found by a source this program does "
-              << "not know (\"" << entry.source << "\")\n";
+  std::string notice_failure;  // the first: the rest would fail alike
+  std::vector<WatchTold> told;
+  for (const Checked& c : checked) {
+    output.Add(c);
+    if (!c.verdict.notify) continue;
+    WatchTold one{c.entry->id, *c.sighting, c.verdict.telling, false};
+    if (notice_failure.empty()) {
+      if (!notifier) notifier.emplace();
+      notice_failure = notifier->Send(NoticeOf(c));
+      one.accepted = notice_failure.empty();
     }
-    checked.verdict = SettleWatch(path, entry.id, sighting, now);
-    if (!checked.verdict.error.empty()) {
-      ctx.err << "corvane-cli: warning: " << checked.verdict.error << "\n";
-      checked.verdict.previous = entry.last_price;
-      checked.verdict.target = entry.target;
-    }
-    output.Add(checked);
-    if (!notify || !checked.verdict.notify || notices_fail) continue;
-    if (!notifier) notifier.emplace();
-    if (const std::string why = notifier->Send(NoticeOf(checked)); !why.empty()) {
-      ctx.err << "corvane-cli: note: " << why << " (the drops are in the output)\n";
-      notices_fail = true;
-    }
+    told.push_back(std::move(one));
   }
   output.End();
-  return kExitOk;
+  const std::size_t untold = static_cast<std::size_t>(
+      std::count_if(told.begin(), told.end(), [](const WatchTold& t) { return !t.accepted; }));
+  if (untold > 0) {
+    ctx.err << "corvane-cli: could not tell " << untold << (untold == 1 ? " drop" : " drops")
+            << " (" << notice_failure
+            << "): they stay untold, and the next check with a notification service tells them\n";
+  }
+  if (const std::string why = RecordTelling(path, told, std::chrono::system_clock::now());
+      !why.empty()) {
+    ctx.err << "corvane-cli: could not record which drops were told: " << why << "\n";
+    recorded = false;
+  }
+  if (!recorded) return kExitFailed;
+  return untold > 0 ? kExitNotTold : kExitOk;
 }
 
 }  // namespace corvane

@@ -38,6 +38,14 @@ QString PriceWords(std::optional<double> price) {
   return price ? QString::number(*price, 'f', 2) : QStringLiteral("-");
 }
 
+// The latest price as seen: after coupon where a coupon was known, else the original price, said
+// as such.
+QString LatestWords(const ProductHistory& history) {
+  const PricePoint& last = history.prices.back();
+  return last.after_coupon ? QStringLiteral("券后 %1").arg(PriceWords(last.after_coupon))
+                           : QStringLiteral("原价 %1").arg(PriceWords(history.latest));
+}
+
 // Draws the two price lines and the lowest price's mark into a new chart.
 QChart* DrawChart(const ProductHistory& history) {
   auto* chart = new QChart();
@@ -56,9 +64,10 @@ QChart* DrawChart(const ProductHistory& history) {
   double high = low;
   for (const PricePoint& point : history.prices) {
     const auto x = static_cast<qreal>(TimeOf(point.time).toMSecsSinceEpoch());
-    after_coupon->append(x, point.price);
     low = std::min(low, point.price);
     high = std::max(high, point.price);
+    // What was seen: a price after coupon only where a coupon was known.
+    if (point.after_coupon) after_coupon->append(x, *point.after_coupon);
     if (point.original) {
       original->append(x, *point.original);
       low = std::min(low, *point.original);
@@ -136,14 +145,14 @@ void PriceHistoryWindow::Show(const std::optional<ProductHistory>& history,
   } else if (!history || history->prices.empty()) {
     summary_->setText(QStringLiteral("还没有这件商品的价格记录。"));
   } else {
-    summary_->setText(QStringLiteral("%1%2　记录 %3 次　最低 %4　最高 %5　最近 %6")
-                          .arg(QString::fromStdString(history->name),
-                               history->id.empty() ? QString()
-                                                   : QStringLiteral("（%1）").arg(
-                                                         QString::fromStdString(history->id)))
-                          .arg(history->seen)
-                          .arg(PriceWords(history->lowest), PriceWords(history->highest),
-                               PriceWords(history->latest)));
+    summary_->setText(
+        QStringLiteral("%1%2　记录 %3 次　最低 %4　最高 %5　最近 %6")
+            .arg(QString::fromStdString(history->name),
+                 history->id.empty()
+                     ? QString()
+                     : QStringLiteral("（%1）").arg(QString::fromStdString(history->id)))
+            .arg(history->seen)
+            .arg(PriceWords(history->lowest), PriceWords(history->highest), LatestWords(*history)));
     QChart* old = chart_view_->chart();
     chart_view_->setChart(DrawChart(*history));
     delete old;
