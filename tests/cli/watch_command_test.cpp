@@ -3,13 +3,19 @@
 // test's own on a private session bus.
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <future>
 
 #include "app/history_store.h"
 #include "cli_test_support.h"
 #include "samplesite/page_generators.h"
 #include "samplesite/sample_products.h"
+#include "support/eventually.h"
 
 namespace corvane::cli_testing {
 namespace {
@@ -63,11 +69,22 @@ class WatchTest : public CliTest {
     return by_id;
   }
 
-  // corvane-cli itself, its hosts the sample site, with `args`, as a shell word list.
-  std::string CliLine(const std::string& args) const {
-    const std::string base = site_->BaseUrl();
+  // corvane-cli itself, its hosts the sample site (or the one at `base`), with `args`, as a shell
+  // word list.
+  std::string CliLine(const std::string& args, std::string base = {}) const {
+    if (base.empty()) base = site_->BaseUrl();
     return std::string(CORVANE_CLI_PATH) + " --config " + settings_ + " --taobao-base " + base +
            " --coupon-root " + base + " " + args;
+  }
+  // The watch list's entry of `id`, as `watch list` gives it.
+  nlohmann::json Listed(const std::string& id) {
+    const CliRun list = RunAgainstSite({"watch", "list", "--format", "json"});
+    const auto json = nlohmann::json::parse(list.out);
+    for (const auto& entry : json["watches"]) {
+      if (entry["id"] == id) return entry;
+    }
+    ADD_FAILURE() << list.out;
+    return {};
   }
 
   std::atomic<std::int64_t> minute_ = 100;
@@ -85,6 +102,11 @@ std::vector<nlohmann::json> Received(const std::string& log) {
 
 bool HaveSessionBusTools() {
   return std::system("command -v dbus-run-session > /dev/null 2>&1") == 0;
+}
+
+// The exit status of a shell command run by std::system; -1 when it did not exit.
+int ExitStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(WatchTest, AddListAndRemove) {
@@ -165,7 +187,7 @@ TEST_F(WatchTest, CheckReportsDropsTargetsAndProductsGone) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : first.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "price", "previous", "target", "seen",
-                                            "alert", "url"}));
+                                            "alert", "url", "lookup_failed"}));
   EXPECT_EQ(first["price"], first["previous"]);
   EXPECT_FALSE(first["alert"]);
   EXPECT_TRUE(first["target"].is_null());
@@ -208,8 +230,10 @@ TEST_F(WatchTest, ACheckWithNothingWatchedSendsNoRequest) {
 }
 
 // Drops reach the notification service on the session bus: one notification a drop, never two for
-// one drop when two checks run at once; without a service or a bus, a line on standard error.
-TEST_F(WatchTest, DropsAreNotifiedOnceOnTheSessionBus) {
+// one drop when two checks run at once. A drop counts as told only when a service took it: a
+// check without --notify, or with a service absent (not yet started at login), leaves it for the
+// next check, and says so by its exit status.
+TEST_F(WatchTest, DropsAreToldOnceAndOnlyWhenAServiceTookThem) {
   if (!HaveSessionBusTools()) GTEST_SKIP() << "dbus-run-session is not installed";
   ASSERT_EQ(RunAgainstSite({"search", "taobao", kKeyword}).code, 0);
   const std::string drifting = FirstWhere(true);
@@ -219,12 +243,15 @@ TEST_F(WatchTest, DropsAreNotifiedOnceOnTheSessionBus) {
   const std::string log = folder_ + "/notifications.jsonl";
   const std::string out = folder_ + "/out.txt";
   const auto under_receiver = [&](const std::string& command) {
-    return "dbus-run-session -- " + std::string(CORVANE_NOTIFICATION_RECEIVER) + " " + log +
-           " sh -c '" + command + "' > " + out + " 2>&1";
+    return ExitStatus(
+        std::system(("dbus-run-session -- " + std::string(CORVANE_NOTIFICATION_RECEIVER) + " " +
+                     log + " sh -c '" + command + "' > " + out + " 2>&1")
+                        .c_str()));
   };
+  // A check that tells nobody marks nothing: the next check with a service tells the drop.
   minute_ += 1;
-  ASSERT_EQ(std::system(under_receiver(CliLine("watch check --notify --format json")).c_str()), 0)
-      << ReadFile(out);
+  EXPECT_TRUE(Check()[drifting]["alert"]);
+  ASSERT_EQ(under_receiver(CliLine("watch check --notify --format json")), 0) << ReadFile(out);
   std::vector<nlohmann::json> received = Received(log);
   ASSERT_EQ(received.size(), 1u) << ReadFile(out);
   const nlohmann::json& notice = received[0];
@@ -240,33 +267,145 @@ TEST_F(WatchTest, DropsAreNotifiedOnceOnTheSessionBus) {
   EXPECT_EQ(notice["actions"], (nlohmann::json{"default", "打开商品页"}));
   const auto json = nlohmann::json::parse(ReadFile(out).substr(ReadFile(out).find('{')));
   EXPECT_NE(summary.find(json["checked"][0]["name"].get<std::string>()), std::string::npos);
+  // Told: no longer news.
+  EXPECT_FALSE(Check()[drifting]["alert"]);
 
   // Two checks at once, one drop between them and the last: one notification.
   minute_ += 1;
   const std::string check = CliLine("watch check --notify > /dev/null");
-  ASSERT_EQ(std::system(under_receiver(check + " & " + check + " & wait").c_str()), 0)
-      << ReadFile(out);
+  ASSERT_EQ(under_receiver(check + " & " + check + " & wait"), 0) << ReadFile(out);
   EXPECT_EQ(Received(log).size(), 2u) << ReadFile(out);
 
-  // A bus without a notification service: the check runs, a line on standard error says so.
+  // A bus without a notification service: the check runs, says it could not tell, and exits 3.
   minute_ += 1;
   const int code = std::system(
       ("dbus-run-session -- " + CliLine("watch check --notify --format json > " + out + " 2>&1"))
           .c_str());
-  EXPECT_EQ(code, 0) << ReadFile(out);
-  EXPECT_NE(ReadFile(out).find("corvane-cli: note: the notification service did not take"),
+  EXPECT_EQ(ExitStatus(code), 3) << ReadFile(out);
+  EXPECT_NE(ReadFile(out).find("corvane-cli: could not tell 1 drop (the notification service did "
+                               "not take"),
             std::string::npos)
       << ReadFile(out);
   EXPECT_NE(ReadFile(out).find("\"alert\":true"), std::string::npos) << ReadFile(out);
+  // The service has started: the drop untold is told now.
+  ASSERT_EQ(under_receiver(CliLine("watch check --notify")), 0) << ReadFile(out);
+  ASSERT_EQ(Received(log).size(), 3u) << ReadFile(out);
+  EXPECT_NE(Received(log)[2]["body"].get<std::string>().find("降了 ¥"), std::string::npos);
 
   // No session bus at all.
   minute_ += 1;
   testing::ScopedEnvironment no_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/none");
   const CliRun run = RunAgainstSite({"watch", "check", "--notify", "--format", "json"});
-  EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.err.find("corvane-cli: note: no session bus"), std::string::npos) << run.err;
+  EXPECT_EQ(run.code, 3) << run.err;
+  EXPECT_NE(run.err.find("corvane-cli: could not tell 1 drop (no session bus"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.out.find("\"alert\":true"), std::string::npos) << run.out;
-  EXPECT_EQ(Received(log).size(), 2u);
+  EXPECT_EQ(Received(log).size(), 3u);
+}
+
+// A drop compares like with like: the price a plain search saw had no coupon looked up, so the
+// coupon the first check finds is no drop; a target met then is told without one.
+TEST_F(WatchTest, ACouponFirstFoundIsNoDrop) {
+  if (!HaveSessionBusTools()) GTEST_SKIP() << "dbus-run-session is not installed";
+  ASSERT_EQ(RunAgainstSite({"search", "taobao", kKeyword}).code, 0);
+  const std::string steady = FirstWhere(false);
+  const std::string drifting = FirstWhere(true);
+  ASSERT_EQ(RunAgainstSite({"watch", "add", steady, "--below", "100000"}).code, 0);
+  ASSERT_EQ(RunAgainstSite({"watch", "add", drifting}).code, 0);
+  const std::string log = folder_ + "/notifications.jsonl";
+  const std::string out = folder_ + "/out.txt";
+  ASSERT_EQ(ExitStatus(std::system(
+                ("dbus-run-session -- " + std::string(CORVANE_NOTIFICATION_RECEIVER) + " " + log +
+                 " " + CliLine("watch check --notify --format json") + " > " + out + " 2>&1")
+                    .c_str())),
+            0)
+      << ReadFile(out);
+  const auto checked = nlohmann::json::parse(ReadFile(out).substr(ReadFile(out).find('{')));
+  for (const auto& entry : checked["checked"]) {
+    SCOPED_TRACE(entry.dump());
+    EXPECT_EQ(entry["previous"], PriceOf(entry["id"]));  // the search's price, before coupon
+    EXPECT_LT(std::stod(entry["price"].get<std::string>()),
+              std::stod(entry["previous"].get<std::string>()));
+    EXPECT_EQ(entry["alert"], entry["id"] == steady);
+  }
+  const std::vector<nlohmann::json> received = Received(log);
+  ASSERT_EQ(received.size(), 1u) << ReadFile(out);
+  const std::string body = received[0]["body"];
+  EXPECT_EQ(body.find("降了"), std::string::npos) << body;
+  EXPECT_NE(body.find("不高于目标价 ¥100000"), std::string::npos) << body;
+}
+
+// A coupon look-up that fails settles nothing: the entry says so and the last price stays, so the
+// next check sees no drop on a site whose prices never change.
+TEST_F(WatchTest, AFailedLookUpKeepsTheLastPrice) {
+  ASSERT_EQ(RunAgainstSite({"search", "taobao", kKeyword}).code, 0);
+  const std::string steady = FirstWhere(false);
+  ASSERT_EQ(RunAgainstSite({"watch", "add", steady}).code, 0);
+  const std::string after_coupon = Check()[steady]["price"];
+  site_->SetPathMisbehaviour("/", Misbehaviour::kServerError);  // the quick query
+  auto checked = Check();
+  EXPECT_TRUE(checked[steady]["lookup_failed"]) << checked[steady];
+  EXPECT_TRUE(checked[steady]["price"].is_null()) << checked[steady];
+  EXPECT_FALSE(checked[steady]["alert"]);
+  EXPECT_EQ(Listed(steady)["last_price"], after_coupon);
+  site_->ClearPathMisbehaviours();
+  checked = Check();
+  EXPECT_FALSE(checked[steady]["alert"]) << checked[steady];
+  EXPECT_FALSE(checked[steady]["lookup_failed"]);
+  EXPECT_EQ(checked[steady]["previous"], after_coupon);
+}
+
+// A check that cannot record what it saw (another program holds the history's write lock) still
+// reports what it saw, says what it could not record, and exits 1; the drop stays news.
+TEST_F(WatchTest, ACheckThatCannotRecordSaysSo) {
+  ASSERT_EQ(RunAgainstSite({"search", "taobao", kKeyword}).code, 0);
+  const std::string drifting = FirstWhere(true);
+  ASSERT_EQ(RunAgainstSite({"watch", "add", drifting}).code, 0);
+  Check();
+  minute_ += 1;
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(HistoryPath({}).c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const CliRun locked = RunAgainstSite({"watch", "check", "--format", "json"});
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(locked.code, 1) << locked.err;
+  EXPECT_NE(locked.err.find("could not record what this check saw"), std::string::npos)
+      << locked.err;
+  EXPECT_NE(locked.err.find("locked"), std::string::npos) << locked.err;
+  const auto json = nlohmann::json::parse(locked.out);
+  ASSERT_EQ(json["checked"].size(), 1u);
+  EXPECT_TRUE(json["checked"][0]["alert"]) << locked.out;
+  EXPECT_TRUE(Check()[drifting]["alert"]);
+}
+
+// Two checks at once, a slow one whose pages went out first and a fast one that settles first:
+// the slow one's older price never replaces the newer.
+TEST_F(WatchTest, AnOlderSightingNeverReplacesANewerOne) {
+  ASSERT_EQ(RunAgainstSite({"search", "taobao", kKeyword}).code, 0);
+  const std::string drifting = FirstWhere(true);
+  ASSERT_EQ(RunAgainstSite({"watch", "add", drifting}).code, 0);
+  Check();
+  // The slow site answers at the present minute, but only once the fast check is done.
+  std::promise<void> release;
+  SampleSiteOptions slow_options;
+  slow_options.clock = [held = release.get_future().share(), minute = minute_.load()] {
+    held.wait();
+    return std::chrono::system_clock::time_point(std::chrono::minutes(minute));
+  };
+  SampleSite slow(slow_options);
+  ASSERT_TRUE(slow.Start());
+  const std::string slow_out = folder_ + "/slow.txt";
+  FILE* slow_check = ::popen(
+      (CliLine("watch check --format json", slow.BaseUrl()) + " > " + slow_out + " 2>&1").c_str(),
+      "r");
+  ASSERT_NE(slow_check, nullptr);
+  ASSERT_TRUE(testing_support::Eventually([&] { return !slow.RequestLog().empty(); }));
+  minute_ += 2;
+  const std::string newer = Check()[drifting]["price"];
+  release.set_value();
+  EXPECT_EQ(ExitStatus(::pclose(slow_check)), 0) << ReadFile(slow_out);
+  EXPECT_EQ(Listed(drifting)["last_price"], newer) << ReadFile(slow_out);
 }
 
 }  // namespace
