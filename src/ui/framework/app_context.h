@@ -16,6 +16,7 @@ namespace corvane {
 
 class PictureLoader;
 class TransferEngine;
+class WatchSchedule;
 
 // Shows a message box over `parent` (nullptr: over no window). Must not wait for the user.
 using MessageFn = std::function<void(QWidget* parent, const QString& title, const QString& body)>;
@@ -38,6 +39,8 @@ struct AppContext {
   UrlOpener open_url;
   // Opens (or brings forward) the settings window; set by the window set while it lives.
   std::function<void()> open_settings;
+  // The program's own checks of the watch list; nullptr where nothing checks (tests).
+  WatchSchedule* watch_schedule = nullptr;
 };
 
 // A message box that shows at once and returns: window-modal over `parent`, deleted on close.

@@ -11,6 +11,7 @@
 #include "ui/program/gui_process.h"
 #include "ui/program/gui_settings.h"
 #include "ui/program/program_icon.h"
+#include "ui/windows/price_history/watch_schedule.h"
 #include "update/program_folder.h"
 #include "update/update_texts.h"
 
@@ -103,6 +104,10 @@ DesktopProgram::DesktopProgram(const ProgramOptions& options) : options_(options
     }
   }
   context_.transfers = &transfers_;
+  watch_schedule_ =
+      std::make_unique<WatchSchedule>(ProgramWatchSchedule(options.config_path, options.demo));
+  context_.watch_schedule = watch_schedule_.get();
+  watch_schedule_->Start();
 }
 
 DesktopProgram::~DesktopProgram() = default;

@@ -19,6 +19,7 @@ namespace corvane {
 
 class PictureLoader;
 class UnitWindow;
+class WatchSchedule;
 class WindowSet;
 
 struct ProgramOptions {
@@ -72,6 +73,8 @@ class DesktopProgram {
   QString settings_problem_;
   QString demo_problem_;
   std::unique_ptr<SiteProcess> demo_site_;
+  // Checks the watch list while the program runs (the demonstration's under --demo).
+  std::unique_ptr<WatchSchedule> watch_schedule_;
   // Every request of the windows; destroyed after them, it drops whatever is still in flight, so
   // that closing the last window ends the process at once.
   TransferEngine transfers_;

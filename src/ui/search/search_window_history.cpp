@@ -22,7 +22,8 @@ void SearchWindow::TellHistoryProblem(const QString& words) {
 }
 
 void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
-  auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record);
+  auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record,
+                                        context().watch_schedule);
   AddSettingsShortcut(window, context().open_settings);
   // The search band stays in view: the user goes on searching with the history open.
   const QWidget* frame = band().frame;

@@ -15,6 +15,7 @@
 #include "app/watch_list.h"
 #include "ui/framework/worker_call.h"
 #include "ui/windows/price_history/price_history_axis.h"
+#include "ui/windows/price_history/watch_schedule.h"
 
 namespace corvane {
 namespace {
@@ -43,26 +44,42 @@ WatchState StateOf(const std::string& path, const std::string& id) {
 
 }  // namespace
 
-PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id, QWidget* parent)
+PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id,
+                                     WatchSchedule* schedule, QWidget* parent)
     : QWidget(parent),
       path_(std::move(history_path)),
       id_(std::move(id)),
+      schedule_(schedule),
       button_(new QPushButton(QStringLiteral("关注"), this)),
       box_(new QLineEdit(this)),
-      note_(new QLabel(this)) {
+      note_(new QLabel(this)),
+      timer_button_(new QPushButton(QStringLiteral("开启定时检查"), this)) {
   button_->setObjectName(QStringLiteral("按钮关注"));
   button_->setCheckable(true);
-  button_->setToolTip(QStringLiteral("降价时通知我（corvane-cli watch check --notify）"));
+  button_->setToolTip(QStringLiteral("降价时通知我"));
   box_->setObjectName(QStringLiteral("编辑框目标价"));
   box_->setPlaceholderText(QStringLiteral("目标价（不填：降价即通知）"));
   // The hint shows whole: it is all that says an empty box means any drop.
   box_->setMinimumWidth(box_->fontMetrics().horizontalAdvance(box_->placeholderText()) + 24);
   note_->setObjectName(QStringLiteral("标签关注"));
+  note_->setWordWrap(true);
+  timer_button_->setObjectName(QStringLiteral("按钮开启定时检查"));
+  timer_button_->setToolTip(
+      QStringLiteral("程序关闭后也检查（systemctl --user enable --now corvane-watch.timer）"));
+  timer_button_->hide();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(button_);
   row->addWidget(box_);
   row->addWidget(note_, 1);
+  row->addWidget(timer_button_);
+  if (schedule_ != nullptr) {
+    connect(schedule_, &WatchSchedule::changed, this, &PriceHistoryWatch::ShowState);
+    connect(timer_button_, &QPushButton::clicked, schedule_, [this] {
+      timer_button_->setEnabled(false);
+      schedule_->EnableTimer();
+    });
+  }
   if (id_.empty()) {
     button_->setEnabled(false);
     box_->setEnabled(false);
@@ -118,19 +135,38 @@ void PriceHistoryWatch::Toggle(bool watch) {
 
 void PriceHistoryWatch::Apply(bool watched, std::optional<std::string> target,
                               const std::string& error) {
+  const bool removed = watched_ && !watched && error.empty();
   watched_ = watched;
-  button_->setChecked(watched);
   if (target) box_->setText(QString::fromStdString(*target));
   target_ = watched && target ? PriceOf(*target) : std::nullopt;
-  if (!error.empty()) {
-    note_->setText(QString::fromStdString(error));
-  } else if (!watched) {
-    note_->clear();
-  } else {
-    note_->setText(target ? QStringLiteral("已关注：到手价不高于目标价时通知")
-                          : QStringLiteral("已关注：降价即通知"));
-  }
+  error_ = QString::fromStdString(error);
+  if (removed) error_ = QStringLiteral("已取消关注");
+  ShowState();
   emit changed();
+}
+
+void PriceHistoryWatch::ShowState() {
+  button_->setChecked(watched_);
+  // The caption says whether the product is watched, so that a click's effect is seen.
+  button_->setText(watched_ ? QStringLiteral("已关注") : QStringLiteral("关注"));
+  button_->setToolTip(watched_ ? QStringLiteral("再点一次取消关注")
+                               : QStringLiteral("降价时通知我"));
+  timer_button_->setVisible(watched_ && error_.isEmpty() && schedule_ != nullptr &&
+                            !schedule_->demo() &&
+                            schedule_->timer() == WatchSchedule::Timer::kDisabled);
+  timer_button_->setEnabled(true);
+  if (!error_.isEmpty()) {
+    note_->setText(error_);
+  } else if (!watched_) {
+    note_->clear();
+  } else if (schedule_ != nullptr) {
+    note_->setText(schedule_->Describe(target_.has_value()));
+  } else {
+    note_->setText(target_ ? QStringLiteral("已关注：到手价不高于目标价时通知（corvane-cli watch "
+                                            "check --notify 检查时）")
+                           : QStringLiteral("已关注：降价即通知（corvane-cli watch check --notify "
+                                            "检查时）"));
+  }
 }
 
 void DrawTargetLine(QChart* chart, std::optional<double> target) {

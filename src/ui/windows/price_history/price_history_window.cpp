@@ -108,10 +108,11 @@ QChart* DrawChart(const ProductHistory& history) {
 
 }  // namespace
 
-PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRecord& record)
+PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRecord& record,
+                                       WatchSchedule* schedule)
     : summary_(new QLabel(this)),
       chart_view_(new QChartView(this)),
-      watch_(new PriceHistoryWatch(history_path, ProductIdOf(record), this)) {
+      watch_(new PriceHistoryWatch(history_path, ProductIdOf(record), schedule, this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("价格历史"));
   const std::string& name = record[Field::kName];
@@ -209,6 +210,8 @@ QJsonObject PriceHistoryWindow::Describe() const {
   units.append(
       watch_unit(watch_->target_box(), QStringLiteral("edit"), watch_->target_box()->text()));
   units.append(watch_unit(watch_->note(), QStringLiteral("label"), watch_->note()->text()));
+  units.append(
+      watch_unit(watch_->timer_button(), QStringLiteral("button"), watch_->timer_button()->text()));
   return QJsonObject{{"title", windowTitle()},
                      {"width", frameGeometry().width()},
                      {"height", frameGeometry().height()},

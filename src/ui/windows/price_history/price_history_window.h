@@ -19,13 +19,16 @@ class QKeyEvent;
 namespace corvane {
 
 class PriceHistoryWatch;
+class WatchSchedule;
 
 class PriceHistoryWindow : public QWidget {
   Q_OBJECT
  public:
   // A window (no parent, deleted when closed) for the product of `record`, reading the history
-  // file at `history_path` on a worker thread; it shows "loading" until then.
-  PriceHistoryWindow(std::string history_path, const ProductRecord& record);
+  // file at `history_path` on a worker thread; it shows "loading" until then. `schedule` (may be
+  // nullptr) is what checks the watch list, told in the watch units.
+  PriceHistoryWindow(std::string history_path, const ProductRecord& record,
+                     WatchSchedule* schedule = nullptr);
 
   // Shows the window beside `asker` (right of it, else left of it), wholly on the asker's
   // screen; where it has to cover the asker, below the global height `clear_top`. A null
