@@ -7,17 +7,21 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "app/history_store.h"
 #include "app/watch_list.h"
 #include "support/gui_test_support.h"
 #include "ui/windows/price_history/price_history_watch.h"
 #include "ui/windows/price_history/price_history_window.h"
+#include "ui/windows/price_history/watch_schedule.h"
 
 namespace corvane {
 namespace {
@@ -53,8 +57,8 @@ class PriceHistoryWatchTest : public testing::Test {
   }
 
   // A window for `record`, shown, once its history and watch state are read.
-  PriceHistoryWindow& Open(const ProductRecord& record) {
-    window_ = std::make_unique<PriceHistoryWindow>(path_, record);
+  PriceHistoryWindow& Open(const ProductRecord& record, WatchSchedule* schedule = nullptr) {
+    window_ = std::make_unique<PriceHistoryWindow>(path_, record, schedule);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy loaded(window_.get(), &PriceHistoryWindow::loaded);
     window_->show();
@@ -63,6 +67,19 @@ class PriceHistoryWatchTest : public testing::Test {
   }
   QPushButton* Button() const { return window_->findChild<QPushButton*>("按钮关注"); }
   QLineEdit* Box() const { return window_->findChild<QLineEdit*>("编辑框目标价"); }
+  QString Note() const { return window_->findChild<QLabel*>("标签关注")->text(); }
+  // A program at `name` in the test's folder that logs its arguments to `name`.log, a line a run,
+  // then runs `then` (shell).
+  std::string Program(const std::string& name, const std::string& then = "") const {
+    const std::string program = folder_ + "/" + name;
+    std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> " << program << ".log\n" << then << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+  }
+  std::string Log(const std::string& name) const {
+    std::ifstream file(folder_ + "/" + name + ".log");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
   // The name of the target line on the chart; empty when there is none.
   QString TargetLine() const {
     for (QAbstractSeries* series : window_->findChild<QChartView*>()->chart()->series()) {
@@ -139,6 +156,100 @@ TEST_F(PriceHistoryWatchTest, WatchingSetsTheTargetLineAndUnwatchingRemovesIt) {
   Open(Cup(kCupUrl));
   EXPECT_TRUE(WaitFor([&] { return Button()->isChecked() && TargetLine() == "目标价 13.00"; }));
   EXPECT_EQ(Box()->text(), "13");
+}
+
+// The window says only what will happen: how often the running program checks, whether the timer
+// checks once it is closed, with the button that turns it on where it is off; and the button says
+// whether the product is watched.
+TEST_F(PriceHistoryWatchTest, TheNoteSaysWhatChecksTheWatch) {
+  // A timer that is off until enabled.
+  const std::string enabled = folder_ + "/enabled";
+  const std::string systemctl =
+      Program("systemctl", "case \"$*\" in *is-enabled*) if [ -f " + enabled +
+                               " ]; then echo enabled; else echo disabled; exit 1; fi;; "
+                               "*enable*) touch " +
+                               enabled + ";; esac");
+  WatchScheduleOptions options{QString::fromStdString(Program("check")), {"--config", "c.ini"}};
+  options.systemctl = QString::fromStdString(systemctl);
+  WatchSchedule schedule(options);
+  QSignalSpy changed(&schedule, &WatchSchedule::changed);
+  schedule.Start();
+  ASSERT_TRUE(WaitFor([&] { return changed.count() == 1; }));
+  EXPECT_EQ(schedule.timer(), WatchSchedule::Timer::kDisabled);
+
+  Open(Cup(kCupUrl), &schedule);
+  ASSERT_TRUE(WaitFor([&] { return Button()->isEnabled(); }));
+  auto* turn_on = window_->findChild<QPushButton*>("按钮开启定时检查");
+  ASSERT_NE(turn_on, nullptr);
+  EXPECT_FALSE(turn_on->isVisible());
+  Box()->setText("12.5");
+  Button()->click();
+  ASSERT_TRUE(WaitFor([&] { return Button()->text() == "已关注"; }));
+  EXPECT_TRUE(Button()->isChecked());
+  EXPECT_TRUE(Note().contains("到手价不高于目标价时通知")) << Note().toStdString();
+  EXPECT_TRUE(Note().contains("程序运行时每 30 分钟检查一次")) << Note().toStdString();
+  EXPECT_TRUE(Note().contains("定时检查未开启，程序关闭后不再检查")) << Note().toStdString();
+  EXPECT_TRUE(turn_on->isVisible());
+
+  turn_on->click();
+  ASSERT_TRUE(WaitFor([&] { return schedule.timer() == WatchSchedule::Timer::kEnabled; }));
+  EXPECT_NE(Log("systemctl").find("--user enable --now corvane-watch.timer"), std::string::npos)
+      << Log("systemctl");
+  EXPECT_TRUE(Note().contains("定时检查每天 9 点和 21 点")) << Note().toStdString();
+  EXPECT_FALSE(turn_on->isVisible());
+
+  // A second click takes the watch off, and says so.
+  Button()->click();
+  ASSERT_TRUE(WaitFor([&] { return Button()->text() == "关注"; }));
+  EXPECT_FALSE(Button()->isChecked());
+  EXPECT_EQ(Note(), "已取消关注");
+  EXPECT_FALSE(Watched());
+
+  // The demonstration's watches: no timer checks them, and the note says so.
+  WatchScheduleOptions demo_options{QString::fromStdString(Program("check")), {"--demo"}, true};
+  demo_options.systemctl = QString::fromStdString(systemctl);
+  WatchSchedule demo(demo_options);
+  Open(Cup(kCupUrl), &demo);
+  ASSERT_TRUE(WaitFor([&] { return Button()->isEnabled(); }));
+  Button()->click();
+  ASSERT_TRUE(WaitFor([&] { return Button()->text() == "已关注"; }));
+  EXPECT_TRUE(Note().contains("演示中的关注只在程序运行时检查")) << Note().toStdString();
+  EXPECT_FALSE(window_->findChild<QPushButton*>("按钮开启定时检查")->isVisible());
+}
+
+// While the program runs it checks its watches itself: corvane-cli watch check --notify with its
+// settings (and --demo for the demonstration's), at start and then at every interval.
+TEST_F(PriceHistoryWatchTest, TheRunningProgramChecksItsWatches) {
+  WatchScheduleOptions options{
+      QString::fromStdString(Program("check", "exit 3")), {"--config", "c.ini", "--demo"}, true};
+  options.every = std::chrono::milliseconds(50);
+  WatchSchedule schedule(options);
+  QSignalSpy checked(&schedule, &WatchSchedule::checked);
+  schedule.Start();
+  ASSERT_TRUE(WaitFor([&] { return checked.count() >= 2; }));
+  EXPECT_EQ(checked.front().front().toInt(), 3);
+  const std::string log = Log("check");
+  EXPECT_EQ(log.substr(0, log.find('\n')), "--config c.ini --demo watch check --notify");
+}
+
+// The chart draws what was seen: the price after coupon only where a coupon was known, so a
+// coupon seen once is one point, not a price that rose to the price without it.
+TEST_F(PriceHistoryWatchTest, ThePriceAfterCouponIsDrawnOnlyWhereACouponWasKnown) {
+  ProductRecord bare = Cup(kCupUrl);
+  bare[Field::kPriceAfterCoupon].clear();
+  ASSERT_TRUE(AppendToHistory(path_, {"taobao", "杯子", "sale-desc", 1}, {bare},
+                              std::chrono::system_clock::now() + std::chrono::seconds(1))
+                  .written);
+  Open(Cup(kCupUrl));
+  std::map<QString, QList<QPointF>> lines;
+  for (QAbstractSeries* series : window_->findChild<QChartView*>()->chart()->series()) {
+    if (auto* line = qobject_cast<QLineSeries*>(series)) lines[line->name()] = line->points();
+  }
+  ASSERT_EQ(lines["券后价"].size(), 2);  // the two sightings with a coupon
+  for (const QPointF& point : lines["券后价"]) EXPECT_EQ(point.y(), 15.0);
+  EXPECT_EQ(lines["原价"].size(), 3);
+  const QString summary = window_->findChild<QLabel*>("标签价格摘要")->text();
+  EXPECT_TRUE(summary.contains("最近 原价 20.00")) << summary.toStdString();
 }
 
 TEST_F(PriceHistoryWatchTest, AProductWithoutAnIdCannotBeWatched) {
