@@ -249,8 +249,9 @@ void WriteHelp(std::ostream& out) {
          "  code stays that of the search.\n"
          "  watch check runs the search that found each watched product again (pages 1\n"
          "  to 3), looks up its coupon and reports it when its price paid is at or below\n"
-         "  its target, or, without one, below the price last checked; --notify shows\n"
-         "  each new drop as a desktop notification.\n"
+         "  its target, or, without one, below the price last told (a price after coupon\n"
+         "  compared with one after coupon); --notify shows each drop not yet told as a\n"
+         "  desktop notification. A drop is told once a notification service took it.\n"
          "\n"
          "Examples:\n"
          "  corvane-cli --demo search taobao 连衣裙\n"
@@ -271,8 +272,10 @@ void WriteHelp(std::ostream& out) {
          "Exit status:\n"
          "  0 the command ran (zero records included), 1 the network or a file failed, the\n"
          "  site answered with an error status and nothing to show (deals: every source\n"
-         "  did; watch check: every search failed), or the output could not be written, 2\n"
-         "  a usage or configuration error.\n";
+         "  did; watch check: every search failed, or what it saw could not be recorded),\n"
+         "  or the output could not be written, 2 a usage or configuration error, 3 (watch\n"
+         "  check --notify) a drop could not be told: no notification service took it; the\n"
+         "  next check tells it.\n";
 }
 
 // "unknown command" with the nearest commands, if any.
