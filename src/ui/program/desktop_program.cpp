@@ -107,7 +107,6 @@ DesktopProgram::DesktopProgram(const ProgramOptions& options) : options_(options
   watch_schedule_ =
       std::make_unique<WatchSchedule>(ProgramWatchSchedule(options.config_path, options.demo));
   context_.watch_schedule = watch_schedule_.get();
-  watch_schedule_->Start();
 }
 
 DesktopProgram::~DesktopProgram() = default;
@@ -131,6 +130,8 @@ UnitWindow* DesktopProgram::OpenStartWindow() {
                           QStringLiteral("无法创建启动窗口，程序无法启动。"));
     return nullptr;
   }
+  // The program runs from here on: it checks its watches while it does.
+  watch_schedule_->Start();
   if (!settings_problem_.isEmpty()) {
     context_.show_message(first, QStringLiteral("设置文件有误"), settings_problem_);
   }

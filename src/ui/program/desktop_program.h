@@ -63,8 +63,9 @@ class DesktopProgram {
   // The window set, with the picture loader it needs, made on the first call.
   WindowSet& Windows();
   // Opens the start window (the settings window with --settings, else the Welcome window), tells
-  // over it what went wrong at start, and has the close of the last window end the event loop
-  // with 0. nullptr, after telling the user, when the window cannot be made.
+  // over it what went wrong at start, starts the checks of the watch list, and has the close of
+  // the last window end the event loop with 0. nullptr, after telling the user, when the window
+  // cannot be made.
   UnitWindow* OpenStartWindow();
 
  private:

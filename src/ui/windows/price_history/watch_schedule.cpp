@@ -18,9 +18,15 @@ WatchSchedule::WatchSchedule(WatchScheduleOptions options, QObject* parent)
   connect(&every_, &QTimer::timeout, this, &WatchSchedule::Check);
 }
 
-// A check still under way is killed with the program: what it wrote is whole (SQLite), and a
-// drop it held is news again after the hold.
-WatchSchedule::~WatchSchedule() = default;
+// A check still under way ends with the program: what it wrote is whole (SQLite), and a drop it
+// held is news again after the hold.
+WatchSchedule::~WatchSchedule() {
+  for (QProcess* process : findChildren<QProcess*>()) {
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished();
+  }
+}
 
 void WatchSchedule::Start() {
   every_.start();
