@@ -317,6 +317,7 @@ std::vector<WatchVerdict> SettleWatches(const std::string& path,
                                         const std::vector<WatchObservation>& observations,
                                         bool telling, std::chrono::system_clock::time_point now) {
   std::vector<WatchVerdict> verdicts(observations.size());
+  if (observations.empty()) return verdicts;
   const std::string now_stamp = HistoryTimeStamp(now);
   const std::string hold_stamp = HistoryTimeStamp(now + kWatchTellingHold);
   const std::string error = InWriteTransaction(path, [&](sqlite3* db, std::string& why) {
