@@ -77,6 +77,7 @@ class RowActions {
   int done_ = 0;
   int failed_ = 0;
   QString failure_;
+  AnswerPage asked_;  // the last answer that asked for a login or a check in place of results
 };
 
 }  // namespace corvane
