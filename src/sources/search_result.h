@@ -38,6 +38,13 @@ inline bool SearchFailed(const SearchResult& result) {
          (result.records.empty() && result.http_status >= 400);
 }
 
+// True when the site answered with a page of another kind than results (a login, a check, a
+// page without result data) rather than an error status: nothing was there to count.
+inline bool AnsweredWithOtherPage(const SearchResult& result) {
+  return AsksForLoginOrCheck(result.answer) ||
+         (result.answer.kind == PageKind::kNotResults && result.http_status < 400);
+}
+
 // Whether `result` may take one more record: true while it holds fewer than kMaxRecordsPerPage.
 // Once it is full, returns false and marks it truncated; the caller stops reading the page.
 inline bool RoomForRecord(SearchResult& result) {

@@ -29,8 +29,9 @@ struct SourceRequest {
   // Fills a default Result from the answer's page (UTF-8, as DecodePage gives it); the body of
   // an error answer is read like any other.
   std::function<void(std::string_view page, Result& result)> parse;
-  // Text every result page of the source holds, with products or without (KindOfAnswer).
-  std::string_view result_marker;
+  // Text every result page of the source holds, with products or without (KindOfAnswer); empty:
+  // any page that comes is a result page.
+  std::string_view result_marker = {};
 };
 
 // The result for a request that must not be sent (an address over kMaxRequestAddressBytes:

@@ -73,9 +73,9 @@ void SearchWindow::ShowStatus(const QString& text, bool failed) {
 
 void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
   // A page that is no result page found nothing to count: no count line for it.
-  QString status = result.answer.kind == PageKind::kResults
-                       ? ToQString(CountLine(result.records.size())) + QStringLiteral("  ")
-                       : QString();
+  QString status = AnsweredWithOtherPage(result)
+                       ? QString()
+                       : ToQString(CountLine(result.records.size())) + QStringLiteral("  ");
   const QString failure = SearchFailureWords(result);
   if (failure.isEmpty()) {
     status += QStringLiteral("第 %1 页").arg(page);

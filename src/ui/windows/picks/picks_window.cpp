@@ -83,10 +83,10 @@ void PicksWindow::OnAnswered(const SearchResult& result, int page) {
                                           result.records.begin() + static_cast<long>(shown)));
   // The count line, then where the user is among the pages (this window has no page label).
   // A page that is no result page found nothing to count.
-  own_.count_line->setText(result.answer.kind == PageKind::kResults
-                               ? ToQString(CountLine(result.records.size())) +
-                                     PageWords(search_.state().cursor) + CutPageWords(result)
-                               : QString());
+  own_.count_line->setText(AnsweredWithOtherPage(result)
+                               ? QString()
+                               : ToQString(CountLine(result.records.size())) +
+                                     PageWords(search_.state().cursor) + CutPageWords(result));
   const QString failure = SearchFailureWords(result);
   if (!failure.isEmpty() &&
       !TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer)) {
