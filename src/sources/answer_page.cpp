@@ -69,8 +69,9 @@ PageKind KindOfAnswer(std::string_view asked, std::string_view answered, std::st
     }
   }
   if (page.find(result_marker) != page.npos) return PageKind::kResults;
-  if (HoldsAny(page, kCheckWords)) return PageKind::kCheck;
+  // A login page may hold a slider or a code of its own: its login words go first.
   if (HoldsAny(page, kLoginWords)) return PageKind::kLogin;
+  if (HoldsAny(page, kCheckWords)) return PageKind::kCheck;
   return PageKind::kNotResults;
 }
 

@@ -46,6 +46,8 @@ TEST(AnswerPageTest, KindOfAnswer) {
       {"a check page in place of results", "", "<p>请拖动下方滑块完成验证</p>", false,
        PageKind::kCheck},
       {"a login page in place of results", "", "<h3>亲，请登录</h3>", false, PageKind::kLogin},
+      {"a login page with a slider of its own", "", "<h3>亲，请登录</h3><div>请按住滑块</div>",
+       false, PageKind::kLogin},
       {"some other page", "", "<html><body>欢迎</body></html>", false, PageKind::kNotResults},
       {"an empty page", "", "", false, PageKind::kNotResults},
   };
