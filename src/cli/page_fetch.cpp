@@ -31,6 +31,30 @@ std::optional<DealSource> DealSourceFromWord(std::string_view word) {
   return std::nullopt;
 }
 
+std::string AskedForWords(const AnswerPage& answer) {
+  const PageKind kind = answer.kind;
+  if (kind == PageKind::kResults) return {};
+  const bool cookie_goes_there = answer.cookie_site;
+  std::string words(DescribePageKind(kind));
+  words += " (it led to " + AddressForMessage(answer.address) + ")";
+  const std::string cookie =
+      "set that browser's cookie for the site: corvane-cli config set fetch/cookie 'COOKIE'";
+  switch (kind) {
+    case PageKind::kLogin:
+      words += cookie_goes_there ? "; log in to the site in your browser, then " + cookie
+                                 : "; this program cannot log in to it";
+      break;
+    case PageKind::kCheck:
+      words += "; open that address in your browser and complete the check there";
+      if (cookie_goes_there) words += ", then " + cookie;
+      break;
+    case PageKind::kNotResults:
+    case PageKind::kResults:
+      break;
+  }
+  return words;
+}
+
 void Progress::Show(std::size_t pages_in, std::size_t pages, std::size_t lookups_in,
                     std::size_t lookups) {
   if (!shown_) return;

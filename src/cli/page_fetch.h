@@ -11,6 +11,7 @@
 
 #include "cli/edge_text.h"
 #include "net/answer_queue.h"
+#include "sources/answer_page.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/deals.h"
 #include "sources/search_result.h"
@@ -35,18 +36,24 @@ SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_
 // any other.
 std::optional<DealSource> DealSourceFromWord(std::string_view word);
 
-// Why a fetch gave nothing: "cannot fetch ADDRESS: REASON", or "the site answered STATUS for
-// ADDRESS". Empty when it did not fail.
+// What a site asked for in place of a result page, and what the user can do about it, e.g.
+// "the site asks for a login (it led to ADDRESS); log in ..."; the cookie setting is named
+// where it is sent. Empty for a result page.
+std::string AskedForWords(const AnswerPage& answer);
+
+// Why a fetch gave nothing: "cannot fetch ADDRESS: REASON", what the site asked for in place of
+// a result page (AskedForWords; a login or a check before an error status, which such pages
+// may come with), or "the site answered STATUS for ADDRESS". Empty when it did not fail.
 template <typename Result>
 std::string FailureWords(const Text& address, const Result& result, bool gave_nothing) {
   const std::string shown = AddressForMessage(address);
   if (result.error != FetchError::kNone) {
     return "cannot fetch " + shown + ": " + std::string(DescribeFetchError(result.error));
   }
-  if (gave_nothing && result.http_status >= 400) {
+  if (gave_nothing && result.http_status >= 400 && !AsksForLoginOrCheck(result.answer)) {
     return "the site answered " + std::to_string(result.http_status) + " for " + shown;
   }
-  return {};
+  return AskedForWords(result.answer);
 }
 
 // The count of answers in, shown on one line of standard error that rewrites itself, when

@@ -4,6 +4,7 @@
 #include "app/history_store.h"
 #include "cli/commands.h"
 #include "cli/edge_text.h"
+#include "cli/page_fetch.h"
 #include "cli/record_output.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/coupon_listing.h"
@@ -38,6 +39,18 @@ bool ErrorAnswer(const CliContext& ctx, std::string_view address, int status, bo
     return false;
   }
   ctx.Fail(said + ", with nothing to show");
+  return true;
+}
+
+// A page that asks for a login or a check, or is no result page, is no empty result: the
+// command fails, saying what the site asked for and what to do. Returns true, having said so,
+// when the command must end with kExitFailed. An error status with no result page is left to
+// ErrorAnswer.
+template <typename Result>
+bool AskedForSomethingElse(const CliContext& ctx, const Result& result) {
+  if (result.answer.kind == PageKind::kResults) return false;
+  if (!AsksForLoginOrCheck(result.answer) && result.http_status >= 400) return false;
+  ctx.Fail(AskedForWords(result.answer));
   return true;
 }
 
@@ -101,6 +114,7 @@ int RunSearch(CliContext& ctx) {
     result = SearchKeyword(ctx.config, *keyword, *page);
   }
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
+  if (AskedForSomethingElse(ctx, result)) return kExitFailed;
   if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
   WriteRecords(ctx.out, result, *format, ctx.TerminalWidth());
   NoteTruncated(ctx, result);
@@ -120,6 +134,7 @@ int RunQuick(CliContext& ctx) {
   QuickQueryResult result = QuickQuery(ctx.config, *keyword);
   const Text address = QuickQueryAddress(ctx.config, *keyword);
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
+  if (AskedForSomethingElse(ctx, result)) return kExitFailed;
   if (ErrorAnswer(ctx, address, result.http_status, result.matches.empty())) return kExitFailed;
   if (result.matches.empty() && *format == OutputFormat::kTable) {
     ctx.out << "no quick query answer for \"" << ctx.Word(0) << "\"\n";

@@ -63,6 +63,8 @@ struct FetchResult {
   std::string content_type;  // the Content-Type header of the last answer
   std::string body;          // bytes as they arrived (what had arrived when a transfer broke off)
   std::string message;       // a short English explanation when error != kNone
+  // The address the last answer came from: the one asked for, or where its redirects led.
+  std::string address;
   // With FetchOptions::save_to: the body on disk when the fetch succeeded (`body` stays empty),
   // and whether a failure was the file's (it could not be made or written) rather than the
   // network's.

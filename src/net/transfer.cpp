@@ -145,6 +145,7 @@ FetchResult Transfer::Answer(CURLcode code) {
         FailedFetch(error, error_buffer_[0] != '\0' ? error_buffer_ : curl_easy_strerror(code));
   }
   if (result.error != FetchError::kTooLarge) result.body = std::move(sink_.body);
+  result.address = url_;
   // The body has left the transfer: its memory is the caller's now.
   ReleaseBody();
   long status = 0;

@@ -1,8 +1,8 @@
 // corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] [--announce VERSION]
-// [--tls] [--end-with-input] [--no-drift] Serves the sample site on 127.0.0.1, prints its base
-// address (and with --tls, on a second line, the path of its certificate file) and runs until
-// SIGINT or SIGTERM (or, with --end-with-input, until its standard input closes). Drifting prices
-// follow the system clock, as in the demonstration, unless --no-drift.
+// [--tls] [--end-with-input] [--no-drift] [--ask-login|--ask-check] Serves the sample site on
+// 127.0.0.1, prints its base address (and with --tls, on a second line, the path of its certificate
+// file) and runs until SIGINT or SIGTERM (or, with --end-with-input, until its standard input
+// closes). Drifting prices follow the system clock, as in the demonstration, unless --no-drift.
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kSynopsis[] =
     "corvane-samplesite [--port N] [--latency-ms N] [--keep-alive SECONDS] "
-    "[--announce VERSION] [--tls] [--end-with-input] [--no-drift]\n";
+    "[--announce VERSION] [--tls] [--end-with-input] [--no-drift] [--ask-login|--ask-check]\n";
 
 constexpr char kHelp[] =
     "Serves the sample site of Corvane on 127.0.0.1: pages of every source, product pictures\n"
@@ -39,6 +39,10 @@ constexpr char kHelp[] =
     "                        corvane-cli --demo end the site they start with themselves)\n"
     "  --no-drift            keep every price at the catalog's (by default some products get\n"
     "                        cheaper minute by minute, following the system clock)\n"
+    "  --ask-login           answer every product search with a redirect to a login page,\n"
+    "                        as a real site does without a logged-in cookie\n"
+    "  --ask-check           answer every product search with a page that asks for a slider\n"
+    "                        check in the browser\n"
     "  --help                print this help and exit\n"
     "  --version             print the version and exit\n";
 
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
   corvane::SampleSiteOptions options;
   options.clock = [] { return std::chrono::system_clock::now(); };
   bool end_with_input = false;
+  // How the product search answers: with its results, a login redirect or a check page.
+  corvane::Misbehaviour search_answer = corvane::Misbehaviour::kNone;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -90,6 +96,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--no-drift") {
       options.clock = nullptr;
+      continue;
+    }
+    if (arg == "--ask-login" || arg == "--ask-check") {
+      search_answer = arg == "--ask-login" ? corvane::Misbehaviour::kAsksLogin
+                                           : corvane::Misbehaviour::kAsksCheck;
       continue;
     }
     if (arg == "--end-with-input") {
@@ -128,6 +139,7 @@ int main(int argc, char** argv) {
                  options.tls ? " (or cannot make its certificate)" : "");
     return 1;
   }
+  site.SetPathMisbehaviour("/search", search_answer);
   // The address alone on the first line, for scripts that read it.
   std::printf("%s\n", site.BaseUrl().c_str());
   if (options.tls) std::printf("certificate: %s\n", site.CertificateFile().c_str());

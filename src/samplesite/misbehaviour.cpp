@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "samplesite/markup.h"
 #include "samplesite/page_generators.h"
 #include "text/codepage.h"
 
@@ -88,6 +89,15 @@ void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t over
                                           ? target
                                           : std::string("file:///etc/passwd"));
       return;
+    case Misbehaviour::kAsksLogin:
+      if (target.starts_with(kLoginPath)) break;  // the login page itself is served
+      response.status = 302;
+      response.set_header("Location",
+                          std::string(kLoginPath) + "?redirectURL=" + QueryValue(target));
+      return;
+    case Misbehaviour::kAsksCheck:
+      answer = {200, "text/html; charset=utf-8", CheckPage(), true};
+      break;
     case Misbehaviour::kNotAPicture:
       if (picture) answer.body = "<html><body>no picture here</body></html>";
       break;

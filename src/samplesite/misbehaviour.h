@@ -25,7 +25,8 @@ inline constexpr std::chrono::milliseconds kDripPause{20};
 // `oversized_bytes` (the answer, then padding), the charset faults re-encode or undeclare HTML
 // pages, kNotFound and kServerError answer with an error page, kNeverAnswers waits until the
 // server stops, the redirect faults send `target` (the request's path and query) to itself or
-// to a file: address, and the picture faults replace a picture's bytes.
+// to a file: address, the picture faults replace a picture's bytes, kAsksLogin redirects to the
+// login page (which it serves) and kAsksCheck answers with the check page.
 void FillResponse(SiteAnswer answer, Misbehaviour misbehaviour, std::size_t oversized_bytes,
                   const Pause& pause, const std::string& target, httplib::Response& response);
 

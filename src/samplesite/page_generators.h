@@ -52,4 +52,12 @@ std::string CouponJumpPage(std::string_view id, std::string_view base_url);
 std::string CouponHomePage(std::string_view base_url);
 std::string ErrorPage(int status);
 
+// Where the site sends a request that needs a login (kAsksLogin), and the page it finds there.
+inline constexpr std::string_view kLoginPath = "/member/login.jhtml";
+// The login page: a form and "亲，请登录"; `back` is the address the login returns to.
+std::string LoginPage(std::string_view back);
+// The page the site answers in place of a result page when it wants the shopper to drag a
+// slider in the browser first (kAsksCheck).
+std::string CheckPage();
+
 }  // namespace corvane

@@ -45,4 +45,23 @@ std::string ErrorPage(int status) {
   return HtmlPage(code + " " + what, "", "<h1>" + code + "</h1><p>" + what + "</p>");
 }
 
+std::string LoginPage(std::string_view back) {
+  return HtmlPage("淘宝网 - 淘！我喜欢", "",
+                  "<div class=\"login-box\"><h3>亲，请登录</h3><form id=\"login-form\" "
+                  "method=\"post\" action=\"" +
+                      std::string(kLoginPath) +
+                      "\"><input name=\"TPL_username\"><input type=\"password\" "
+                      "name=\"TPL_password\"><input type=\"hidden\" name=\"redirectURL\" "
+                      "value=\"" +
+                      HtmlText(back) + "\"><button type=\"submit\">登录</button></form></div>");
+}
+
+std::string CheckPage() {
+  return HtmlPage("验证", "",
+                  "<div class=\"nc-container\"><p>亲，访问受限了</p><p>请拖动下方滑块完成验证"
+                  "</p><div id=\"nc_1_wrapper\"><span class=\"nc_iconfont btn_slide\">"
+                  "&gt;&gt;</span><span class=\"nc-lang-cnt\">请按住滑块，拖动到最右边</span>"
+                  "</div></div>");
+}
+
 }  // namespace corvane

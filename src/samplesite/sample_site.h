@@ -41,6 +41,9 @@ enum class Misbehaviour {
   kRedirectToFile,  // redirects every request to a file: address
   kNotAPicture,     // pictures: text bytes under the picture's content type
   kPictureBomb,     // pictures: a small PNG that declares a huge picture
+  kAsksLogin,       // 302 to the login page (/member/login.jhtml?redirectURL=...), as a site
+                    // does for a search without a logged-in cookie
+  kAsksCheck,       // 200 with a page that asks for a slider to be dragged in the browser
 };
 
 struct SampleSiteOptions {

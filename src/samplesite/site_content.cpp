@@ -83,6 +83,7 @@ SiteAnswer SiteContent::Answer(std::string_view path,
     }
     return Page(CouponHomePage(base_url));
   }
+  if (path == kLoginPath) return Page(LoginPage(Param(params, "redirectURL")));
   if (path == "/item") {
     const std::string id = Param(params, "id");
     if (IdBetween("/" + id, "/", "").empty()) return Page(ErrorPage(404), 404);

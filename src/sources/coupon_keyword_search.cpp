@@ -91,7 +91,8 @@ SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::stri
   return {KeywordSearchAddress(config, keyword, page), RequestOptions(config),
           [root = config.coupon_root](std::string_view text, SearchResult& result) {
             result = ParseKeywordSearchPage(text, root);
-          }};
+          },
+          kKeywordSearchResultMarker};
 }
 
 SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {

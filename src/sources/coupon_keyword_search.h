@@ -12,6 +12,8 @@ namespace corvane {
 
 // root + "/?m=search&a=index&k=" + encoded keyword + "&p=" + page.
 Text KeywordSearchAddress(const SourceConfig& config, std::string_view keyword, int page);
+// What every keyword search page holds, with cards or without: the list that holds the cards.
+inline constexpr std::string_view kKeywordSearchResultMarker = R"(class="good-list")";
 // The one-line item pattern (UTF-8, 741 characters) and the page-count pattern (43 characters).
 const Text& KeywordSearchItemPattern();
 const Text& KeywordSearchPagePattern();

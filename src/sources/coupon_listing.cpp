@@ -136,7 +136,8 @@ SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::stri
   return {ListingAddress(config, keyword, sort, page), RequestOptions(config),
           [root = config.coupon_root](std::string_view text, SearchResult& result) {
             result = ParseListingPage(text, root);
-          }};
+          },
+          kListingResultMarker};
 }
 
 SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,

@@ -21,6 +21,8 @@ std::optional<ListingSort> ListingSortFromWord(std::string_view word);
 // root + "/dtk/?r=l&kw=" + encoded keyword + "&cid=0&s=" + sort word + "&page=" + page.
 Text ListingAddress(const SourceConfig& config, std::string_view keyword, ListingSort sort,
                     int page);
+// What every listing page holds, with cards or without: the list that holds the cards.
+inline constexpr std::string_view kListingResultMarker = R"(class="goods-list")";
 // The 15-line item pattern (UTF-8, 853 characters) and the page-number pattern (11 characters).
 const Text& ListingItemPattern();
 const Text& ListingPagePattern();

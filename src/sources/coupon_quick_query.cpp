@@ -50,6 +50,11 @@ std::string_view MatchedTitle(const MatchView& match) {
   return whole.substr(start, end - start);
 }
 
+// True when `text` is a price figure (CompareDecimal reads it).
+bool IsFigure(std::string_view text) {
+  return CompareDecimal(text, "0").has_value();
+}
+
 }  // namespace
 
 std::vector<QuickQueryMatch> ParseQuickQuery(std::string_view answer, std::string_view root) {
@@ -70,7 +75,8 @@ SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
   return {QuickQueryAddress(config, keyword), RequestOptions(config),
           [root = config.coupon_root](std::string_view text, QuickQueryResult& result) {
             result.matches = ParseQuickQuery(text, root);
-          }};
+          },
+          kQuickQueryResultMarker};
 }
 
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword) {
@@ -86,6 +92,14 @@ void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& 
     return;
   }
   const QuickQueryMatch& first = matches.front();
+  // The row's prices come from one answer. Prices move between the search and the look-up, so
+  // the look-up's struck-out price replaces the search's; one that is no figure cannot stand as
+  // the row's price, and its coupon is not applied.
+  if (!IsFigure(first.struck_price)) return;
+  if (CompareDecimal(first.struck_price, record[Field::kOriginalPrice]) !=
+      std::strong_ordering::equal) {
+    record[Field::kOriginalPrice] = first.struck_price;
+  }
   record[Field::kPriceAfterCoupon] = first.price_after_coupon;
   record[Field::kCouponUrl] = first.link;
   record[Field::kCoupon] =

@@ -1,10 +1,12 @@
 // The coupon site's quick query: a link, a struck-out price and a price after coupon for a keyword.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "results/product_record.h"
+#include "sources/answer_page.h"
 #include "sources/pattern_matches.h"
 #include "sources/source_config.h"
 #include "sources/source_fetch.h"
@@ -22,6 +24,8 @@ struct QuickQueryMatch {
 
 // root + "/?m=q&a=index&k=" + encoded keyword.
 Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
+// What every quick query answer holds, with results or without: the block that holds them.
+inline constexpr std::string_view kQuickQueryResultMarker = R"(class="q-ret")";
 // The quick query pattern (UTF-8, 186 characters).
 const Text& QuickQueryPattern();
 // Every match of an answer (UTF-8), in order, up to kMaxRecordsPerPage of them (the rest of the
@@ -32,7 +36,19 @@ struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;
   int http_status = 0;  // status of the answer; 0 when no answer came
+  // What the answer was: a result page, or a page that asks for a login or a check first.
+  AnswerPage answer;
 };
+// Whether the answer held a match (what tells a result page from any other, ReadAnswer).
+inline bool HeldRecords(const QuickQueryResult& result) {
+  return !result.matches.empty();
+}
+// True when the look-up failed: the fetch failed, the answer was no result page, or the site
+// answered with an error status and no match.
+inline bool QuickQueryFailed(const QuickQueryResult& result) {
+  return result.error != FetchError::kNone || result.answer.kind != PageKind::kResults ||
+         (result.matches.empty() && result.http_status >= 400);
+}
 // The request for `keyword`: its address, the options and ParseQuickQuery.
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
                                                   std::string_view keyword);
@@ -40,10 +56,13 @@ SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
 // reason in `error`.
 QuickQueryResult QuickQuery(const SourceConfig& config, std::string_view keyword);
 
-// Fills a product search record from a quick query answer: the first match gives the price after
-// coupon, the coupon URL and the coupon (struck-out price minus price after coupon, written with
-// the figures' decimals; left empty when a figure is not a number or the difference is negative);
-// no match writes "无券" into the coupon field and clears the other two.
+// Fills a product search record from a quick query answer: the first match gives the original
+// price (its struck-out price, where it differs by value: the row's prices are the answer's,
+// never the search's beside the look-up's), the price after coupon, the coupon URL and the coupon
+// (struck-out price minus price after coupon, written with the figures' decimals; left empty when
+// the price after coupon is not a number or the difference is negative). A first match whose
+// struck-out price is no figure leaves the record as it was. No match writes "无券" into the coupon
+// field and clears the price after coupon and the coupon URL.
 void ApplyQuickQuery(ProductRecord& record, const std::vector<QuickQueryMatch>& matches);
 
 // The match of `matches` that is shown to be the product of `record`: the first whose link carries

@@ -6,6 +6,7 @@
 
 #include "net/fetch.h"
 #include "results/product_record.h"
+#include "sources/answer_page.h"
 
 namespace corvane {
 
@@ -21,12 +22,27 @@ struct SearchResult {
   // The page held more than kMaxRecordsPerPage records: `records` has the first of them and the
   // rest of the page was not read for records.
   bool truncated = false;
+  // What the answer was: a result page, or a page that asks for a login or a check first.
+  AnswerPage answer;
 };
 
-// True when the search failed: the fetch failed, or the site answered with an error status and
-// nothing to show.
+// Whether the result holds a record (what tells a result page from any other, ReadAnswer).
+inline bool HeldRecords(const SearchResult& result) {
+  return !result.records.empty();
+}
+
+// True when the search failed: the fetch failed, the answer was no result page (a login or a
+// check page, ...), or the site answered with an error status and nothing to show.
 inline bool SearchFailed(const SearchResult& result) {
-  return result.error != FetchError::kNone || (result.records.empty() && result.http_status >= 400);
+  return result.error != FetchError::kNone || result.answer.kind != PageKind::kResults ||
+         (result.records.empty() && result.http_status >= 400);
+}
+
+// True when the site answered with a page of another kind than results (a login, a check, a
+// page without result data) rather than an error status: nothing was there to count.
+inline bool AnsweredWithOtherPage(const SearchResult& result) {
+  return AsksForLoginOrCheck(result.answer) ||
+         (result.answer.kind == PageKind::kNotResults && result.http_status < 400);
 }
 
 // Whether `result` may take one more record: true while it holds fewer than kMaxRecordsPerPage.

@@ -10,6 +10,8 @@
 
 #include "net/fetch.h"
 #include "net/page_charset.h"
+#include "net/request_origin.h"
+#include "sources/answer_page.h"
 #include "sources/pattern_matches.h"
 #include "text/text.h"
 
@@ -27,6 +29,9 @@ struct SourceRequest {
   // Fills a default Result from the answer's page (UTF-8, as DecodePage gives it); the body of
   // an error answer is read like any other.
   std::function<void(std::string_view page, Result& result)> parse;
+  // Text every result page of the source holds, with products or without (KindOfAnswer); empty:
+  // any page that comes is a result page.
+  std::string_view result_marker = {};
 };
 
 // The result for a request that must not be sent (an address over kMaxRequestAddressBytes:
@@ -40,8 +45,10 @@ std::optional<Result> RefuseBeforeSending(const SourceRequest<Result>& request) 
 }
 
 // The result of a fetched answer: when the fetch failed, no parse and the reason in `error`;
-// otherwise the page decoded by its declared charset and parsed. Either way `http_status` is the
-// answer's status, so an error answer can be told from an empty result.
+// otherwise the page decoded by its declared charset, parsed, and its kind told (KindOfAnswer:
+// a page that asks for a login or a check, or is no result page, is not an empty result). Either
+// way `http_status` is the answer's status, so an error answer can be told from an empty result.
+// Result has an AnswerPage `answer`, and HeldRecords(result) says whether it holds any.
 template <typename Result>
 Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetched) {
   Result result;
@@ -50,6 +57,10 @@ Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetch
   } else {
     const std::string page = DecodePage(fetched.content_type, fetched.body);
     request.parse(page, result);
+    result.answer.kind = KindOfAnswer(request.address, fetched.address, page, request.result_marker,
+                                      HeldRecords(result));
+    result.answer.address = fetched.address.empty() ? request.address : fetched.address;
+    result.answer.cookie_site = SameOrigin(request.address, request.options.cookie_origin);
   }
   result.http_status = static_cast<int>(fetched.status);
   return result;

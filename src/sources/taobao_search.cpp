@@ -148,9 +148,9 @@ std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
 
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page) {
-  return {
-      TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
-      [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); }};
+  return {TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
+          [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); },
+          kTaobaoResultMarker};
 }
 
 SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,

@@ -30,6 +30,9 @@ int TaobaoPageValue(int page);
 // base + "/search?q=" + encoded keyword + sort fragment + page value.
 Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
                          int page);
+// What every result page of the product search holds, with items or without: the page script's
+// data, where the items stand.
+inline constexpr std::string_view kTaobaoResultMarker = "g_page_config";
 // The item pattern (UTF-8, 136 characters).
 const Text& TaobaoItemPattern();
 // The digit pattern "(\d+)": group 1 is a run of decimal digits.

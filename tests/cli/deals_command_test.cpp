@@ -152,24 +152,37 @@ TEST_F(CliTest, DealsNamesASourceThatFailsAndRanksTheOthers) {
       {"/dtk/", "listing", false},
       {"/", "keyword", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    site_->ClearPathMisbehaviours();
-    site_->SetPathMisbehaviour(c.path, Misbehaviour::kServerError);
-    const CliRun run = RunAgainstSite({"deals", kSkirt, "--format", "json"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.err.find("corvane-cli: " + c.source + ": the site answered 500 for " +
-                           site_->BaseUrl() + c.path),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("coupon look-up failed") != std::string::npos, c.lookups_fail)
-        << run.err;
-    const json deals = json::parse(run.out)["deals"];
-    ASSERT_GT(deals.size(), 10u);
-    ExpectWellFormedRanking(deals);
-    for (const json& deal : deals) {
-      const auto& seen = deal["seen_in"];
-      EXPECT_EQ(std::find(seen.begin(), seen.end(), c.source), seen.end()) << deal;
+  // A page that asks for a login or a check is no source that found nothing: it failed.
+  const struct {
+    Misbehaviour misbehaviour;
+    std::string said;  // what follows the source's name, up to the address
+    std::string path;  // the address's path: "" for the page asked for
+  } failures[] = {
+      {Misbehaviour::kServerError, "the site answered 500 for ", ""},
+      {Misbehaviour::kAsksLogin, "the site asks for a login (it led to ",
+       "/member/login.jhtml?redirectURL="},
+      {Misbehaviour::kAsksCheck, "the site asks for a check in the browser (it led to ", ""},
+  };
+  for (const auto& failure : failures) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.source + " " + failure.said);
+      site_->ClearPathMisbehaviours();
+      site_->SetPathMisbehaviour(c.path, failure.misbehaviour);
+      const CliRun run = RunAgainstSite({"deals", kSkirt, "--format", "json"});
+      ASSERT_EQ(run.code, 0) << run.err;
+      EXPECT_NE(run.err.find("corvane-cli: " + c.source + ": " + failure.said + site_->BaseUrl() +
+                             (failure.path.empty() ? c.path : failure.path)),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("coupon look-up failed") != std::string::npos, c.lookups_fail)
+          << run.err;
+      const json deals = json::parse(run.out)["deals"];
+      ASSERT_GT(deals.size(), 10u);
+      ExpectWellFormedRanking(deals);
+      for (const json& deal : deals) {
+        const auto& seen = deal["seen_in"];
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), c.source), seen.end()) << deal;
+      }
     }
   }
 }

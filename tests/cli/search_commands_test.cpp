@@ -115,6 +115,37 @@ TEST_F(CliTest, AnErrorAnswerWithoutRecordsExitsWithOneAndSaysTheStatus) {
   }
 }
 
+// A login or a check the site asks for is no search that found nothing: the command fails and
+// says what the site asked for; the cookie setting is named where it is sent (the product search).
+TEST_F(CliTest, ALoginOrACheckInPlaceOfResultsExitsWithOneAndSaysWhatToDo) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"search", "taobao", kSkirt},
+      {"search", "listing", kSkirt, "--format", "json"},
+      {"search", "keyword", kSkirt},
+      {"quick", kSkirt},
+  };
+  for (const auto& [misbehaviour, said] :
+       {std::pair{Misbehaviour::kAsksLogin, "the site asks for a login (it led to "},
+        std::pair{Misbehaviour::kAsksCheck, "the site asks for a check in the browser"}}) {
+    site_->SetMisbehaviour(misbehaviour);
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " " + said);
+      // The coupon site under another name than the product search's: no cookie goes there.
+      const CliRun run = RunWithSettings([&] {
+        std::vector<std::string> all = {"--taobao-base", site_->BaseUrl(), "--coupon-root",
+                                        "http://localhost:" + std::to_string(site_->port())};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+      }());
+      EXPECT_EQ(run.code, 1);
+      EXPECT_TRUE(run.out.empty()) << run.out;
+      EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("config set fetch/cookie") != std::string::npos, args[1] == "taobao")
+          << run.err;
+    }
+  }
+}
+
 TEST_F(CliTest, AFailedFetchExitsWithOneAndSaysWhy) {
   const std::string closed = ClosedPortAddress();
   const std::string why(DescribeFetchError(FetchError::kRefused));

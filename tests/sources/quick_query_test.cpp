@@ -80,7 +80,7 @@ TEST(QuickQueryTest, ApplyFillsCouponFieldsFromTheFirstMatch) {
   const Case cases[] = {
       {"29.9", "19.8", "10.1"}, {"30", "19.8", "10.2"},  {"29.90", "19.8", "10.10"},
       {"100", "1", "99"},       {"19.8", "19.8", "0.0"}, {"19.8", "29.9", ""},
-      {"约29", "19", ""},       {"", "19", ""},          {"1.2.3", "1", ""},
+      {"29.9", "约19", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.struck) + " - " + c.after);
@@ -91,9 +91,44 @@ TEST(QuickQueryTest, ApplyFillsCouponFieldsFromTheFirstMatch) {
         {"http://127.0.0.1:9/quan/jump/id/2.html", "999", "1", ""}};
     ApplyQuickQuery(record, matches);
     EXPECT_EQ(record[Field::kCoupon], c.coupon);
-    EXPECT_EQ(record[Field::kPriceAfterCoupon], c.after);
+    EXPECT_EQ(record[Field::kPriceAfterCoupon], Text(c.after));
     EXPECT_EQ(record[Field::kCouponUrl], "http://127.0.0.1:9/quan/jump/id/1.html");
     EXPECT_EQ(record[Field::kName], Text("商品"));
+  }
+}
+
+// A row's prices come from one answer. Prices move between the search and the look-up (24.30 in
+// the search, 24.28 by the look-up's minute): the row takes the look-up's struck-out price with its
+// price after coupon, so that 原价格 minus the coupon is 券后价. A struck-out price that is no
+// figure cannot stand beside the look-up's price after coupon: the row stays as it was.
+TEST(QuickQueryTest, TheRowsPricesComeFromTheLookUpsAnswer) {
+  struct Case {
+    const char* searched;  // 原价格 of the search
+    const char* struck;    // the look-up's struck-out price
+    const char* after;
+    const char* original;  // 原价格 after the look-up
+    const char* coupon;
+    const char* shown_after;
+  };
+  const Case cases[] = {
+      {"24.30", "24.28", "10.28", "24.28", "14.00", "10.28"},
+      {"97.51", "97.44", "52.44", "97.44", "45.00", "52.44"},
+      {"19.90", "19.9", "9.9", "19.90", "10.0", "9.9"},  // the same price, written otherwise
+      {"", "19.9", "9.9", "19.9", "10.0", "9.9"},
+      {"24.30", "约24", "10.28", "24.30", "", ""},
+      {"24.30", "", "10.28", "24.30", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.searched) + " / " + c.struck);
+    ProductRecord record;
+    record[Field::kName] = Text("商品");
+    record[Field::kOriginalPrice] = Text(c.searched);
+    record[Field::kOriginalUrl] = "https://item.test/item.htm?id=7";
+    ApplyQuickQueryOfProduct(
+        record, {{std::string(kRoot) + "/quan/jump/id/7.html", Text(c.struck), c.after, "商品"}});
+    EXPECT_EQ(record[Field::kOriginalPrice], Text(c.original));
+    EXPECT_EQ(record[Field::kCoupon], Text(c.coupon));
+    EXPECT_EQ(record[Field::kPriceAfterCoupon], Text(c.shown_after));
   }
 }
 

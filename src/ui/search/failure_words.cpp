@@ -37,16 +37,42 @@ QString HttpStatusWords(long status) {
   return QStringLiteral("网站返回错误 %1").arg(status);
 }
 
-QString SearchFailureWords(const SearchResult& result) {
-  if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
-  if (result.records.empty()) return HttpStatusWords(result.http_status);
+QString AskedForWords(const AnswerPage& answer) {
+  switch (answer.kind) {
+    case PageKind::kResults:
+      break;
+    case PageKind::kLogin:
+      return answer.cookie_site ? QStringLiteral("网站要求登录，请在设置中填写 Cookie")
+                                : QStringLiteral("网站要求登录");
+    case PageKind::kCheck:
+      return QStringLiteral("网站要求在浏览器中完成验证");
+    case PageKind::kNotResults:
+      return QStringLiteral("网站返回的不是搜索结果页面");
+  }
   return {};
 }
 
-QString QuickQueryFailureWords(const QuickQueryResult& result) {
+namespace {
+
+// The words for a failed answer of either kind of source, `held` telling whether it held any
+// record.
+template <typename Result>
+QString AnswerFailureWords(const Result& result, bool held) {
   if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
-  if (result.matches.empty()) return HttpStatusWords(result.http_status);
-  return {};
+  if (AsksForLoginOrCheck(result.answer)) return AskedForWords(result.answer);
+  if (held) return {};
+  if (QString status = HttpStatusWords(result.http_status); !status.isEmpty()) return status;
+  return AskedForWords(result.answer);
+}
+
+}  // namespace
+
+QString SearchFailureWords(const SearchResult& result) {
+  return AnswerFailureWords(result, !result.records.empty());
+}
+
+QString QuickQueryFailureWords(const QuickQueryResult& result) {
+  return AnswerFailureWords(result, !result.matches.empty());
 }
 
 }  // namespace corvane

@@ -13,8 +13,12 @@ namespace corvane {
 QString FetchFailureWords(FetchError error);
 // What an HTTP error status means to the user, e.g. "网站返回错误 503"; empty below 400.
 QString HttpStatusWords(long status);
-// What a search ran into: the fetch failure, else an error status that came with no records;
-// empty when the search went through.
+// What the site asked for in place of a result page, e.g. "网站要求登录"; empty for a result
+// page.
+QString AskedForWords(const AnswerPage& answer);
+// What a search ran into: the fetch failure, else a login or check the site asked for, else an
+// error status that came with no records, else a page that is no result page; empty when the
+// search went through.
 QString SearchFailureWords(const SearchResult& result);
 // The same for a coupon quick query.
 QString QuickQueryFailureWords(const QuickQueryResult& result);

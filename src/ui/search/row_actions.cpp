@@ -5,6 +5,7 @@
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
 #include "ui/grid/result_grid.h"
+#include "ui/search/asked_for_notice.h"
 #include "ui/search/coupon_site_notice.h"
 #include "ui/search/failure_words.h"
 
@@ -116,7 +117,9 @@ void RowActions::SelectedAnswered(int row, const QuickQueryResult& answer) {
   const QString failure = Apply(row, answer);
   if (!failure.isEmpty()) {
     if (progress_) progress_(QStringLiteral("优惠券查询失败：") + failure, true);
-    Message(QStringLiteral("优惠券查询失败"), failure);
+    if (!TellAskedFor(window_, context_, QStringLiteral("优惠券查询失败"), answer.answer)) {
+      Message(QStringLiteral("优惠券查询失败"), failure);
+    }
     return;
   }
   RecordLookedUp();
@@ -133,6 +136,7 @@ void RowActions::LookUpAll() {
   done_ = 0;
   failed_ = 0;
   failure_.clear();
+  asked_ = {};
   Report();
   for (int row = 1; row <= total_; ++row) every_->Add(row, page_[row - 1][Field::kName]);
 }
@@ -142,9 +146,12 @@ void RowActions::EveryAnswered(int row, const QuickQueryResult& answer) {
   if (QString failure = Apply(row, answer); !failure.isEmpty()) {
     ++failed_;
     failure_ = std::move(failure);
+    if (AsksForLoginOrCheck(answer.answer)) asked_ = answer.answer;
   }
   if (done_ == total_ || looked_up_.size() >= kLookUpsRecordedTogether) RecordLookedUp();
   Report();
+  // A site that asks for a login or a check asks it of every row: told once, at the end.
+  if (done_ == total_) TellAskedFor(window_, context_, QStringLiteral("优惠券查询失败"), asked_);
 }
 
 void RowActions::Report() {

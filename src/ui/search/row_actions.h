@@ -2,8 +2,10 @@
 // product, and the coupon look-ups for the current row or for every row (all sent at once on the
 // transfer engine at the look-up priority, so that a search or page step goes out ahead of them;
 // rows rewritten as answers arrive). An answer gives a row a coupon only when it is shown to be
-// the row's product (ApplyQuickQueryOfProduct); a look-up that failed marks the row's coupon cell
-// "查询失败" without changing its record; the records a look-up changed go to the price history.
+// the row's product (ApplyQuickQueryOfProduct), and its prices are then the answer's; a look-up
+// that failed marks the row's coupon cell "查询失败" without changing its record (a site that asks
+// for a login or a check is told in a box, once for a look-up of every row); the records a look-up
+// changed go to the price history.
 #pragma once
 
 #include <QString>
@@ -77,6 +79,7 @@ class RowActions {
   int done_ = 0;
   int failed_ = 0;
   QString failure_;
+  AnswerPage asked_;  // the last answer that asked for a login or a check in place of results
 };
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 
 #include "sources/status_texts.h"
 #include "ui/framework/qt_text.h"
+#include "ui/search/asked_for_notice.h"
 #include "ui/search/failure_words.h"
 #include "ui/search/search_band_units.h"
 
@@ -71,14 +72,18 @@ void SearchWindow::ShowStatus(const QString& text, bool failed) {
 }
 
 void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
-  QString status = ToQString(CountLine(result.records.size()));
+  // A page that is no result page found nothing to count: no count line for it.
+  QString status = AnsweredWithOtherPage(result)
+                       ? QString()
+                       : ToQString(CountLine(result.records.size())) + QStringLiteral("  ");
   const QString failure = SearchFailureWords(result);
   if (failure.isEmpty()) {
-    status += QStringLiteral("  第 %1 页").arg(page);
+    status += QStringLiteral("第 %1 页").arg(page);
   } else {
-    status += QStringLiteral("  查询失败：") + failure;
+    status += QStringLiteral("查询失败：") + failure;
   }
   ShowStatus(status + CutPageWords(result), !failure.isEmpty());
+  TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer);
 }
 
 QString SearchWindow::CutPageWords(const SearchResult& result) {
@@ -93,6 +98,7 @@ void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int sho
                  .arg(SearchFailureWords(result))
                  .arg(shown_page),
              true);
+  TellAskedFor(this, context(), QStringLiteral("翻页失败"), result.answer);
 }
 
 void SearchWindow::OnStepFailed(const SearchResult& result, int page, int shown_page) {

@@ -139,19 +139,28 @@ TEST_F(CouponLookUpTest, ARowTakesOnlyItsOwnProductsCoupon) {
 
 // A look-up that failed shows so in the row's coupon cell, in red; the record keeps no such word
 // as its coupon, and a look-up that goes through puts the record's own texts back.
+// A coupon site that asks for a login or a check in place of its answer failed the look-up: it
+// did not say the product has no coupon. The box that says so comes once for every row.
 TEST_F(CouponLookUpTest, AFailedLookUpIsToldApartFromARowWithoutACoupon) {
   ASSERT_TRUE(OpenAndSearch());
   const int rows = grid_->RecordCount();
-  site_->SetPathMisbehaviour("/", Misbehaviour::kServerError);
-  Choose(taobao_units::kLookUpAll);
-  ASSERT_TRUE(EveryRowLookedUp());
-  EXPECT_TRUE(Status().contains(QStringLiteral("%1 件查询失败").arg(rows)))
-      << Status().toStdString();
-  for (int row = 1; row <= rows; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(grid_->CellText(row, kCouponColumn), kLookUpFailed);
-    EXPECT_EQ(grid_->Cells().Cell(row, kCouponColumn)->colour, QColor(255, 0, 0));
-    EXPECT_EQ(RecordOfRow(row)[Field::kCoupon], "");
+  for (const auto& [misbehaviour, boxes] :
+       {std::pair{Misbehaviour::kServerError, 0u}, std::pair{Misbehaviour::kAsksLogin, 1u},
+        std::pair{Misbehaviour::kAsksCheck, 1u}}) {
+    SCOPED_TRACE(static_cast<int>(misbehaviour));
+    desktop_.messages.clear();
+    site_->SetPathMisbehaviour("/", misbehaviour);
+    Choose(taobao_units::kLookUpAll);
+    ASSERT_TRUE(EveryRowLookedUp());
+    EXPECT_TRUE(Status().contains(QStringLiteral("%1 件查询失败").arg(rows)))
+        << Status().toStdString();
+    for (int row = 1; row <= rows; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(grid_->CellText(row, kCouponColumn), kLookUpFailed);
+      EXPECT_EQ(grid_->Cells().Cell(row, kCouponColumn)->colour, QColor(255, 0, 0));
+      EXPECT_EQ(RecordOfRow(row)[Field::kCoupon], "");
+    }
+    EXPECT_EQ(desktop_.messages.size(), boxes);
   }
 
   site_->ClearPathMisbehaviours();

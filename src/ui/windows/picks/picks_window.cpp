@@ -10,6 +10,7 @@
 #include "sources/coupon_keyword_search.h"
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
+#include "ui/search/asked_for_notice.h"
 #include "ui/search/coupon_site_notice.h"
 #include "ui/search/failure_words.h"
 #include "ui/search/search_band_units.h"
@@ -81,10 +82,16 @@ void PicksWindow::OnAnswered(const SearchResult& result, int page) {
   cards_->Show(std::vector<ProductRecord>(result.records.begin(),
                                           result.records.begin() + static_cast<long>(shown)));
   // The count line, then where the user is among the pages (this window has no page label).
-  own_.count_line->setText(ToQString(CountLine(result.records.size())) +
-                           PageWords(search_.state().cursor) + CutPageWords(result));
+  // A page that is no result page found nothing to count.
+  own_.count_line->setText(AnsweredWithOtherPage(result)
+                               ? QString()
+                               : ToQString(CountLine(result.records.size())) +
+                                     PageWords(search_.state().cursor) + CutPageWords(result));
   const QString failure = SearchFailureWords(result);
-  if (!failure.isEmpty()) Message(QStringLiteral("查询失败"), failure);
+  if (!failure.isEmpty() &&
+      !TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer)) {
+    Message(QStringLiteral("查询失败"), failure);
+  }
   // Only the cards shown are recorded: they are what the user saw.
   RecordShown({"keyword", search_.state().keyword, "", page},
               std::vector<ProductRecord>(result.records.begin(),
@@ -96,6 +103,7 @@ void PicksWindow::OnAnswered(const SearchResult& result, int page) {
 void PicksWindow::OnStepFailed(const SearchResult& result, int page, int /*shown_page*/) {
   ShowIdle();
   count_ = shown_count_;
+  if (TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer)) return;
   Message(QStringLiteral("查询失败"),
           QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(SearchFailureWords(result)));
 }

@@ -153,7 +153,7 @@ void SettingsWindow::Check() {
   check_lines_.clear();
   for (const SiteToCheck& site : sites) check_lines_.append(SiteWaitingLine(site));
   // A newer check replaces the one under way: its answers would tell of older boxes.
-  check_ = std::make_unique<SiteCheckJob>(*engine, sites, RequestOptions(trial));
+  check_ = std::make_unique<SiteCheckJob>(*engine, sites, trial);
   connect(check_.get(), &SiteCheckJob::answered, this, [this](int index, const QString& line) {
     check_lines_[index] = line;
     ShowCheckLines();

@@ -20,15 +20,17 @@ std::vector<SiteToCheck> SitesToCheck(const SourceConfig& config, const std::str
     coupon.refused = !base.has_value();
     if (base) coupon.address = *base;
   }
-  return {{QStringLiteral("商品搜索"), config.taobao_base}, coupon};
+  return {{QStringLiteral("商品搜索"), config.taobao_base, false, true}, coupon};
 }
 
 std::string CheckAddress(const SiteToCheck& site) {
   return site.address + "/";
 }
 
-QString SiteAnswerLine(const SiteToCheck& site, FetchError error, long status) {
+QString SiteAnswerLine(const SiteToCheck& site, FetchError error, long status,
+                       const AnswerPage& answer) {
   QString words = FetchFailureWords(error);
+  if (words.isEmpty() && AsksForLoginOrCheck(answer)) words = AskedForWords(answer);
   if (words.isEmpty()) words = HttpStatusWords(status);
   if (words.isEmpty()) words = QStringLiteral("网站有应答（HTTP %1）").arg(status);
   return QStringLiteral("%1：%2").arg(Head(site), words);

@@ -1,7 +1,7 @@
-// One check of the configured sites for the settings window: every site's front page fetched at
-// once, each answer turned into its line on a worker thread and emitted on the thread that made
-// the job. Deleting the job (a newer check, the window closed) cancels what is under way; nothing
-// is emitted after.
+// One check of the configured sites for the settings window: every site fetched at once (the
+// product search with a search, the others by their front page), each answer turned into its line
+// and emitted on the thread that made the job. Deleting the job (a newer check, the window closed)
+// cancels what is under way; nothing is emitted after.
 #pragma once
 
 #include <QObject>
@@ -10,6 +10,7 @@
 
 #include "net/fetch.h"
 #include "net/transfer_scope.h"
+#include "sources/source_config.h"
 #include "ui/windows/settings/site_check.h"
 
 namespace corvane {
@@ -17,9 +18,10 @@ namespace corvane {
 class SiteCheckJob : public QObject {
   Q_OBJECT
  public:
-  // Checks the sites of `sites` that have an address and are not refused, with `options`.
+  // Checks the sites of `sites` that have an address and are not refused, with the settings
+  // `config` (its fetch options and cookie; the product search's base is the searched site's).
   SiteCheckJob(TransferEngine& engine, const std::vector<SiteToCheck>& sites,
-               const FetchOptions& options, QObject* parent = nullptr);
+               const SourceConfig& config, QObject* parent = nullptr);
 
   // Sites still waiting for their answer.
   int pending() const { return pending_; }

@@ -249,8 +249,14 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
     QString coupon_root;  // in the box
     QString product_words;
     QString coupon_words;
+    Misbehaviour search = Misbehaviour::kNone;  // how the product search answers
   };
   const Case cases[] = {
+      // The product search is checked with a search: a cookie missing or out of date shows.
+      {QString::fromStdString(certificate), QString(), QStringLiteral("网站要求登录"),
+       QStringLiteral("优惠券网站：没有设置"), Misbehaviour::kAsksLogin},
+      {QString::fromStdString(certificate), QString(), QStringLiteral("网站要求在浏览器中完成验证"),
+       QStringLiteral("优惠券网站：没有设置"), Misbehaviour::kAsksCheck},
       {QString::fromStdString(certificate), closed, QStringLiteral("网站有应答"), refused},
       // The certificate box emptied: the sample site's certificate is no longer trusted.
       {QString(), QString::fromStdString(desktop_.context.config.coupon_root), tls, tls},
@@ -259,6 +265,7 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coupon_root.toStdString() + " " + c.ca_file.toStdString());
+    site_->SetPathMisbehaviour("/search", c.search);
     SettingsWindow* settings = OpenSettings();
     ASSERT_NE(settings, nullptr);
     Type(settings, kCaFile, c.ca_file);
