@@ -68,11 +68,13 @@ PageKind KindOfAnswer(std::string_view asked, std::string_view answered, std::st
       return HoldsAny(page, kCheckWords) ? PageKind::kCheck : PageKind::kNotResults;
     }
   }
-  if (page.find(result_marker) != page.npos) return PageKind::kResults;
+  if (!result_marker.empty() && page.find(result_marker) != page.npos) return PageKind::kResults;
   // A login page may hold a slider or a code of its own: its login words go first.
   if (HoldsAny(page, kLoginWords)) return PageKind::kLogin;
   if (HoldsAny(page, kCheckWords)) return PageKind::kCheck;
-  return PageKind::kNotResults;
+  // A source without a marker of its own answers "nothing found" with a page we cannot tell
+  // from any other: only a login or a check counts against it.
+  return result_marker.empty() ? PageKind::kResults : PageKind::kNotResults;
 }
 
 std::string_view DescribePageKind(PageKind kind) {

@@ -33,7 +33,8 @@ inline bool AsksForLoginOrCheck(const AnswerPage& answer) {
 // the source holds, with products or without. A page that held records is a result page
 // (`held_records`). Otherwise: a redirect to another host or path is no result page, a login
 // page when its path or text says so; a page without the marker is a login page when it asks
-// for one, a check page when it asks for that, else no result page.
+// for one, a check page when it asks for that, else no result page. An empty `result_marker`
+// (a source whose empty answer has no mark of its own) makes such a page a result page.
 PageKind KindOfAnswer(std::string_view asked, std::string_view answered, std::string_view page,
                       std::string_view result_marker, bool held_records);
 

@@ -24,8 +24,10 @@ struct QuickQueryMatch {
 
 // root + "/?m=q&a=index&k=" + encoded keyword.
 Text QuickQueryAddress(const SourceConfig& config, std::string_view keyword);
-// What every quick query answer holds, with results or without: the block that holds them.
-inline constexpr std::string_view kQuickQueryResultMarker = R"(class="q-ret")";
+// The quick query has no result marker: the site's answer for a keyword without a coupon is
+// not known to carry one, and a product without a coupon must read "无券", not "查询失败".
+// Only a login or a check page (or a redirect elsewhere) counts as a failed look-up.
+inline constexpr std::string_view kQuickQueryResultMarker = {};
 // The quick query pattern (UTF-8, 186 characters).
 const Text& QuickQueryPattern();
 // Every match of an answer (UTF-8), in order, up to kMaxRecordsPerPage of them (the rest of the

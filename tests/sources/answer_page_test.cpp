@@ -58,6 +58,26 @@ TEST(AnswerPageTest, KindOfAnswer) {
   }
 }
 
+// The quick query's answer without a coupon has no mark of its own: such a page is "nothing
+// found", and only a login, a check or a redirect elsewhere is a failed look-up.
+TEST(AnswerPageTest, ASourceWithoutMarkerFailsOnlyOnALoginOrACheck) {
+  const struct {
+    const char* answered;
+    const char* page;
+    PageKind kind;
+  } cases[] = {
+      {"", "<html><body>没有找到相关商品</body></html>", PageKind::kResults},
+      {"", "", PageKind::kResults},
+      {"", "<h3>亲，请登录</h3>", PageKind::kLogin},
+      {"", "<p>请拖动下方滑块完成验证</p>", PageKind::kCheck},
+      {"https://s.test/index.html", "<html></html>", PageKind::kNotResults},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(KindOfAnswer(kAsked, c.answered, c.page, kQuickQueryResultMarker, false), c.kind);
+  }
+}
+
 class AnswerPageSiteTest : public ::testing::Test {
  protected:
   void SetUp() override {
