@@ -108,10 +108,12 @@ Attempt TryAppend(const std::string& path, const HistorySearch& search,
   const std::optional<HistoryFolderLock> lock =
       HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, stop, why);
   if (!lock) return Failed(SQLITE_BUSY, path + ": " + why);
+  // A user's own file at the path is not a damaged history: it is left untouched.
+  if (ContentAt(path) == FileContent::kOther) return Failed(SQLITE_ERROR, OtherKindOfFile(path));
   SqliteDb db;
   int code = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, why, stop);
   if (code != SQLITE_OK) return Failed(code, "cannot open " + path + ": " + why);
-  // The file just opened: nobody renames it while the folder lock is held.
+  // The file just opened: nobody renames it while its lock is held.
   const std::optional<FileIdentity> identity = IdentityAt(path);
   code = WriteRecords(db.get(), search, records, stamp, why);
   if (code != SQLITE_OK) {
