@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -216,6 +218,51 @@ TEST_F(HistoryTest, AHistoryInAReadOnlyFolderIsRead) {
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.products.size(), c.products);
   }
+}
+
+// A history in a folder this reader cannot write (a read-only view of it), which a writer that
+// can write there changes meanwhile, with -wal files that come and go: each read gives the rows or
+// says it could not read the file, never that the file is damaged, and nothing is moved aside.
+TEST_F(HistoryTest, AReaderThatCannotWriteTheFolderNeverTakesAChangeForDamage) {
+  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(300, "old"), kNow).written);
+  ASSERT_TRUE(Exec(path_, "PRAGMA wal_checkpoint(TRUNCATE)"));
+  const std::string view = folder_ + "/view";
+  std::filesystem::create_directories(view);
+  if (::mount((folder_ + "/data").c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no right to mount here";
+  }
+  const bool read_only =
+      ::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  std::atomic<bool> writing = true;
+  std::thread writer([&] {
+    // A program of its own each time: it opens the file, writes, checkpoints and closes, and its
+    // -wal goes with it.
+    for (int i = 0; i < 150; ++i) {
+      Exec(path_,
+           "INSERT INTO sightings SELECT NULL, seen_at, source, keyword, sort, page, product_id, "
+           "image_url, name, original_price, coupon, price_after_coupon, payment_count, region, "
+           "original_url, coupon_url FROM sightings ORDER BY id DESC LIMIT 50; "
+           "DELETE FROM sightings WHERE id IN (SELECT id FROM sightings ORDER BY id LIMIT 50); "
+           "PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    writing = false;
+  });
+  int read = 0;
+  while (writing) {
+    const HistoryQuery query = QueryHistory(view + "/history.sqlite3", "", std::nullopt, kNow);
+    EXPECT_EQ(query.error.find("damaged"), std::string::npos) << query.error;
+    EXPECT_EQ(query.error.find("malformed"), std::string::npos) << query.error;
+    if (query.error.empty()) {
+      EXPECT_FALSE(query.products.empty());
+      ++read;
+    }
+  }
+  writer.join();
+  ::umount2(view.c_str(), MNT_DETACH);
+  ASSERT_TRUE(read_only);
+  EXPECT_GT(read, 0);
+  EXPECT_TRUE(KeptAside(folder_ + "/data", "history.sqlite3.damaged-").empty());
+  EXPECT_EQ(QueryOne(path_, "PRAGMA integrity_check"), "ok");
 }
 
 // history/path as users write it: "~/" is their home folder, and no value is taken as a URI.
