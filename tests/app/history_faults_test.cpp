@@ -224,7 +224,8 @@ TEST_F(HistoryTest, AHistoryInAReadOnlyFolderIsRead) {
 // can write there changes meanwhile, with -wal files that come and go: each read gives the rows or
 // says it could not read the file, never that the file is damaged, and nothing is moved aside.
 TEST_F(HistoryTest, AReaderThatCannotWriteTheFolderNeverTakesAChangeForDamage) {
-  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(300, "old"), kNow).written);
+  constexpr int kRows = 3000;  // every write keeps their number, moving a sixth of them
+  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(kRows, "old"), kNow).written);
   ASSERT_TRUE(Exec(path_, "PRAGMA wal_checkpoint(TRUNCATE)"));
   const std::string view = folder_ + "/view";
   std::filesystem::create_directories(view);
@@ -237,13 +238,14 @@ TEST_F(HistoryTest, AReaderThatCannotWriteTheFolderNeverTakesAChangeForDamage) {
   std::thread writer([&] {
     // A program of its own each time: it opens the file, writes, checkpoints and closes, and its
     // -wal goes with it.
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 200; ++i) {
       Exec(path_,
-           "INSERT INTO sightings SELECT NULL, seen_at, source, keyword, sort, page, product_id, "
+           "BEGIN; INSERT INTO sightings SELECT NULL, seen_at, source, keyword, sort, page, "
+           "product_id, "
            "image_url, name, original_price, coupon, price_after_coupon, payment_count, region, "
-           "original_url, coupon_url FROM sightings ORDER BY id DESC LIMIT 50; "
-           "DELETE FROM sightings WHERE id IN (SELECT id FROM sightings ORDER BY id LIMIT 50); "
-           "PRAGMA wal_checkpoint(TRUNCATE)");
+           "original_url, coupon_url FROM sightings ORDER BY id DESC LIMIT 500; "
+           "DELETE FROM sightings WHERE id IN (SELECT id FROM sightings ORDER BY id LIMIT 500); "
+           "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
     }
     writing = false;
   });
@@ -253,7 +255,9 @@ TEST_F(HistoryTest, AReaderThatCannotWriteTheFolderNeverTakesAChangeForDamage) {
     EXPECT_EQ(query.error.find("damaged"), std::string::npos) << query.error;
     EXPECT_EQ(query.error.find("malformed"), std::string::npos) << query.error;
     if (query.error.empty()) {
-      EXPECT_FALSE(query.products.empty());
+      int seen = 0;
+      for (const ProductHistory& product : query.products) seen += product.seen;
+      EXPECT_EQ(seen, kRows) << "a read gives the rows of one moment";
       ++read;
     }
   }
