@@ -167,8 +167,8 @@ HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::o
       days ? HistoryTimeStamp(now - std::chrono::hours(24) * *days) : std::string();
   std::error_code error;
   if (path.empty() || !std::filesystem::exists(path, error)) return result;
-  // A reader never moves a file aside nor calls it damaged: it tells what it could not read, and
-  // writers, which see the file whole, keep a damaged history aside.
+  // A reader never moves a file aside nor calls it damaged: it tells what it could not read. A
+  // write that meets damage keeps the file aside (AppendToHistory).
   if (ContentAt(path) == FileContent::kOther) {
     result.error = "cannot read the price history: " + OtherKindOfFile(path);
     return result;
