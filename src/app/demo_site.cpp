@@ -31,8 +31,9 @@ std::optional<std::string> FindSampleSiteProgram() {
     const std::size_t colon = folders.find(':');
     const std::string_view folder = folders.substr(0, colon);
     folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-    // An empty entry would be the current folder: a demonstration runs nothing from there.
-    if (folder.empty()) continue;
+    // An empty entry, ".", or any other relative folder is found from the current folder, which
+    // may be anyone's (a download folder, a shared one): a demonstration runs nothing from there.
+    if (!folder.starts_with('/')) continue;
     const std::string candidate = std::string(folder) + "/" + kSampleSiteProgram;
     if (IsProgram(candidate)) return candidate;
   }

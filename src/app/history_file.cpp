@@ -1,37 +1,21 @@
 #include "app/history_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
+#include <fstream>
+#include <string_view>
 
 #include "app/history_fields.h"
 #include "app/history_store.h"
 
 namespace corvane {
 namespace {
-
-// Waits `step` or until `stop` is requested; false when it was.
-bool Pause(const std::stop_token& stop, std::chrono::milliseconds step) {
-  std::mutex mutex;
-  std::condition_variable_any woken;
-  std::unique_lock lock(mutex);
-  woken.wait_for(lock, stop, step, [] { return false; });
-  return !stop.stop_requested();
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? std::string(".") : folder;
-}
 
 // "<path>.damaged-20261213T211405Z" (with "-2", "-3", ... when that is taken).
 std::string AsideName(const std::string& path) {
@@ -57,44 +41,45 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
   return FileIdentity{found.st_dev, found.st_ino};
 }
 
+FileContent ContentAt(const std::string& path) {
+  static constexpr std::string_view kHeader("SQLite format 3\0", 16);
+  std::ifstream file(path, std::ios::binary);
+  char start[kHeader.size()];
+  file.read(start, static_cast<std::streamsize>(sizeof start));
+  const auto read = static_cast<std::size_t>(file.gcount());
+  if (read == 0) return FileContent::kNothing;
+  return kHeader.starts_with(std::string_view(start, read)) ? FileContent::kSqlite
+                                                            : FileContent::kOther;
+}
+
+std::string OtherKindOfFile(const std::string& path) {
+  return path +
+         " holds another kind of file, not a price history (it was left as it is): set "
+         "history/path to another file";
+}
+
+bool FileState::operator==(const FileState& other) const {
+  const auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return identity == other.identity && size == other.size && same(modified, other.modified) &&
+         same(changed, other.changed);
+}
+
+std::optional<FileState> StateAt(const std::string& path) {
+  struct stat found {};
+  if (::stat(path.c_str(), &found) != 0) return std::nullopt;
+  return FileState{{found.st_dev, found.st_ino}, found.st_size, found.st_mtim, found.st_ctim};
+}
+
 std::optional<HistoryFolderLock> HistoryFolderLock::Take(const std::string& path, Kind kind,
                                                          std::stop_token stop, std::string& why,
                                                          const std::function<bool()>& unneeded) {
-  const std::string folder = FolderOf(path);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    why = "cannot open the folder " + folder + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  HistoryFolderLock lock(fd);
-  const int operation = (kind == Kind::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  // flock has no timeout of its own: try, and pause between tries, as SQLite's busy wait does.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kHistoryBusyMilliseconds);
-  for (int tries = 0;; ++tries) {
-    if (::flock(fd, operation) == 0) return lock;
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      why = "cannot lock the folder " + folder + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (unneeded && unneeded()) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      why = "the folder " + folder + " stayed locked by another program";
-      return std::nullopt;
-    }
-    if (!Pause(stop, std::chrono::milliseconds(tries < 5 ? 2 : 20))) {
-      why = "the program is closing";
-      return std::nullopt;
-    }
-  }
-}
-
-HistoryFolderLock::HistoryFolderLock(HistoryFolderLock&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-HistoryFolderLock::~HistoryFolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // releases the lock
+  std::optional<UserLock> lock =
+      UserLock::Take(path, kind, std::chrono::milliseconds(kHistoryBusyMilliseconds),
+                     std::move(stop), why, unneeded);
+  if (!lock) return std::nullopt;
+  return HistoryFolderLock(std::move(*lock));
 }
 
 MoveAside MoveDamagedAside(const std::string& path, const FileIdentity& damaged,

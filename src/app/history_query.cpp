@@ -103,29 +103,52 @@ bool CannotSetUpReading(int code) {
   return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
 }
 
-// Reads the products from the file at `path` under the shared folder lock, with `identity` the
-// file read. `locked` false (the reason in `why`) when the lock could not be taken.
+// Reads the file at `path` as one that nobody changes (no lock, no -shm, no -wal), for a history
+// in a folder this program cannot write, where SQLite cannot set up its reading. Only a read
+// during which the file stayed as it was, with no -wal beside it, counts: a writer that can
+// write there may change it meanwhile, and what such a read saw says nothing of the file, so a
+// failure is never taken for damage. A few tries, then it says that it could not.
+Read ReadUnchangingFile(const std::string& path, std::string_view text, const std::string& since,
+                        std::map<std::string, Gathered>& products, std::string& problem) {
+  const auto no_wal = [&] {
+    std::error_code error;
+    return !std::filesystem::exists(path + "-wal", error);
+  };
+  Read read;
+  for (int round = 0; round < 3; ++round) {
+    products.clear();
+    problem.clear();
+    const std::optional<FileState> before = StateAt(path);
+    if (!before || !no_wal()) break;
+    SqliteDb db;
+    read.code = OpenSqliteImmutable(path, db, read.why);
+    if (read.code == SQLITE_OK) read = ReadProducts(db.get(), text, since, products, problem);
+    db = SqliteDb();
+    if (no_wal() && StateAt(path) == before) return read;
+  }
+  products.clear();
+  read.code = SQLITE_BUSY;
+  read.why = "it was being changed while it was read; try again";
+  return read;
+}
+
+// Reads the products from the file at `path` under its shared lock. `locked` false (the reason
+// in `why`) when the lock could not be taken.
 Read ReadHistoryFile(const std::string& path, std::string_view text, const std::string& since,
-                     std::map<std::string, Gathered>& products, std::string& problem,
-                     std::optional<FileIdentity>& identity) {
+                     std::map<std::string, Gathered>& products, std::string& problem) {
   Read read;
   // Held while the file is open, so that nobody moves it aside under this read.
   const std::optional<HistoryFolderLock> lock =
       HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, {}, read.why);
   if (!lock) return read;
-  read.locked = true;
-  identity = IdentityAt(path);
   SqliteDb db;
   read.code = OpenSqlite(path, SQLITE_OPEN_READONLY, db, read.why);
   if (read.code == SQLITE_OK) read = ReadProducts(db.get(), text, since, products, problem);
   // A WAL file read where nobody can write needs memory SQLite cannot make beside it. With no
-  // -wal beside it, everything committed is in the file itself, and nobody can start a -wal
-  // where this program cannot: the file is then read as one that does not change.
+  // -wal beside it, everything committed is in the file itself.
   std::error_code no_wal;
   if (CannotSetUpReading(read.code) && !std::filesystem::exists(path + "-wal", no_wal)) {
-    products.clear();
-    read.code = OpenSqliteImmutable(path, db, read.why);
-    if (read.code == SQLITE_OK) read = ReadProducts(db.get(), text, since, products, problem);
+    read = ReadUnchangingFile(path, text, since, products, problem);
   }
   read.locked = true;
   return read;
@@ -143,43 +166,30 @@ HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::o
   HistoryQuery result;
   const std::string since =
       days ? HistoryTimeStamp(now - std::chrono::hours(24) * *days) : std::string();
-  // A damaged file that another program moved aside meanwhile leaves a new one to read: a second
-  // round reads that.
-  for (int round = 0; round < 2; ++round) {
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return result;
-    std::map<std::string, Gathered> products;
-    std::string problem;
-    std::optional<FileIdentity> identity;
-    const Read read = ReadHistoryFile(path, text, since, products, problem, identity);
-    if (!read.locked) {
-      result.error = "cannot read the price history " + path + ": " + read.why;
-      return result;
-    }
-    if (IsDamaged(read.code) && identity) {
-      const MoveAside aside = MoveDamagedAside(path, *identity, {});
-      if (aside.moved) {
-        result.error = "the price history file was damaged (" + read.why + "): it is kept as " +
-                       aside.aside + " and the next search starts a new one";
-        return result;
-      }
-      if (aside.why.empty()) continue;  // moved by another program
-      result.error =
-          "the price history file " + path + " is damaged (" + read.why + ") and " + aside.why;
-      return result;
-    }
-    if (read.code != SQLITE_OK || !problem.empty()) {
-      result.error = "cannot read the price history " + path + ": " +
-                     (read.code != SQLITE_OK ? read.why : problem);
-      return result;
-    }
-    for (auto& [key, gathered] : products) result.products.push_back(std::move(gathered.product));
-    std::stable_sort(
-        result.products.begin(), result.products.end(),
-        [](const ProductHistory& a, const ProductHistory& b) { return a.last_seen > b.last_seen; });
+  std::error_code error;
+  if (path.empty() || !std::filesystem::exists(path, error)) return result;
+  // A reader never moves a file aside nor calls it damaged: it tells what it could not read. A
+  // write that meets damage keeps the file aside (AppendToHistory).
+  if (ContentAt(path) == FileContent::kOther) {
+    result.error = "cannot read the price history: " + OtherKindOfFile(path);
     return result;
   }
-  result.error = "the price history file " + path + " keeps being replaced: try again";
+  std::map<std::string, Gathered> products;
+  std::string problem;
+  const Read read = ReadHistoryFile(path, text, since, products, problem);
+  if (!read.locked) {
+    result.error = "cannot read the price history " + path + ": " + read.why;
+    return result;
+  }
+  if (read.code != SQLITE_OK || !problem.empty()) {
+    result.error = "cannot read the price history " + path + ": " +
+                   (read.code != SQLITE_OK ? read.why : problem);
+    return result;
+  }
+  for (auto& [key, gathered] : products) result.products.push_back(std::move(gathered.product));
+  std::stable_sort(
+      result.products.begin(), result.products.end(),
+      [](const ProductHistory& a, const ProductHistory& b) { return a.last_seen > b.last_seen; });
   return result;
 }
 

@@ -42,8 +42,9 @@ struct HistoryQuery {
 // The products in the history file at `path` whose name holds `text` (ASCII letters in any case)
 // or whose id is `text`, counting only sightings of the last `days` days before `now` when given.
 // An empty `text` matches every product. The file is only read, and needs no write access to its
-// folder. A damaged file is moved aside as AppendToHistory does, and the error says so; another
-// program's database is left alone and named in the error.
+// folder, and is never moved aside: a file that cannot be read (damaged, or changed by a writer
+// while a read-only folder left no lock to take) is an error with SQLite's reason; another
+// program's database, or a file that is no database, is left alone and named in the error.
 HistoryQuery QueryHistory(const std::string& path, std::string_view text, std::optional<int> days,
                           std::chrono::system_clock::time_point now);
 

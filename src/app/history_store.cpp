@@ -1,7 +1,10 @@
 #include "app/history_store.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "app/history_fields.h"
@@ -26,12 +29,14 @@ constexpr Field kStoredFields[kFieldCount] = {
 struct Attempt {
   HistoryOutcome outcome;
   bool damaged = false;                  // the file is damaged: move it aside and try again
+  bool busy = false;                     // another connection held a lock it needed
   std::optional<FileIdentity> identity;  // of the file found damaged
 };
 
 Attempt Failed(int code, const std::string& why) {
   Attempt attempt;
   attempt.damaged = IsDamaged(code);
+  attempt.busy = (code & 0xff) == SQLITE_BUSY;
   attempt.outcome.message = "price history not saved: " + why;
   return attempt;
 }
@@ -108,10 +113,12 @@ Attempt TryAppend(const std::string& path, const HistorySearch& search,
   const std::optional<HistoryFolderLock> lock =
       HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, stop, why);
   if (!lock) return Failed(SQLITE_BUSY, path + ": " + why);
+  // A user's own file at the path is not a damaged history: it is left untouched.
+  if (ContentAt(path) == FileContent::kOther) return Failed(SQLITE_ERROR, OtherKindOfFile(path));
   SqliteDb db;
   int code = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, why, stop);
   if (code != SQLITE_OK) return Failed(code, "cannot open " + path + ": " + why);
-  // The file just opened: nobody renames it while the folder lock is held.
+  // The file just opened: nobody renames it while its lock is held.
   const std::optional<FileIdentity> identity = IdentityAt(path);
   code = WriteRecords(db.get(), search, records, stamp, why);
   if (code != SQLITE_OK) {
@@ -123,6 +130,25 @@ Attempt TryAppend(const std::string& path, const HistorySearch& search,
   Attempt attempt;
   attempt.outcome.written = true;
   return attempt;
+}
+
+// TryAppend, again while it finds the file busy before the busy timeout has passed: SQLite gives
+// up at once, without its busy wait, where waiting could deadlock or while another connection
+// sets up the file's WAL index (seen among many writers on a file just made).
+Attempt TryAppendWhileBusy(const std::string& path, const HistorySearch& search,
+                           const std::vector<ProductRecord>& records, const std::string& stamp,
+                           const std::stop_token& stop) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kHistoryBusyMilliseconds);
+  for (;;) {
+    Attempt attempt = TryAppend(path, search, records, stamp, stop);
+    if (!attempt.busy || std::chrono::steady_clock::now() >= deadline) return attempt;
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, std::chrono::milliseconds(10), [] { return false; });
+    if (stop.stop_requested()) return attempt;
+  }
 }
 
 // The user's folder for "~/..." in a setting; empty when $HOME is no absolute path.
@@ -188,7 +214,7 @@ HistoryOutcome AppendToHistory(const std::string& path, const HistorySearch& sea
   // A damaged file is moved aside and the write goes to a new one; the rounds are bounded in case
   // the new file cannot be made sound either.
   for (int round = 0; round < 3; ++round) {
-    Attempt attempt = TryAppend(path, search, records, stamp, stop);
+    Attempt attempt = TryAppendWhileBusy(path, search, records, stamp, stop);
     if (!attempt.damaged) {
       if (attempt.outcome.written && !kept.empty()) {
         attempt.outcome.message = "the price history file was damaged: it is kept as " + kept +

@@ -50,11 +50,12 @@ struct HistoryOutcome {
 
 // Appends one row per record to the history file at `path` (created, with its folder, when
 // missing), all in one transaction, stamped `when`, each field cut to HistoryFieldBound. A
-// damaged file is renamed to "<path>.damaged-<time>" (only that file, and only while no reader or
-// writer has it open) and a new one started. Never throws; a failure (no folder, read-only, full
-// disk, locked past the busy timeout, a newer schema, another program's database) is told in the
-// outcome and leaves the file as it was, byte for byte. Once `stop` is requested it waits for no
-// lock: a write that would have to is rolled back and told as not saved.
+// damaged SQLite file (never a file of another kind) is renamed to "<path>.damaged-<time>" (only
+// that file, and only while no reader or writer has it open) and a new one started. Never throws; a
+// failure (no folder, read-only, full disk, locked past the busy timeout, a newer schema, another
+// program's database, a file that is no database) is told in the outcome and leaves the file as it
+// was, byte for byte. Once `stop` is requested it waits for no lock: a write that would have to is
+// rolled back and told as not saved.
 HistoryOutcome AppendToHistory(const std::string& path, const HistorySearch& search,
                                const std::vector<ProductRecord>& records,
                                std::chrono::system_clock::time_point when,

@@ -144,8 +144,8 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
   const std::string eol = LineEnd(file);
   // The entry's line for where it goes: in front of a line that starts with LF a lone CR becomes
   // CRLF, so that the line after it stays a line of its own.
-  const auto entry_before = [&](std::size_t next) {
-    std::string line = std::string(name) + "=" + WriteIniValue(value) + eol;
+  const auto entry_before = [&](std::string_view entry_name, std::size_t next) {
+    std::string line = std::string(entry_name) + "=" + WriteIniValue(value) + eol;
     if (next < file.lines.size() && WouldJoin(line, file.lines[next])) line += '\n';
     return line;
   };
@@ -154,7 +154,11 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
   std::optional<std::size_t> after;  // the line the new entry goes after
   for (const IniEntry& entry : file.entries) {
     if (entry.key == key) {
-      file.lines[entry.line] = entry_before(entry.line + 1);
+      // The line keeps the name it has in its group: "hosts/coupon_root" before any group is the
+      // key the file means, and written as "coupon_root" there it would become another.
+      const std::string_view own_name =
+          std::string_view(entry.key).substr(entry.group.empty() ? 0 : entry.group.size() + 1);
+      file.lines[entry.line] = entry_before(own_name, entry.line + 1);
       replaced = true;
     }
     if (entry.group == group) after = entry.line;
@@ -167,7 +171,7 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
       // Only the last line can lack a line end; it gets the file's.
       if (!HasLineEnd(file.lines[*after])) file.lines[*after] += eol;
       file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(*after) + 1,
-                        entry_before(*after + 1));
+                        entry_before(name, *after + 1));
     } else {
       if (!file.lines.empty() && !HasLineEnd(file.lines.back())) file.lines.back() += eol;
       // A blank line sets the new group apart, unless the file ends in one already. After a lone
@@ -176,7 +180,7 @@ void SetIniValue(IniFile& file, std::string_view key, std::string_view value) {
         file.lines.push_back(WouldJoin(file.lines.back(), eol) ? "\r" : eol);
       }
       file.lines.push_back("[" + group + "]" + eol);
-      file.lines.push_back(entry_before(file.lines.size()));
+      file.lines.push_back(entry_before(name, file.lines.size()));
     }
   }
   file = ParseIni(IniText(file));

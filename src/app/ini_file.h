@@ -53,9 +53,10 @@ std::optional<std::string> ReadIniValue(std::string_view raw_value, std::string*
 std::string WriteIniValue(std::string_view value);
 
 // Sets `key` ("group/name") to `value` (no line break): replaces the line of every entry of the
-// key, or else adds one after the last entry of its group (or after its header), or else adds the
-// group at the end of the file. Every other line stays as it was, its line end included; only a
-// last line without one gets one. New lines end as the file's first line that has a line end.
+// key (under the name the line gives it in its group), or else adds one after the last entry of its
+// group (or after its header), or else adds the group at the end of the file. Every other line
+// stays as it was, its line end included; only a last line without one gets one. New lines end as
+// the file's first line that has a line end.
 void SetIniValue(IniFile& file, std::string_view key, std::string_view value);
 
 }  // namespace corvane

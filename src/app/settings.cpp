@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "app/ini_file.h"
+#include "app/user_lock.h"
 
 namespace corvane {
 namespace {
@@ -117,6 +119,19 @@ std::string MaskProxy(const std::string& proxy) {
   auto scheme = proxy.find("://");
   std::string head = scheme != std::string::npos && scheme < at ? proxy.substr(0, scheme + 3) : "";
   return head + "(hidden)" + proxy.substr(at);
+}
+
+// Where the password of a proxy address stands: from after the ':' of its user part to the
+// '@'; nullopt when the address has none.
+std::optional<std::pair<std::size_t, std::size_t>> PasswordSpan(std::string_view proxy) {
+  const std::size_t scheme = proxy.find("://");
+  const std::size_t host = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t end = std::min(proxy.find_first_of("/?#", host), proxy.size());
+  const std::size_t at = proxy.substr(0, end).rfind('@');
+  if (at == std::string_view::npos || at < host) return std::nullopt;
+  const std::size_t colon = proxy.substr(0, at).find(':', host);
+  if (colon == std::string_view::npos) return std::nullopt;
+  return std::pair{colon + 1, at};
 }
 
 struct KeyRule {
@@ -255,6 +270,26 @@ bool WriteOwnerOnly(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+// How long a store waits for another program's store of the same file: each holds the lock for
+// one read and one write of a small file.
+constexpr std::chrono::milliseconds kSettingsLockWait{5000};
+
+// The file that `path` names once its symbolic links are followed, whether it exists or not (a
+// dangling link names the file it would make). nullopt for a loop of links or one that cannot
+// be read.
+std::optional<std::filesystem::path> FileBehindLinks(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  fs::path file = path;
+  for (int hops = 0; hops < 40; ++hops) {  // as many as the system follows
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
+    const fs::path next = fs::read_symlink(file, error);
+    if (error) return std::nullopt;
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
 // The first fault in the groups of these settings that would make a value read wrongly or get
 // lost on the next write: a line that is not an INI line, a value that cannot be read, a key given
 // twice. The lines of the keys in `replaced`, whose values are about to be replaced, do not count.
@@ -381,13 +416,27 @@ std::string StoreSettings(const std::string& path, std::span<const SettingChange
   if (changes.empty()) return {};
   namespace fs = std::filesystem;
   std::error_code error;
-  // Through a link the file it points at is written, not the link replaced.
-  const fs::path target = fs::exists(path, error) ? fs::canonical(path, error) : fs::path(path);
-  if (error) return "cannot read the settings file " + path;
+  // Through a link the file it points at is written, not the link replaced, also when that file
+  // is yet to be made.
+  const std::optional<fs::path> target = FileBehindLinks(path);
+  if (!target) return "cannot follow the links of the settings file " + path;
+  const fs::path folder = target->parent_path().empty() ? fs::path(".") : target->parent_path();
+  if (!fs::exists(folder, error)) {
+    if (!fs::create_directories(folder, error)) {
+      return "cannot create the folder " + folder.string();
+    }
+    fs::permissions(folder, fs::perms::owner_all, error);
+  }
+  // Read, change and write under the lock: a store made meanwhile by another program is read
+  // here and kept, never written over.
+  std::string why;
+  const std::optional<UserLock> lock =
+      UserLock::Take(target->string(), UserLock::Kind::kExclusive, kSettingsLockWait, {}, why);
+  if (!lock) return "cannot lock the settings file " + path + ": " + why;
   std::string bytes;
-  if (fs::exists(target, error)) {
+  if (fs::exists(*target, error)) {
     bool read = false;
-    if (fs::is_regular_file(target, error)) bytes = ReadFileBytes(target.string(), &read);
+    if (fs::is_regular_file(*target, error)) bytes = ReadFileBytes(target->string(), &read);
     if (!read) return "cannot read the settings file " + path;
   }
   IniFile ini = ParseIni(bytes);
@@ -396,16 +445,27 @@ std::string StoreSettings(const std::string& path, std::span<const SettingChange
     return "settings file " + path + ": " + fault + "; nothing was changed";
   }
   for (const SettingChange& change : changes) SetIniValue(ini, change.key, change.value);
+  return WriteOwnerOnly(target->string(), IniText(ini)) ? std::string()
+                                                        : "cannot write the settings file " + path;
+}
 
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  if (!fs::exists(folder, error)) {
-    if (!fs::create_directories(folder, error)) {
-      return "cannot create the folder " + folder.string();
-    }
-    fs::permissions(folder, fs::perms::owner_all, error);
+std::string ProxyWithPasswordHidden(std::string_view proxy) {
+  std::string shown(proxy);
+  if (const auto span = PasswordSpan(proxy)) {
+    shown.replace(span->first, span->second - span->first, kHiddenPassword);
   }
-  return WriteOwnerOnly(target.string(), IniText(ini)) ? std::string()
-                                                       : "cannot write the settings file " + path;
+  return shown;
+}
+
+std::string ProxyWithPasswordRestored(std::string_view text, std::string_view current) {
+  std::string restored(text);
+  const auto typed = PasswordSpan(text);
+  const auto kept = PasswordSpan(current);
+  if (typed && kept && text.substr(typed->first, typed->second - typed->first) == kHiddenPassword) {
+    restored.replace(typed->first, typed->second - typed->first,
+                     current.substr(kept->first, kept->second - kept->first));
+  }
+  return restored;
 }
 
 std::string DescribeSettings(const SourceConfig& config) {

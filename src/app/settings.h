@@ -43,8 +43,11 @@ std::string ApplySetting(SourceConfig& config, std::string_view key, std::string
 // Sets `key` to `value` in the file at `path` (created, with its folder, when missing), after
 // checking it as ApplySetting does. Only the key's line changes; every other line stays as it
 // was. A file whose known groups LoadSettings could not read whole (the key's own old line aside)
-// is left alone. The file is replaced as a whole, readable and writable by its owner only.
-// Returns an empty string on success, else an error that names the key or the file.
+// is left alone. The file is read, changed and replaced as a whole under the user's lock of it
+// (app/user_lock.h), so that two stores at once both keep their keys; it is readable and
+// writable by its owner only. Through a symbolic link, dangling or not, the file it names is
+// written and the link kept. Returns an empty string on success, else an error that names the key
+// or the file.
 std::string StoreSetting(const std::string& path, std::string_view key, std::string_view value);
 
 struct SettingChange {
@@ -57,6 +60,19 @@ struct SettingChange {
 // written for an empty list either. Returns an empty string on success, else an error that names
 // the key or the file.
 std::string StoreSettings(const std::string& path, std::span<const SettingChange> changes);
+
+// What a box shows in place of a proxy's password: six dots, which no address holds (a password
+// in an address is percent-encoded ASCII).
+inline constexpr std::string_view kHiddenPassword = "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF";
+
+// The proxy address with its password, when it has one ("http://user:password@host"), replaced
+// by kHiddenPassword; the address unchanged when it has none.
+std::string ProxyWithPasswordHidden(std::string_view proxy);
+
+// The proxy address that `text` (a box that showed ProxyWithPasswordHidden(current)) stands for:
+// `text` with current's password put back where it still shows kHiddenPassword; `text` as it is
+// otherwise (the user typed a password, or none).
+std::string ProxyWithPasswordRestored(std::string_view text, std::string_view current);
 
 // "key = value" lines for every key; a cookie shows only whether it is set, and the user name and
 // password of a proxy address are hidden.

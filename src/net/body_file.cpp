@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <random>
 
 namespace corvane {
 namespace {
@@ -31,16 +31,25 @@ std::unique_ptr<BodyFile> BodyFile::Create(const std::string& target, std::strin
     return nullptr;
   }
   // A hidden, unique name in the same folder, so the final rename never crosses file systems and
-  // two downloads at once never share a temporary file.
-  const std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  // two downloads at once never share a temporary file. Made with mode 0666 for the system to
+  // apply the user's umask (and a folder's default permissions), as any program that makes a
+  // file does.
+  const std::string stem = (folder == "/" ? "" : folder) + "/." + name + ".";
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temp = stem;
+    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     if (error != nullptr) *error = Reason("cannot create a file in " + folder, errno);
     return nullptr;
   }
-  return std::unique_ptr<BodyFile>(new BodyFile(target, temp.data(), fd));
+  return std::unique_ptr<BodyFile>(new BodyFile(target, temp, fd));
 }
 
 BodyFile::BodyFile(std::string target, std::string temp, int fd)
@@ -90,8 +99,6 @@ bool BodyFile::Commit() {
     if (error_.empty()) error_ = "the file was already closed";
     return false;
   }
-  // Readable by others like any installed file, not only by its owner (mkostemp makes 0600).
-  if (::fchmod(fd_, 0644) != 0) return Fail("cannot set permissions", errno);
   if (::fsync(fd_) != 0) return Fail("cannot flush", errno);
   // close() can report a late write error (e.g. on network file systems), so it is checked too.
   const int fd = fd_;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace corvane {
@@ -27,27 +29,53 @@ bool CanMakeFileIn(const std::string& folder) {
   return true;
 }
 
-// The value of XDG_DOWNLOAD_DIR in a user-dirs.dirs file, with $HOME put in; empty when the file
-// names none (or names the home folder itself, which means "no such folder").
+// The folder a user-dirs.dirs value names, read by the file's rules: the value in double quotes,
+// with \" \\ \$ and \` for those characters, "$HOME" only at its start and followed by '/' or
+// nothing, and an absolute path after that. nullopt for anything else (an unclosed quote, another
+// '$', a relative path, text after the closing quote), which the caller treats as unset.
+std::optional<std::string> UserDirsValue(std::string_view text, const std::string& home) {
+  if (!text.starts_with('"')) return std::nullopt;
+  text.remove_prefix(1);
+  std::string value;
+  if (text.starts_with("$HOME") && (text.size() > 5 && (text[5] == '/' || text[5] == '"'))) {
+    value = home;
+    text.remove_prefix(5);
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      if (text.substr(i + 1).find_first_not_of(" \t\r") != std::string_view::npos) break;
+      if (!value.starts_with('/')) break;
+      return value;
+    }
+    if (c == '$' || c == '`') break;  // an expansion this reader does not make
+    if (c == '\\') {
+      if (i + 1 == text.size() ||
+          std::string_view("\"\\$`").find(text[i + 1]) == std::string_view::npos) {
+        break;
+      }
+      ++i;
+    }
+    value += text[i];
+  }
+  return std::nullopt;
+}
+
+// The folder XDG_DOWNLOAD_DIR names in a user-dirs.dirs file; empty when the file names none, or
+// none that can be read by the file's rules (see UserDirsValue), or names the home folder itself,
+// which means "no such folder".
 std::string DownloadDirFromUserDirs(const std::string& file, const std::string& home) {
   std::ifstream in(file);
   std::string line;
   std::string found;
   while (std::getline(in, line)) {
-    constexpr std::string_view kKey = "XDG_DOWNLOAD_DIR=\"";
+    constexpr std::string_view kKey = "XDG_DOWNLOAD_DIR=";
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
-    const std::size_t value_start = start + kKey.size();
-    const std::size_t end = line.find('"', value_start);
-    if (end == std::string::npos) continue;
-    std::string value = line.substr(value_start, end - value_start);
-    if (value.starts_with("$HOME")) {
-      const std::string rest = value.substr(5);
-      if (!rest.empty() && rest[0] != '/') continue;
-      value = home + rest;
-    }
-    if (!value.starts_with("/")) continue;
-    found = WithoutTrailingSlashes(value);  // the last line wins, as for the shell
+    // The last line wins, as for the shell; one that cannot be read unsets it.
+    const std::optional<std::string> value =
+        UserDirsValue(std::string_view(line).substr(start + kKey.size()), home);
+    found = value ? WithoutTrailingSlashes(*value) : std::string();
   }
   if (found == WithoutTrailingSlashes(home)) return {};
   return found;

@@ -60,6 +60,26 @@ TEST(DemoSiteTest, FindsTheProgramOnPathAndSaysSoWhenItIsMissing) {
   EXPECT_EQ(config.taobao_base, "https://shop.example");  // left as it was
 }
 
+// A program of that name in the current folder, reached through a relative PATH entry, is never
+// run: the current folder may be anyone's.
+TEST(DemoSiteTest, RelativePathEntriesAreNotSearched) {
+  const TempFolder folder;
+  std::filesystem::create_directories(folder / "bin");
+  for (const std::string& where :
+       {std::string(kSampleSiteProgram), "bin/" + std::string(kSampleSiteProgram)}) {
+    std::ofstream(folder / where) << "#!/bin/sh\n";
+    std::filesystem::permissions(folder / where, std::filesystem::perms::owner_all);
+  }
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  for (const char* entries : {".", "::", "bin", "./bin", "bin/"}) {
+    SCOPED_TRACE(entries);
+    const ScopedEnvironment path("PATH", std::string("/nonexistent:") + entries);
+    EXPECT_EQ(FindSampleSiteProgram(), std::nullopt);
+  }
+  std::filesystem::current_path(was);
+}
+
 TEST(DemoSiteTest, TheChildServesHttpsAndRemovesItsCertificateWhenEnded) {
   const ScopedEnvironment path("PATH", CORVANE_SAMPLESITE_DIR);
   SourceConfig config;

@@ -1,9 +1,15 @@
 // The price history against what the file system and other programs do: damaged files met by
 // many writers at once, another program's database, damage only reads meet, read-only folders,
 // paths as users write them, and writes stopped by a closing program.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -11,6 +17,7 @@
 #include "app/history_fields.h"
 #include "app/history_query.h"
 #include "app/history_store.h"
+#include "app/user_lock.h"
 #include "history_test_support.h"
 #include "support/scoped_environment.h"
 #include "support/small_disk.h"
@@ -66,7 +73,7 @@ TEST_F(HistoryTest, WritersMeetingADamagedFileAtOnceLoseNothingTheyDidNotTell) {
   constexpr int kRounds = 25;
   constexpr int kWriters = 12;
   constexpr int kRecords = 6;
-  const std::string damaged(8192, 'x');
+  const std::string damaged = std::string("SQLite format 3") + '\0' + std::string(8176, 'x');
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
     std::filesystem::remove_all(folder_ + "/data");
@@ -100,41 +107,53 @@ TEST_F(HistoryTest, WritersMeetingADamagedFileAtOnceLoseNothingTheyDidNotTell) {
   }
 }
 
-// Another program's database named as the history is left byte for byte, with nothing beside it.
-TEST_F(HistoryTest, AnotherProgramsDatabaseIsLeftByteForByte) {
+// Another program's database, or a file that is no database at all (a user's notes), named as
+// the history is left byte for byte, with nothing beside it.
+TEST_F(HistoryTest, AnotherProgramsFileIsLeftByteForByte) {
   std::filesystem::create_directories(folder_ + "/data");
+  constexpr const char* kDatabase = "another program's database";
+  constexpr const char* kOtherKind = "holds another kind of file";
   struct Case {
     const char* what;
-    std::string sql;
+    std::string sql;  // makes the database; empty: `bytes` are the file
+    std::string bytes;
+    const char* words;  // what the messages say
   };
   const Case cases[] = {
-      {"tables of its own", "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')"},
+      {"tables of its own", "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')", "",
+       kDatabase},
       {"a sightings table, no version",
-       "CREATE TABLE sightings(x); INSERT INTO sightings VALUES(1)"},
-      {"version 1, other tables", "PRAGMA user_version = 1; CREATE TABLE notes(text)"},
+       "CREATE TABLE sightings(x); INSERT INTO sightings VALUES(1)", "", kDatabase},
+      {"version 1, other tables", "PRAGMA user_version = 1; CREATE TABLE notes(text)", "",
+       kDatabase},
+      {"a text file", "", "buy a cup\nand a kettle\n", kOtherKind},
+      {"a picture", "", std::string("\x89PNG\r\n\x1a\n") + std::string(9000, '\0'), kOtherKind},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string foreign = folder_ + "/data/foreign.db";
     std::filesystem::remove(foreign);
-    ASSERT_TRUE(Exec(foreign, c.sql));
+    if (c.sql.empty()) {
+      std::ofstream(foreign, std::ios::binary) << c.bytes;
+    } else {
+      ASSERT_TRUE(Exec(foreign, c.sql));
+    }
     const std::string before = ReadBytes(foreign);
     const HistoryOutcome outcome = AppendToHistory(foreign, Search(), Records(2, "a"), kNow);
     EXPECT_FALSE(outcome.written);
-    EXPECT_NE(outcome.message.find("another program's database"), std::string::npos)
-        << outcome.message;
+    EXPECT_NE(outcome.message.find(c.words), std::string::npos) << outcome.message;
     const HistoryQuery read = QueryHistory(foreign, "", std::nullopt, kNow);
-    EXPECT_NE(read.error.find("another program's database"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(c.words), std::string::npos) << read.error;
     EXPECT_EQ(ReadBytes(foreign), before);
-    for (const char* beside : {"-wal", "-shm", "-journal"}) {
-      EXPECT_FALSE(std::filesystem::exists(foreign + beside)) << beside;
-    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ + "/data"), {}), 1)
+        << "nothing beside it";
   }
 }
 
-// A broken page of the table, which appending never reaches, is damage where reading meets it:
-// the file is kept aside, the reader told, and the next write starts a new file.
-TEST_F(HistoryTest, DamageOnlyReadsMeetIsKeptAsideAndTold) {
+// A broken page of the table, which appending never reaches, is damage only reads meet: the
+// reader says it cannot read the file, with SQLite's reason, and leaves it where it is (a reader
+// never moves a file aside); writes go on.
+TEST_F(HistoryTest, DamageOnlyReadsMeetIsToldAndLeftInPlace) {
   ASSERT_TRUE(AppendToHistory(path_, Search(), Records(400, "old"), kNow).written);
   ASSERT_TRUE(Exec(path_, "PRAGMA wal_checkpoint(TRUNCATE)"));
   const std::string page = QueryOne(
@@ -150,21 +169,16 @@ TEST_F(HistoryTest, DamageOnlyReadsMeetIsKeptAsideAndTold) {
   }
   // The writer does not meet it.
   ASSERT_TRUE(AppendToHistory(path_, Search(), Records(1, "later"), kNow).written);
+  ASSERT_TRUE(Exec(path_, "PRAGMA wal_checkpoint(TRUNCATE)"));
   const std::string damaged = ReadBytes(path_);
 
   const HistoryQuery read = QueryHistory(path_, "", std::nullopt, kNow);
   EXPECT_TRUE(read.products.empty());
-  EXPECT_NE(read.error.find("damaged"), std::string::npos) << read.error;
-  const std::vector<std::string> kept = KeptAside(folder_ + "/data", "history.sqlite3.damaged-");
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_NE(read.error.find(kept[0]), std::string::npos) << read.error;
-  EXPECT_EQ(ReadBytes(kept[0]), damaged);
-  EXPECT_FALSE(std::filesystem::exists(path_));
-
-  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(1, "new"), kNow).written);
-  const HistoryQuery fresh = QueryHistory(path_, "", std::nullopt, kNow);
-  EXPECT_EQ(fresh.error, "");
-  EXPECT_EQ(fresh.products.size(), 1u);
+  EXPECT_NE(read.error.find("cannot read the price history " + path_), std::string::npos)
+      << read.error;
+  EXPECT_NE(read.error.find("malformed"), std::string::npos) << read.error;
+  EXPECT_TRUE(KeptAside(folder_ + "/data", "history.sqlite3.damaged-").empty());
+  EXPECT_EQ(ReadBytes(path_), damaged);
 }
 
 // A history in a folder nobody can write is read whole: with its WAL files gone (closed
@@ -204,6 +218,55 @@ TEST_F(HistoryTest, AHistoryInAReadOnlyFolderIsRead) {
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.products.size(), c.products);
   }
+}
+
+// A history in a folder this reader cannot write (a read-only view of it), which a writer that
+// can write there changes meanwhile, with -wal files that come and go: each read gives the rows or
+// says it could not read the file, never that the file is damaged, and nothing is moved aside.
+TEST_F(HistoryTest, AReaderThatCannotWriteTheFolderNeverTakesAChangeForDamage) {
+  constexpr int kRows = 3000;  // every write keeps their number, moving a sixth of them
+  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(kRows, "old"), kNow).written);
+  ASSERT_TRUE(Exec(path_, "PRAGMA wal_checkpoint(TRUNCATE)"));
+  const std::string view = folder_ + "/view";
+  std::filesystem::create_directories(view);
+  if (::mount((folder_ + "/data").c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no right to mount here";
+  }
+  const bool read_only =
+      ::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  std::atomic<bool> writing = true;
+  std::thread writer([&] {
+    // A program of its own each time: it opens the file, writes, checkpoints and closes, and its
+    // -wal goes with it.
+    for (int i = 0; i < 200; ++i) {
+      Exec(path_,
+           "BEGIN; INSERT INTO sightings SELECT NULL, seen_at, source, keyword, sort, page, "
+           "product_id, "
+           "image_url, name, original_price, coupon, price_after_coupon, payment_count, region, "
+           "original_url, coupon_url FROM sightings ORDER BY id DESC LIMIT 500; "
+           "DELETE FROM sightings WHERE id IN (SELECT id FROM sightings ORDER BY id LIMIT 500); "
+           "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    writing = false;
+  });
+  int read = 0;
+  while (writing) {
+    const HistoryQuery query = QueryHistory(view + "/history.sqlite3", "", std::nullopt, kNow);
+    EXPECT_EQ(query.error.find("damaged"), std::string::npos) << query.error;
+    EXPECT_EQ(query.error.find("malformed"), std::string::npos) << query.error;
+    if (query.error.empty()) {
+      int seen = 0;
+      for (const ProductHistory& product : query.products) seen += product.seen;
+      EXPECT_EQ(seen, kRows) << "a read gives the rows of one moment";
+      ++read;
+    }
+  }
+  writer.join();
+  ::umount2(view.c_str(), MNT_DETACH);
+  ASSERT_TRUE(read_only);
+  EXPECT_GT(read, 0);
+  EXPECT_TRUE(KeptAside(folder_ + "/data", "history.sqlite3.damaged-").empty());
+  EXPECT_EQ(QueryOne(path_, "PRAGMA integrity_check"), "ok");
 }
 
 // history/path as users write it: "~/" is their home folder, and no value is taken as a URI.
@@ -317,6 +380,59 @@ TEST_F(HistoryTest, AStoppedWriteWaitsForNoLockAndLeavesTheFileSound) {
   // Without the lock held, a stopped write still goes in: only waiting is given up.
   EXPECT_TRUE(
       AppendToHistory(path_, Search(), Records(2, "free"), kNow, closing.get_token()).written);
+}
+
+// Another local user who can read the history's folder takes every lock such a user can: on the
+// folder, and on whatever of the lock folder it can open. Writes and reads go on as before, and
+// the user's lock files are in a folder of the user's alone.
+TEST_F(HistoryTest, AnotherUserCannotHoldTheHistorysLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user here";
+  ASSERT_TRUE(AppendToHistory(path_, Search(), Records(1, "first"), kNow).written);
+  for (const std::string& folder : {folder_, folder_ + "/data"}) ::chmod(folder.c_str(), 0755);
+  const std::string data = folder_ + "/data";
+  const std::string locks = UserLockFolder();
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // Only calls that are safe after a fork: the user "nobody" locks what it can open.
+    ::close(ready[0]);
+    ::close(done[1]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int by_folder = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+    const int by_locks = ::open(locks.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool held = by_folder >= 0 && ::flock(by_folder, LOCK_EX | LOCK_NB) == 0;
+    const char answer = held && by_locks < 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &answer, 1);
+    char end = 0;
+    (void)!::read(done[0], &end, 1);  // holds the lock until the test is done
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y') << "the other user holds the folder and cannot open the lock folder";
+  const HistoryOutcome outcome = AppendToHistory(path_, Search(), Records(1, "second"), kNow);
+  EXPECT_TRUE(outcome.written) << outcome.message;
+  const HistoryQuery read = QueryHistory(path_, "", std::nullopt, kNow);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.products.size(), 2u);
+  ::close(done[1]);
+  ::close(ready[0]);
+  ::waitpid(other, nullptr, 0);
+  struct stat folder {};
+  ASSERT_EQ(::stat(locks.c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(folder.st_uid, ::geteuid());
+  for (const auto& entry : std::filesystem::directory_iterator(locks)) {
+    EXPECT_EQ(entry.status().permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entry.path();
+  }
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(HistoryTest, ConcurrentWritersLoseNoRow) {
 // A damaged file is kept under another name, byte for byte, and the records go to a new one.
 TEST_F(HistoryTest, ADamagedFileIsMovedAsideAndANewOneStarted) {
   const std::vector<std::string> damages = {
-      std::string(8192, 'x'),                                             // not a database
+      std::string("SQLite for"),                                          // cut short
       std::string("SQLite format 3") + '\0' + std::string(4000, '\x7f'),  // a broken header
   };
   for (const std::string& bytes : damages) {

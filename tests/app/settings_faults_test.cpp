@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/settings.h"
 #include "support/small_disk.h"
@@ -90,6 +93,76 @@ TEST(SettingsFaultsTest, StoringAfterALastLineEndingInALoneCrKeepsItsValue) {
       ASSERT_TRUE(result.ok()) << result.error;
       EXPECT_EQ(result.config.fetch.user_agent, "mine");
     }
+  }
+}
+
+// Found by fuzzing: a key written whole before any group ("hosts/coupon_root = ...") is read as
+// that key, but storing it rewrote the line as "coupon_root=...", another key, and the stored
+// value was lost.
+TEST(SettingsFaultsTest, StoringAKeyWrittenWithItsGroupInItsNameKeepsTheKey) {
+  for (const char* held : {" hosts/coupon_root = http://a.example\r[fetch]\r",
+                           "[hosts]\ncoupon_root = http://a.example\n",
+                           "[General]\nhosts/coupon_root = http://a.example\n"}) {
+    SCOPED_TRACE(held);
+    TempFolder dir;
+    WriteFile(dir / "corvane.ini", held);
+    ASSERT_EQ(StoreSetting(dir / "corvane.ini", "hosts/coupon_root", "http://c.example"), "");
+    const SettingsResult result = LoadSettings(dir / "corvane.ini", true);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.config.coupon_root, "http://c.example");
+  }
+}
+
+// Two `config set` at once (or the settings window and one): each reads the file, adds its key and
+// replaces the file; without a lock the later replacement dropped the earlier key.
+TEST(SettingsFaultsTest, StoresAtOnceKeepEveryKey) {
+  const std::vector<SettingChange> changes = {
+      {"fetch/user_agent", "agent"},    {"fetch/cookie", "a=1"},
+      {"fetch/proxy", "http://p:3128"}, {"fetch/ca_file", "/etc/ca.pem"},
+      {"history/path", "~/history.db"}, {"hosts/coupon_root", "http://c.example"},
+  };
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    TempFolder dir;
+    WriteFile(dir / "corvane.ini", kHeld);
+    std::latch start(static_cast<std::ptrdiff_t>(changes.size()));
+    std::vector<std::string> errors(changes.size());
+    {
+      std::vector<std::jthread> stores;
+      for (std::size_t i = 0; i < changes.size(); ++i) {
+        stores.emplace_back([&, i] {
+          start.arrive_and_wait();
+          errors[i] = StoreSetting(dir / "corvane.ini", changes[i].key, changes[i].value);
+        });
+      }
+    }
+    for (const std::string& error : errors) EXPECT_EQ(error, "");
+    const SettingsResult result = LoadSettings(dir / "corvane.ini", true);
+    ASSERT_TRUE(result.ok()) << result.error;
+    SourceConfig expected = result.config;
+    for (const SettingChange& change : changes) {
+      ASSERT_EQ(ApplySetting(expected, change.key, change.value), "");
+    }
+    EXPECT_EQ(DescribeSettings(result.config), DescribeSettings(expected));
+    EXPECT_EQ(result.config.fetch.cookie, "a=1");
+    EXPECT_EQ(result.config.fetch.proxy, "http://p:3128");
+  }
+}
+
+// A settings file that is a link to a file yet to be made: the store makes that file and the link
+// stays, as for a link to a file that exists.
+TEST(SettingsFaultsTest, StoringThroughALinkKeepsTheLink) {
+  for (const bool dangling : {true, false}) {
+    SCOPED_TRACE(dangling ? "dangling" : "to a file");
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "dotfiles");
+    if (!dangling) WriteFile(dir / "dotfiles/corvane.ini", kHeld);
+    std::filesystem::create_symlink("dotfiles/corvane.ini", dir / "corvane.ini");
+    ASSERT_EQ(StoreSetting(dir / "corvane.ini", "fetch/cookie", "a=1"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "corvane.ini"));
+    const SettingsResult result = LoadSettings(dir / "dotfiles/corvane.ini", true);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.config.fetch.cookie, "a=1");
   }
 }
 

@@ -8,6 +8,9 @@
 namespace corvane::cli_testing {
 namespace {
 
+// A history of ours that is damaged: SQLite's header, then nothing SQLite can read.
+const std::string kDamaged = std::string("SQLite format 3") + '\0' + std::string(4080, 'x');
+
 class HistoryCliTest : public CliTest {
  protected:
   void SetUp() override {
@@ -59,7 +62,7 @@ TEST_F(HistoryCliTest, SearchOutputStaysWholeWhateverTheHistoryDoes) {
       folder_ + "/plain/h.sqlite3",  // the folder is a file
       history_,                      // a damaged file: moved aside, the write goes on
   };
-  WriteFile(history_, std::string(4096, 'x'));
+  WriteFile(history_, kDamaged);
   for (const std::string& path : unwritable) {
     SCOPED_TRACE(path);
     UseHistory(path);
@@ -158,7 +161,7 @@ TEST_F(HistoryCliTest, SearchesMeetingADamagedHistoryAtOnceLoseNoRecord) {
   constexpr int kRuns = 16;
   constexpr int kRounds = 3;
   const std::string base = site_->BaseUrl();
-  const std::string damaged(4096, 'x');
+  const std::string damaged = kDamaged;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
     std::filesystem::remove_all(folder_ + "/history");
@@ -201,19 +204,23 @@ TEST_F(HistoryCliTest, SearchesMeetingADamagedHistoryAtOnceLoseNoRecord) {
   }
 }
 
-// A damaged file that only reading meets makes history say so, once, and keep it aside.
-TEST_F(HistoryCliTest, HistoryTellsADamagedFileAndKeepsItAside) {
+// A damaged file makes history say it cannot read it, in one line, and leave it where it is (a
+// reader never moves a file aside); the next search keeps it aside and starts a new one.
+TEST_F(HistoryCliTest, HistoryTellsADamagedFileAndLeavesItToTheNextSearch) {
   ASSERT_EQ(RunAgainstSite(kSearch).code, 0);
   ASSERT_TRUE(std::filesystem::exists(history_));
-  WriteFile(history_, std::string(4096, 'x'));
+  WriteFile(history_, kDamaged);
   const CliRun damaged = RunWithSettings({"history", "", "--format", "json"});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_EQ(damaged.out, "");
-  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
-  EXPECT_NE(damaged.err.find("kept as " + history_ + ".damaged-"), std::string::npos)
+  EXPECT_NE(damaged.err.find("cannot read the price history " + history_), std::string::npos)
       << damaged.err;
   EXPECT_EQ(Lines(damaged.err), 1u);
-  EXPECT_EQ(HistoryJson("")["products"].size(), 0u);  // nothing left to read, and no error
+  EXPECT_EQ(ReadFile(history_), kDamaged);
+  const CliRun search = RunAgainstSite(kSearch);
+  EXPECT_EQ(search.code, 0);
+  EXPECT_NE(search.err.find("kept as " + history_ + ".damaged-"), std::string::npos) << search.err;
+  EXPECT_GT(HistoryJson("")["products"].size(), 0u);
 }
 
 // The demonstration's records go to its own history, which --demo history reads; the user's

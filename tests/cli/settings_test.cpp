@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "app/settings.h"
@@ -250,6 +252,24 @@ TEST_F(CliTest, AByteOrderMarkHidesNoGroupFromTheChecks) {
   EXPECT_EQ(ReadFile(settings_), mark +
                                      "[fetch]\r\nuser_agent = \"Mozilla/5.0 (X11; Linux "
                                      "x86_64)\"\r\nmax_redirects=3\r\n");
+}
+
+// Two `config set` at once, as separate programs: both keys are in the file every time.
+TEST_F(CliTest, TwoStoresAtOnceKeepBothKeys) {
+  const std::string cli = std::string(CORVANE_CLI_PATH) + " --config " + settings_ + " config set ";
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    WriteFile(settings_, "[fetch]\nmax_redirects = 3\n");
+    const std::string script = cli + "fetch/user_agent agent" + std::to_string(round) +
+                               " >/dev/null & " + cli + "fetch/cookie c=" + std::to_string(round) +
+                               " >/dev/null & wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const SettingsResult loaded = LoadSettings(settings_, true);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.config.fetch.user_agent, "agent" + std::to_string(round));
+    EXPECT_EQ(loaded.config.fetch.cookie, "c=" + std::to_string(round));
+    EXPECT_EQ(loaded.config.fetch.max_redirects, 3);
+  }
 }
 
 TEST_F(CliTest, StoringRefusesAFileItCannotReadWholeAndChangesNothing) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/temp_folder.h"
 
@@ -46,10 +47,23 @@ TEST(SaveFileInFolder, WritesExactBytesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(saved.path, dir / "Corvane.rar");
   EXPECT_EQ(ReadFile(saved.path), bytes);
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
-  // Readable by others like any installed file, not only by its owner.
-  struct stat info {};
-  ASSERT_EQ(::stat(saved.path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// The saved file has the permissions the user's umask gives a new file, as with any program that
+// makes one: readable by others under 022, by the owner alone under 077.
+TEST(SaveFileInFolder, TheFileHasThePermissionsTheUmaskGives) {
+  for (const auto& [mask, mode] :
+       {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {002, 0664}}) {
+    SCOPED_TRACE(mask);
+    TempFolder dir;
+    const mode_t old = ::umask(mask);
+    const SaveResult saved = SaveFileInFolder(dir.path(), "Corvane.rar", "bytes");
+    ::umask(old);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    struct stat info {};
+    ASSERT_EQ(::stat(saved.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode);
+  }
 }
 
 TEST(SaveFileInFolder, ReplacesAnExistingFile) {

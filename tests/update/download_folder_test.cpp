@@ -106,6 +106,38 @@ TEST(DownloadFolderTest, ChoosesTheProgramFolderOnlyWhenItIsTheUsersToWrite) {
   }
 }
 
+// The user-dirs file read by its rules: quoted, with \" \\ \$ inside the quotes, $HOME only at
+// the start, absolute paths only; anything else is the default folder, never a part of a name.
+TEST(DownloadFolderTest, TheUserDirsFileIsReadByItsRules) {
+  struct Case {
+    const char* line;      // after XDG_DOWNLOAD_DIR=
+    std::string expected;  // relative to the home folder
+  } const cases[] = {
+      {R"("$HOME/My \"Files\"")", R"(My "Files")"},
+      {R"("$HOME/back\\slash")", R"(back\slash)"},
+      {R"("$HOME/\$cash")", "$cash"},
+      {R"("$HOME/Down loads"  )", "Down loads"},
+      {R"("$HOME/$OTHER")", "Downloads"},
+      {R"("$HOME/`date`")", "Downloads"},
+      {R"("$HOMEWORK/x")", "Downloads"},
+      {R"("Fetched")", "Downloads"},
+      {R"("$HOME/open)", "Downloads"},
+      {R"("$HOME/a" b)", "Downloads"},
+      {R"($HOME/unquoted)", "Downloads"},
+      {R"("$HOME/bad\escape")", "Downloads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempFolder t;
+    std::filesystem::create_directories(t / "home/.config");
+    WriteFile(t / "home/.config/user-dirs.dirs", std::string("XDG_DOWNLOAD_DIR=") + c.line + "\n");
+    DownloadLocations where;
+    where.home = t / "home";
+    std::string error;
+    EXPECT_EQ(UserDownloadFolder(where, &error), t / ("home/" + c.expected)) << error;
+  }
+}
+
 TEST(DownloadFolderTest, NoHomeFolderMeansNoDownloadFolder) {
   DownloadLocations where;
   where.home.clear();

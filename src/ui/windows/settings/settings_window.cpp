@@ -38,6 +38,22 @@ constexpr std::array<BoxSetting, 5> kBoxes{{
 
 constexpr std::string_view kHistoryEnabled = "history/enabled";
 
+constexpr std::string_view kProxyKey = "fetch/proxy";
+
+// What the box of `box` shows for the setting in effect: the proxy without its password, which
+// is never shown, dumped or logged.
+QString ShownText(const BoxSetting& box, const SourceConfig& config) {
+  const std::string value = box.current(config);
+  return QString::fromStdString(box.key == kProxyKey ? ProxyWithPasswordHidden(value) : value);
+}
+
+// The value the box's text stands for: the proxy's password, where the box still shows it
+// hidden, is the one in effect.
+std::string ValueOf(const BoxSetting& box, const QString& text, const SourceConfig& config) {
+  const std::string typed = text.toStdString();
+  return box.key == kProxyKey ? ProxyWithPasswordRestored(typed, box.current(config)) : typed;
+}
+
 const BoxSetting* BoxOf(std::string_view key) {
   for (const BoxSetting& box : kBoxes) {
     if (box.key == key) return &box;
@@ -60,7 +76,7 @@ SettingsWindow::SettingsWindow(const WindowPlan& plan, WindowSet& windows)
            .check_result = Require<QLabel>(kCheckResult)} {
   const SourceConfig& config = windows.context().config;
   for (const BoxSetting& box : kBoxes) {
-    (own_.*box.box)->setText(QString::fromStdString(box.current(config)));
+    (own_.*box.box)->setText(ShownText(box, config));
   }
   // Pasted, never shown: dots on the screen, and no copying it out of the box.
   own_.cookie->setEchoMode(QLineEdit::Password);
@@ -78,7 +94,7 @@ std::vector<SettingChange> SettingsWindow::Changes() const {
   const SourceConfig& config = windows_.context().config;
   std::vector<SettingChange> changes;
   for (const BoxSetting& box : kBoxes) {
-    std::string value = (own_.*box.box)->text().toStdString();
+    std::string value = ValueOf(box, (own_.*box.box)->text(), config);
     if (value != box.current(config)) changes.push_back({std::string(box.key), std::move(value)});
   }
   const bool enabled = own_.history_on->isChecked();

@@ -52,6 +52,7 @@ constexpr const char* kFileBefore =
     "user_agent =   kept as typed  \r\n";
 
 constexpr const char* kCookieInEffect = "sid=SECRET-COOKIE-VALUE-42";
+constexpr const char* kProxyInEffect = "http://alice:pr0xyPass@127.0.0.1:3128";
 
 class SettingsWindowTest : public ::testing::Test, protected SiteDesktop {
  protected:
@@ -198,7 +199,8 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
   }
 }
 
-TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
+TEST_F(SettingsWindowTest, TheCookieAndTheProxyPasswordAreNeverShownDumpedNorTold) {
+  desktop_.context.config.fetch.proxy = kProxyInEffect;
   QStringList logged;
   static QStringList* sink = nullptr;
   sink = &logged;
@@ -224,9 +226,36 @@ TEST_F(SettingsWindowTest, TheCookieIsNeverShownDumpedNorTold) {
   ASSERT_EQ(desktop_.messages.size(), 1u);
   QStringList told = desktop_.Bodies();
   told << dump << settings->Require<QLabel>(kCheckResult)->text() << logged;
+  told << settings->Require<QLineEdit>(kProxy)->text();
   for (const QString& text : told) {
     EXPECT_FALSE(text.contains(QStringLiteral("COOKIE"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("pr0xyPass"))) << text.toStdString();
   }
+  EXPECT_TRUE(dump.contains(QStringLiteral("alice:●●●●●●@127.0.0.1:3128"))) << dump.toStdString();
+}
+
+// The proxy box shows its password as dots, and keeps it while the dots stay: saving another box
+// leaves the proxy as it was, and a new port under the dots keeps the password.
+TEST_F(SettingsWindowTest, TheProxyBoxKeepsThePasswordItHides) {
+  desktop_.context.config.fetch.proxy = kProxyInEffect;
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->Require<QLineEdit>(kProxy)->text(),
+            QStringLiteral("http://alice:●●●●●●@127.0.0.1:3128"));
+  Type(settings, kCaFile, QStringLiteral("/etc/mine.pem"));
+  Click(settings, kSave);
+  EXPECT_TRUE(desktop_.messages.empty()) << desktop_.Bodies().join('\n').toStdString();
+  EXPECT_EQ(FileNow().find("proxy"), std::string::npos) << FileNow();
+  EXPECT_EQ(desktop_.context.config.fetch.proxy, kProxyInEffect);
+
+  settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  Type(settings, kProxy, QStringLiteral("http://alice:●●●●●●@127.0.0.1:3129"));
+  Click(settings, kSave);
+  EXPECT_TRUE(desktop_.messages.empty()) << desktop_.Bodies().join('\n').toStdString();
+  EXPECT_NE(FileNow().find("proxy=http://alice:pr0xyPass@127.0.0.1:3129\r\n"), std::string::npos)
+      << FileNow();
+  EXPECT_EQ(desktop_.context.config.fetch.proxy, "http://alice:pr0xyPass@127.0.0.1:3129");
 }
 
 TEST_F(SettingsWindowTest, TheDumpMarksTheWindowAndEveryUnitAdded) {
