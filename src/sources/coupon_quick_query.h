@@ -32,6 +32,7 @@ struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;
   int http_status = 0;  // status of the answer; 0 when no answer came
+  long wait_s = 0;      // with kBusy: the wait the site asked for (FetchResult::wait_s)
 };
 // The request for `keyword`: its address, the options and ParseQuickQuery.
 SourceRequest<QuickQueryResult> QuickQueryRequest(const SourceConfig& config,
