@@ -3,7 +3,8 @@
 // transfer engine at the look-up priority, so that a search or page step goes out ahead of them;
 // rows rewritten as answers arrive). An answer gives a row a coupon only when it is shown to be
 // the row's product (ApplyQuickQueryOfProduct); a look-up that failed marks the row's coupon cell
-// "查询失败" without changing its record; the records a look-up changed go to the price history.
+// "查询失败" without changing its record, and one the site's refusals kept from going out marks it
+// "未查询" (LookUpJob keeps the pace); the records a look-up changed go to the price history.
 #pragma once
 
 #include <QString>
@@ -61,6 +62,9 @@ class RowActions {
   void RecordLookedUp();
   void SelectedAnswered(int row, const QuickQueryResult& answer);
   void EveryAnswered(int row, const QuickQueryResult& answer);
+  // Binds a look-up job's waits and dropped rows to the status line and the grid.
+  void Watch(LookUpJob& job, bool every);
+  void Dropped(int row, bool every);
 
   QWidget* window_;
   const AppContext& context_;
@@ -77,6 +81,7 @@ class RowActions {
   int done_ = 0;
   int failed_ = 0;
   QString failure_;
+  std::vector<int> dropped_;  // rows the site's refusals kept from being looked up
 };
 
 }  // namespace corvane
