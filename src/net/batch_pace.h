@@ -11,13 +11,16 @@
 
 namespace corvane {
 
+// Look-ups of a batch at once to begin with: what a browser opens to a host.
+inline constexpr std::size_t kBatchAtOnce = 6;
+
 // True when an answer is a site's refusal: kBusy, or a 429 or 503 status.
 bool IsRefusal(FetchError error, long status);
 
 class BatchPace {
  public:
   // At most `at_once` at a time to begin with (at least one).
-  explicit BatchPace(std::size_t at_once = 6);
+  explicit BatchPace(std::size_t at_once = kBatchAtOnce);
 
   // True when one more request may start now: the batch has not stopped and fewer than the pace
   // allows are running. The caller that starts one calls Started.

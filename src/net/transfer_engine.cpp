@@ -240,14 +240,14 @@ void TransferEngine::Run() {
   // Running transfers by host, and the hosts seen to multiplex (HTTP/2): the per-host limit.
   std::unordered_map<std::string, std::size_t> running_to;
   std::unordered_set<std::string> multiplexing;
-  const auto host_has_room = [&](const std::string& host) {
+  const auto host_has_room = [&](const std::string& host, TransferPriority priority) {
     if (host.empty()) return true;
     const auto it = running_to.find(host);
     const std::size_t now = it == running_to.end() ? 0 : it->second;
-    const std::size_t room = multiplexing.contains(host)
-                                 ? limits.max_host_streams
-                                 : static_cast<std::size_t>(limits.max_host_connections);
-    return now < std::max<std::size_t>(1, room);
+    if (multiplexing.contains(host)) return now < std::max<std::size_t>(1, limits.max_host_streams);
+    long room = limits.max_host_connections;
+    if (priority != TransferPriority::kPage) room -= limits.host_connections_for_pages;
+    return now < static_cast<std::size_t>(std::max(1L, room));
   };
   const auto forget = [&](const Running& ended) {
     --running_of[static_cast<int>(ended.priority)];
@@ -283,7 +283,7 @@ void TransferEngine::Run() {
         queue.pop_front();
         auto found = waiting.find(id);
         if (found == waiting.end()) continue;  // cancelled while it waited
-        if (!host_has_room(found->second.host)) {
+        if (!host_has_room(found->second.host, found->second.priority)) {
           held_back.push_back(id);
           continue;
         }

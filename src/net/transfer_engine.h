@@ -45,6 +45,9 @@ struct EngineLimits {
   // name and port), as browsers keep over HTTP/1.1; transfers to a host beyond it wait in the
   // engine's queue, where their time does not run.
   long max_host_connections = 6;
+  // Of those, kept for pages (searches, page steps, files): look-ups and pictures that a site
+  // answers slowly, or never, cannot hold up a search sent to the same site.
+  long host_connections_for_pages = 2;
   // Over HTTP/2 a host's transfers share one connection; once a host is seen to speak it, this
   // many of them run at once (the streams servers commonly allow on one connection).
   std::size_t max_host_streams = 100;

@@ -341,6 +341,22 @@ TEST(TransferEngineTest, OpensAtMostSixConnectionsToAHost) {
   }
 }
 
+// Look-ups that a site never answers hold no more of its connections than leave a search to it
+// two places.
+TEST(TransferEngineTest, LookUpsThatHangLeaveASearchToTheSameHostItsPlace) {
+  Site site;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  for (int i = 0; i < 10; ++i) {
+    engine.Start(site.Url("/hold"), {}, inbox.Slot("look-up"), TransferPriority::kLookUp);
+  }
+  ASSERT_TRUE(Eventually([&] { return site.Held() == 4; }));
+  engine.Start(site.Url("/page/1"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"page"});
+  EXPECT_EQ(site.Held(), 4) << "the waiting look-ups still wait";
+}
+
 // A site that refuses with 429 or 503: /refuse/STATUS/TIMES/WAIT answers STATUS (with
 // "Retry-After: WAIT" unless WAIT is "-") to the first TIMES requests of that path, then the page;
 // a name after it makes another path.
