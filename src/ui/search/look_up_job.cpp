@@ -1,5 +1,6 @@
 #include "ui/search/look_up_job.h"
 
+#include <QPointer>
 #include <utility>
 
 #include "ui/framework/worker_call.h"
@@ -31,7 +32,9 @@ void LookUpJob::Send() {
 
 void LookUpJob::Answered(int row, const QuickQueryResult& answer) {
   pace_.Ended(IsRefusal(answer.error, answer.http_status));
+  const QPointer<LookUpJob> alive(this);
   emit answered(row, answer);
+  if (alive.isNull()) return;  // its owner let it go on the answer
   if (pace_.stopped()) {
     std::deque<Queued> left;
     left.swap(queued_);

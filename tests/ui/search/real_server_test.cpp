@@ -82,6 +82,21 @@ TEST_F(RealServerWindowTest, SearchPageStepAfterAPauseAndEveryCouponGoThrough) {
   for (const NginxServer::Logged& line : nginx_->Log()) EXPECT_EQ(line.proto, "HTTP/2.0");
 }
 
+// A search that the server refuses with "Retry-After: 1" says that it waits, goes once more, and
+// then names the wait.
+TEST_F(RealServerWindowTest, ARefusedSearchWaitsOnceSayingSoThenNamesTheWait) {
+  desktop_.context.config.taobao_base = nginx_->Url("/busy");
+  window_ = qobject_cast<TaobaoWindow*>(desktop_.Windows().Open(WindowId::kTaobao));
+  ASSERT_NE(window_, nullptr);
+  window_->Require<QPushButton>(band_units::kSearch)->click();
+  ASSERT_TRUE(WaitFor([this] { return Status() == QStringLiteral("网站繁忙，1 秒后再试一次……"); }))
+      << Status().toStdString();
+  ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
+  EXPECT_TRUE(Status().endsWith(QStringLiteral("查询失败：网站繁忙（429），请 1 秒后再试")))
+      << Status().toStdString();
+  EXPECT_EQ(nginx_->Requests("/busy/"), 2);
+}
+
 TEST_F(RealServerWindowTest, LookUpsTheServerRefusesSlowDownStopAndSaySo) {
   ASSERT_TRUE(OpenAndSearch()) << Status().toStdString();
   const int rows = window_->grid()->RecordCount();
