@@ -32,22 +32,23 @@ figure() { awk -v k="$1" '$1 == k { print $2 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-# Starts the sample site adding `latency` ms to every request; prints its base address.
+# Starts the sample site adding `latency` ms to every request; sets BASE to its address. (Not in
+# a command substitution, which would wait for the server's end.)
 start_site() {
   local out=$WORK/site-$1.out
-  "$SITE" --port 0 --latency-ms "$1" --no-drift > "$out" &
+  "$SITE" --port 0 --latency-ms "$1" --no-drift > "$out" < /dev/null &
   PIDS+=("$!")
   for _ in $(seq 300); do
     [ -s "$out" ] && break
     sleep 0.05
   done
-  head -1 "$out"
+  BASE=$(head -1 "$out")
 }
 
 # Starts nginx over https with HTTP/2 in front of `upstream`, keeping its connections to it (the
-# sample site charges a round trip for each new one); prints its base address.
+# sample site charges a round trip for each new one); sets BASE to its address.
 start_nginx() {
-  local upstream=$1 name=$2 port dir=$WORK/nginx-$2
+  local upstream=$1 port dir=$WORK/nginx-$2
   mkdir -p "$dir"
   [ -f "$WORK/cert.pem" ] || openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
     -keyout "$WORK/key.pem" -out "$WORK/cert.pem" -days 1 -subj /CN=127.0.0.1 \
@@ -80,13 +81,13 @@ http {
   }
 }
 CONF
-  "$NGINX" -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf" &
+  "$NGINX" -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf" < /dev/null > /dev/null 2>&1 &
   PIDS+=("$!")
   for _ in $(seq 200); do
     (echo > "/dev/tcp/127.0.0.1/$port") 2> /dev/null && break
     sleep 0.05
   done
-  echo "https://127.0.0.1:$port"
+  BASE="https://127.0.0.1:$port"
 }
 
 # The median of `key` over RUNS runs of a command.
@@ -96,10 +97,14 @@ median_of() {
   for run in $(seq "$RUNS"); do quiet_qt "$@" | figure "$key"; done | median
 }
 
-plain=$(start_site 50)
-slow=$(start_site 1500)
-secure=$(start_nginx "$plain" fast)
-secure_slow=$(start_nginx "$slow" slow)
+start_site 50
+plain=$BASE
+start_site 1500
+slow=$BASE
+start_nginx "$plain" fast
+secure=$BASE
+start_nginx "$slow" slow
+secure_slow=$BASE
 
 printf "%-44s %10s\n" "" "ms"
 printf "%-44s %10s\n" "all coupons of a page, HTTP/1.1" "$(median_of lookup_ms "$FLOW" flow "$plain")"
