@@ -1,7 +1,7 @@
 // One memory budget for the answer bodies of every transfer in flight on an engine, so that many
 // endless or huge answers at once cannot take the machine's memory: each body may always hold a
-// small share of its own, and draws what it needs beyond that from one pool that all share. Part
-// of the pool is kept for pages: pictures, however many are in flight, never take it.
+// small share of its own, and draws what it needs beyond that from one pool that all share. A
+// share of the pool is kept for pages: pictures, however many are in flight, never take it.
 #pragma once
 
 #include <atomic>
