@@ -1,6 +1,6 @@
 // The next page while look-ups are in flight, against a slow sample site that is already running
 // (every request answered after the site's latency):
-//   gui_five_clicks BASE
+//   gui_five_clicks BASE [CA_FILE]
 // With a page and its pictures shown, five clicks of 查询全部商品优惠券 (each replacing the last
 // one's look-ups), then 下一页: the time from that click to the next page shown. Prints "name
 // value" lines (milliseconds).
@@ -24,8 +24,8 @@ using bench::Watchdog;
 constexpr int kClicks = 5;
 constexpr int kClickGapMs = 100;  // a quick user's pace
 
-int FiveClicks(const std::string& base) {
-  Program program(base);
+int FiveClicks(const std::string& base, const std::string& ca_file) {
+  Program program(base, ca_file);
   Watchdog watchdog;
   TaobaoWindow* window = PaintedTaobao(program, watchdog);
   if (window == nullptr) return 1;
@@ -56,6 +56,9 @@ int FiveClicks(const std::string& base) {
 
 int main(int argc, char** argv) {
   return corvane::bench::RunMeasure(
-      argc, argv, 1, 1, "corvane_bench_gui_five_clicks BASE",
-      [](const QStringList& args) { return corvane::FiveClicks(args[0].toStdString()); });
+      argc, argv, 1, 2, "corvane_bench_gui_five_clicks BASE [CA_FILE]",
+      [](const QStringList& args) {
+        return corvane::FiveClicks(args[0].toStdString(),
+                                   args.size() > 1 ? args[1].toStdString() : std::string());
+      });
 }

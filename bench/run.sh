@@ -508,6 +508,15 @@ measure_big_page() {
   rm -f "$out"
 }
 
+measure_manners() {
+  echo
+  echo "== Manners: at most 6 connections to a host over HTTP/1.1, one over HTTP/2; the look-ups"
+  echo "   of every row (50 ms a request) and the five clicks (1 500 ms a request), over the"
+  echo "   sample site itself and over nginx in front of it (https, HTTP/2); median of"
+  echo "   ${CORVANE_BENCH_MANNERS_RUNS:-5} programs each (informative: no goal of its own)."
+  bash bench/manners.sh "$BUILD" "${CORVANE_BENCH_MANNERS_RUNS:-5}"
+}
+
 SECTIONS=(measure_1 measure_output measure_cli_start measure_2 measure_3 measure_4 measure_5 measure_6 measure_7 measure_https
-  measure_exit measure_five_clicks measure_big_page)
+  measure_exit measure_five_clicks measure_big_page measure_manners)
 for section in "${@:-${SECTIONS[@]}}"; do "$section"; done

@@ -85,10 +85,15 @@ void PageFetchRun::Run(std::vector<PageFetch> pages) {
       PageIn(queue, answer->tag, ReadAnswer(page.request, answer->result));
     } else {
       const LookUp& lookup = lookups_[answer->tag - pages_.size()];
-      LookUpIn(lookup, ReadAnswer(lookup.request, answer->result));
+      const QuickQueryResult result = ReadAnswer(lookup.request, answer->result);
+      pace_.Ended(IsRefusal(result.error, result.http_status));
+      LookUpIn(lookup, result);
+      if (pace_.stopped()) DropUnsent();
+      SendLookUps(queue);
     }
     Show();
   }
+  DropUnsent();  // the look-ups of pages that came in after the site refused too often
   progress_.End();
 }
 
@@ -113,14 +118,36 @@ void PageFetchRun::StartLookUps(AnswerQueue& queue, std::size_t index) {
       continue;
     }
     lookups_.push_back({index, k, QuickQueryRequest(config_, name)});
-    const LookUp& lookup = lookups_.back();
+    unsent_.push_back(lookups_.size() - 1);
+  }
+  SendLookUps(queue);
+}
+
+void PageFetchRun::SendLookUps(AnswerQueue& queue) {
+  while (!unsent_.empty() && pace_.MayStart()) {
+    const std::size_t index = unsent_.front();
+    unsent_.pop_front();
+    const LookUp& lookup = lookups_[index];
     if (auto refused = RefuseBeforeSending(lookup.request)) {
       LookUpIn(lookup, std::move(*refused));
-    } else {
-      queue.Start(lookup.request.address, lookup.request.options,
-                  pages_.size() + lookups_.size() - 1, TransferPriority::kLookUp);
+      continue;
+    }
+    pace_.Started();
+    queue.Start(lookup.request.address, lookup.request.options, pages_.size() + index,
+                TransferPriority::kLookUp);
+  }
+}
+
+void PageFetchRun::DropUnsent() {
+  for (const std::size_t index : unsent_) {
+    ++lookups_in_;
+    if (failed_lookups_++ == 0) {
+      first_lookup_failure_ = "not asked for " +
+                              AddressForMessage(lookups_[index].request.address) +
+                              ": the coupon site refused the look-ups before it";
     }
   }
+  unsent_.clear();
 }
 
 void PageFetchRun::LookUpIn(const LookUp& lookup, const QuickQueryResult& result) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "cli/edge_text.h"
 #include "net/answer_queue.h"
+#include "net/batch_pace.h"
 #include "sources/answer_page.h"
 #include "sources/coupon_quick_query.h"
 #include "sources/deals.h"
@@ -41,14 +43,20 @@ std::optional<DealSource> DealSourceFromWord(std::string_view word);
 // where it is sent. Empty for a result page.
 std::string AskedForWords(const AnswerPage& answer);
 
-// Why a fetch gave nothing: "cannot fetch ADDRESS: REASON", what the site asked for in place of
-// a result page (AskedForWords; a login or a check before an error status, which such pages
-// may come with), or "the site answered STATUS for ADDRESS". Empty when it did not fail.
+// Why a fetch gave nothing: "cannot fetch ADDRESS: REASON" (with the wait a busy site asked
+// for), what the site asked for in place of a result page (AskedForWords; a login or a check
+// before an error status, which such pages may come with), or "the site answered STATUS for
+// ADDRESS". Empty when it did not fail.
 template <typename Result>
 std::string FailureWords(const Text& address, const Result& result, bool gave_nothing) {
   const std::string shown = AddressForMessage(address);
   if (result.error != FetchError::kNone) {
-    return "cannot fetch " + shown + ": " + std::string(DescribeFetchError(result.error));
+    std::string words =
+        "cannot fetch " + shown + ": " + std::string(DescribeFetchError(result.error));
+    if (result.error == FetchError::kBusy && result.wait_s > 0) {
+      words += " (it asks to wait " + std::to_string(result.wait_s) + " s)";
+    }
+    return words;
   }
   if (gave_nothing && result.http_status >= 400 && !AsksForLoginOrCheck(result.answer)) {
     return "the site answered " + std::to_string(result.http_status) + " for " + shown;
@@ -73,8 +81,10 @@ class Progress {
 // Fetches the pages given all at once on one engine, then the quick query of the records that
 // `wants_lookup` picks, up to `max_lookups` of them, page by page in page order (so that the
 // bound always leaves out the same, last, records); the answers are read on this thread. The
-// look-ups go out behind the pages, so that none of them holds up a page. A look-up applies its
-// answer to its record only when it is shown to be the record's own product.
+// look-ups go out behind the pages, so that none of them holds up a page, and keep a pace
+// (BatchPace): a few at a time, fewer after each refusal of the coupon site, and none after it
+// refused one alone; those not sent then count as failed look-ups. A look-up applies its answer
+// to its record only when it is shown to be the record's own product.
 class PageFetchRun {
  public:
   // True when the record (of the page given) gets a coupon look-up; records without a name never
@@ -105,6 +115,9 @@ class PageFetchRun {
   };
   void PageIn(AnswerQueue& queue, std::size_t index, SearchResult result);
   void StartLookUps(AnswerQueue& queue, std::size_t index);
+  void SendLookUps(AnswerQueue& queue);
+  // Counts the look-ups that wait for the pace as failed, after the site refused too often.
+  void DropUnsent();
   void LookUpIn(const LookUp& lookup, const QuickQueryResult& result);
   void Show() { progress_.Show(pages_in_, pages_.size(), lookups_in_, lookups_.size()); }
 
@@ -114,6 +127,8 @@ class PageFetchRun {
   WantsLookUp wants_lookup_;
   std::vector<PageFetch> pages_;
   std::vector<LookUp> lookups_;
+  std::deque<std::size_t> unsent_;  // indices in lookups_ that wait for the pace
+  BatchPace pace_;
   std::vector<bool> arrived_;         // arrived_[i]: page i is in
   std::size_t next_lookup_page_ = 0;  // the first page whose look-ups have not started
   std::size_t left_out_ = 0;

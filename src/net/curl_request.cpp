@@ -39,7 +39,7 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* u
     if (sink->budget != nullptr && needed > sink->body.capacity()) {
       // Memory is taken from the budget before it is allocated, as much as the string will hold.
       const std::size_t grown = GrownCapacity(sink->body.capacity(), needed, sink->max_bytes);
-      if (!sink->budget->Resize(sink->held, grown)) {
+      if (!sink->budget->Resize(sink->held, grown, sink->draw)) {
         sink->over_budget = true;
         return 0;
       }

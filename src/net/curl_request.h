@@ -21,6 +21,7 @@ struct BodySink {
   std::size_t received = 0;  // body bytes of the request in progress
   // When given, `body`'s memory is drawn from it; `held` is what it has drawn.
   BodyBudget* budget = nullptr;
+  BudgetDraw draw = BudgetDraw::kWhole;
   std::size_t held = 0;
   BodyFile* file = nullptr;
   bool too_large = false;

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "net/page_charset.h"
@@ -19,6 +20,7 @@ FetchResult FetchRaw(std::string_view address, const FetchOptions& options) {
     for (;;) {
       if (std::optional<FetchResult> done = transfer.Continue(curl_easy_perform(transfer.handle())))
         return std::move(*done);
+      std::this_thread::sleep_for(transfer.Pause());  // a refusal's wait; nobody can cancel it here
     }
   } catch (const std::bad_alloc&) {
     return FailedFetch(FetchError::kOther, "out of memory");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,15 @@ struct FetchOptions {
   // commit onto this path (BodyFile::Commit) when the answer is what it wanted. Any other end
   // (a failure, a cancel, a result dropped uncommitted) removes it.
   std::string save_to;
+  // Runs when an answer of 429 or 503 asked, by its Retry-After, for a wait of at most
+  // kLongestWaitSeconds: the fetch then waits that many seconds and goes once more. It runs on the
+  // fetching thread (the transfer engine's, for its transfers) and must not block.
+  std::function<void(long seconds)> on_wait;
 };
+
+// The longest wait a refusing site (429 or 503 with Retry-After) is waited out; a longer one
+// fails at once with kBusy, naming the wait.
+inline constexpr long kLongestWaitSeconds = 30;
 
 enum class FetchError {
   kNone,
@@ -54,6 +63,7 @@ enum class FetchError {
   kBroken,           // the transfer broke off
   kAddressTooLong,   // a search's request address over kMaxRequestAddressBytes; nothing was sent
   kRedirectRefused,  // the site redirected to an address other than http/https (file:, ftp:, ...)
+  kBusy,  // the site refused with 429 or 503, a second time or asking for too long a wait
   kOther,
 };
 
@@ -70,6 +80,8 @@ struct FetchResult {
   // network's.
   std::shared_ptr<BodyFile> file;
   bool save_failed = false;
+  // With kBusy: the seconds the site asked to wait before asking again; 0 when it named none.
+  long wait_s = 0;
 };
 
 // Performs a GET of `address` and reports everything. Never throws.

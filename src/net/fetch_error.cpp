@@ -77,6 +77,8 @@ std::string_view DescribeFetchError(FetchError error) {
       return "request address too long: use a shorter keyword";
     case FetchError::kRedirectRefused:
       return "the site redirected to an address that is not http or https; not followed";
+    case FetchError::kBusy:
+      return "the site is busy and refused the request";
     case FetchError::kOther:
       break;
   }

@@ -55,4 +55,10 @@ bool SameOrigin(std::string_view a, std::string_view b) {
   return first && first == OriginOf(b);
 }
 
+std::string OriginKey(std::string_view address) {
+  const std::optional<Origin> origin = OriginOf(address);
+  if (!origin) return {};
+  return origin->scheme + "://" + origin->host + ":" + origin->port;
+}
+
 }  // namespace corvane

@@ -39,6 +39,24 @@ std::string RedirectTarget(CURL* handle) {
   return location;
 }
 
+bool IsRefusal(long status) {
+  return status == 429 || status == 503;
+}
+
+// The seconds the answer's Retry-After asks for (the library reads both its forms, seconds and a
+// date); nullopt when the answer has none.
+std::optional<long> RetryAfter(CURL* handle) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(handle, "Retry-After", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
+    return std::nullopt;
+  }
+  curl_off_t seconds = 0;
+  if (curl_easy_getinfo(handle, CURLINFO_RETRY_AFTER, &seconds) != CURLE_OK || seconds < 0) {
+    return std::nullopt;
+  }
+  return static_cast<long>(std::min<curl_off_t>(seconds, 365L * 24 * 3600));
+}
+
 }  // namespace
 
 FetchResult FailedFetch(FetchError error, std::string_view detail) {
@@ -62,10 +80,10 @@ Transfer::~Transfer() {
 
 void Transfer::ReleaseBody() {
   std::string().swap(sink_.body);
-  if (sink_.budget != nullptr) sink_.budget->Resize(sink_.held, 0);
+  if (sink_.budget != nullptr) sink_.budget->Resize(sink_.held, 0, sink_.draw);
 }
 
-std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget) {
+std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget, BudgetDraw draw) {
   std::optional<std::string> first_url = PrepareAddress(address_);
   if (!first_url) return FailedFetch(FetchError::kBadAddress);
   if (HasUnsafeSetting(options_)) {
@@ -89,6 +107,7 @@ std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget) {
   CURLcode rc = ConfigureGet(handle_, *first_url, options_, sink_, error_buffer_);
   sink_.file = file_.get();
   if (file_ == nullptr) sink_.budget = budget;
+  sink_.draw = draw;
   // Redirects are followed here, request by request, so that each is checked for the cookie.
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
   if (rc == CURLE_OK && share != nullptr) rc = curl_easy_setopt(handle_, CURLOPT_SHARE, share);
@@ -188,8 +207,45 @@ FetchResult Transfer::Finish(FetchResult result) {
   return result;
 }
 
+// A 429 or 503 with a short Retry-After is waited out once: the request goes again after the
+// wait, with the fetch's whole time before it. A longer wait, or a refusal after the wait, ends
+// the fetch with kBusy and the wait named; a refusal without Retry-After stays an answer like
+// any other error status.
+std::optional<FetchResult> Transfer::Refused(FetchResult answer) {
+  const std::optional<long> asked = RetryAfter(handle_);
+  if (!asked && waited_s_ < 0) return answer;
+  const std::string status = std::to_string(answer.status);
+  if (asked && *asked <= kLongestWaitSeconds && waited_s_ < 0) {
+    waited_s_ = *asked;
+    pause_ = std::chrono::seconds(*asked);
+    static const FetchOptions kDefaults;
+    const long total_ms =
+        options_.total_timeout_ms > 0 ? options_.total_timeout_ms : kDefaults.total_timeout_ms;
+    deadline_ = Clock::now() + pause_ + std::chrono::milliseconds(total_ms);
+    curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 0L);
+    if (std::optional<FetchResult> failed = Aim(url_)) return std::move(*failed);
+    if (options_.on_wait) options_.on_wait(*asked);
+    return std::nullopt;
+  }
+  FetchResult busy;
+  if (waited_s_ >= 0) {
+    busy =
+        FailedFetch(FetchError::kBusy, "the site answered " + status + " again after a wait of " +
+                                           std::to_string(waited_s_) + " s");
+    busy.wait_s = asked.value_or(waited_s_);
+  } else {
+    busy = FailedFetch(FetchError::kBusy, "the site answered " + status + " and asks to wait " +
+                                              std::to_string(*asked) + " s");
+    busy.wait_s = *asked;
+  }
+  busy.status = answer.status;
+  busy.content_type = std::move(answer.content_type);
+  return busy;
+}
+
 std::optional<FetchResult> Transfer::Continue(CURLcode code) {
   try {
+    pause_ = std::chrono::milliseconds(0);
     if (DiedOnKeptConnection(code)) {
       retried_ = true;
       const CURLcode rc = curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
@@ -199,6 +255,11 @@ std::optional<FetchResult> Transfer::Continue(CURLcode code) {
       return std::nullopt;
     }
     FetchResult result = Answer(code);
+    if (result.error == FetchError::kNone && IsRefusal(result.status)) {
+      std::optional<FetchResult> refused = Refused(std::move(result));
+      if (!refused) return std::nullopt;
+      return Finish(std::move(*refused));
+    }
     if (result.error != FetchError::kNone || !IsRedirect(result.status)) {
       return Finish(std::move(result));
     }

@@ -26,9 +26,11 @@ class Transfer {
 
   // Makes the library's handle and points it at the first request; `share`, when given, lends
   // it the name and TLS session caches, and `budget`, when given, is where the body's memory is
-  // drawn from. nullopt when the handle is ready to perform; otherwise the failure (a bad
-  // address, an unsafe setting, a handle the library refused, a file that cannot be made).
-  std::optional<FetchResult> Begin(CURLSH* share = nullptr, BodyBudget* budget = nullptr);
+  // drawn from (the part of it that `draw` names). nullopt when the handle is ready to perform;
+  // otherwise the failure (a bad address, an unsafe setting, a handle the library refused, a file
+  // that cannot be made).
+  std::optional<FetchResult> Begin(CURLSH* share = nullptr, BodyBudget* budget = nullptr,
+                                   BudgetDraw draw = BudgetDraw::kWhole);
 
   // The handle to perform (or to add to a multi handle) after Begin.
   CURL* handle() const { return handle_; }
@@ -37,9 +39,15 @@ class Transfer {
 
   // The request just performed ended with `code`. Returns the fetch's result, or nullopt when
   // the handle is to be performed again: the answer was a redirect to follow (the handle then
-  // points at its target), or the request died on a kept connection before any byte of its
-  // answer arrived (it goes again, once per fetch, on a new connection).
+  // points at its target), the request died on a kept connection before any byte of its answer
+  // arrived (it goes again, once per fetch, on a new connection), or the site refused it with
+  // 429 or 503 and a Retry-After of at most kLongestWaitSeconds (it goes again, once per fetch,
+  // after Pause()).
   std::optional<FetchResult> Continue(CURLcode code);
+
+  // How long to wait before performing the handle again after Continue returned nullopt; zero
+  // but after a refusal that is waited out.
+  std::chrono::milliseconds Pause() const { return pause_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -47,6 +55,7 @@ class Transfer {
   FetchResult Answer(CURLcode code);
   FetchResult Finish(FetchResult result);
   bool DiedOnKeptConnection(CURLcode code) const;
+  std::optional<FetchResult> Refused(FetchResult answer);
   void ReleaseBody();
 
   std::string address_;
@@ -58,7 +67,9 @@ class Transfer {
   std::string url_;  // the address of the request in progress
   Clock::time_point deadline_;
   long redirects_ = 0;
-  bool retried_ = false;         // the one new-connection retry of the fetch is spent
+  bool retried_ = false;  // the one new-connection retry of the fetch is spent
+  long waited_s_ = -1;    // the one wait after a refusal is spent, this long (seconds)
+  std::chrono::milliseconds pause_{0};
   bool cookie_allowed_ = false;  // once a request has left the cookie's origin, none carries it
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -19,6 +20,8 @@
 
 #include "net/body_budget.h"
 #include "net/network_init.h"
+#include "net/request_address.h"
+#include "net/request_origin.h"
 #include "net/transfer.h"
 
 namespace corvane {
@@ -68,12 +71,15 @@ struct TransferEngine::Shared {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A transfer that waits for a free place: no handle of the library yet.
 struct Waiting {
   std::string address;
   FetchOptions options;
   TransferEngine::Done done;
   TransferPriority priority;
+  std::string host;  // OriginKey of the address; empty when it has none (it fails at Begin)
 };
 
 // A transfer on the multi handle; the easy handle points back at it (CURLOPT_PRIVATE).
@@ -82,12 +88,22 @@ struct Running {
       : id(id),
         transfer(waiting.address, std::move(waiting.options)),
         done(std::move(waiting.done)),
-        priority(waiting.priority) {}
+        priority(waiting.priority),
+        host(std::move(waiting.host)) {}
   TransferId id;
   Transfer transfer;
   TransferEngine::Done done;
   TransferPriority priority;
+  std::string host;
+  // While it waits out a refusal: off the multi handle until then.
+  std::optional<Clock::time_point> paused_until;
 };
+
+// The host of an address as the engine counts it; empty when the address cannot be read.
+std::string HostOf(const std::string& address) {
+  const std::optional<std::string> prepared = PrepareAddress(address);
+  return prepared ? OriginKey(*prepared) : std::string();
+}
 
 // Runs a transfer's Done; a callback that throws must not take the engine down with it.
 void Deliver(TransferEngine::Done& done, FetchResult result) {
@@ -201,7 +217,7 @@ void TransferEngine::Run() {
   Sockets sockets;
   const std::size_t places = std::max<std::size_t>(1, limits.max_running);
   const std::size_t own_bytes = limits.body_memory_bytes / 2 / places;
-  BodyBudget budget(own_bytes, limits.body_memory_bytes - own_bytes * places);
+  BodyBudget budget(own_bytes, limits.body_memory_bytes - own_bytes * places, limits.page_bytes);
   CURLM* multi = NewMulti(limits);
   shared.SetMulti(multi);
   // Closes every kept connection, by starting a new multi handle: the library has no way to
@@ -220,25 +236,57 @@ void TransferEngine::Run() {
   std::size_t running_of[kPriorities] = {};  // running transfers by priority
   const std::size_t share_of[kPriorities] = {limits.max_running, limits.max_running_lookups,
                                              limits.max_running_pictures};
+  std::size_t paused = 0;  // running transfers that wait out a refusal
+  // Running transfers by host, and the hosts seen to multiplex (HTTP/2): the per-host limit.
+  std::unordered_map<std::string, std::size_t> running_to;
+  std::unordered_set<std::string> multiplexing;
+  const auto host_has_room = [&](const std::string& host, TransferPriority priority) {
+    if (host.empty()) return true;
+    const auto it = running_to.find(host);
+    const std::size_t now = it == running_to.end() ? 0 : it->second;
+    if (multiplexing.contains(host)) return now < std::max<std::size_t>(1, limits.max_host_streams);
+    long room = limits.max_host_connections;
+    if (priority != TransferPriority::kPage) room -= limits.host_connections_for_pages;
+    return now < static_cast<std::size_t>(std::max(1L, room));
+  };
+  const auto forget = [&](const Running& ended) {
+    --running_of[static_cast<int>(ended.priority)];
+    if (ended.paused_until) --paused;
+    if (auto it = running_to.find(ended.host); it != running_to.end() && --it->second == 0) {
+      running_to.erase(it);
+    }
+  };
 
   const auto finish = [&](TransferId id, FetchResult result) {
     auto it = running.find(id);
     if (it == running.end()) return;
     std::unique_ptr<Running> ended = std::move(it->second);
     running.erase(it);
+    long version = 0;
+    if (!ended->host.empty() &&
+        curl_easy_getinfo(ended->transfer.handle(), CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+        version >= CURL_HTTP_VERSION_2_0) {
+      multiplexing.insert(ended->host);
+    }
     curl_multi_remove_handle(multi, ended->transfer.handle());
-    --running_of[static_cast<int>(ended->priority)];
+    forget(*ended);
     --shared.pending;
     Deliver(ended->done, std::move(result));
   };
   const auto launch = [&] {
     for (int p = 0; p < kPriorities && running.size() < limits.max_running; ++p) {
       std::deque<TransferId>& queue = queues[p];
+      // Transfers to a host at its limit keep their places in the queue for the next round.
+      std::deque<TransferId> held_back;
       while (!queue.empty() && running.size() < limits.max_running && running_of[p] < share_of[p]) {
         const TransferId id = queue.front();
         queue.pop_front();
         auto found = waiting.find(id);
         if (found == waiting.end()) continue;  // cancelled while it waited
+        if (!host_has_room(found->second.host, found->second.priority)) {
+          held_back.push_back(id);
+          continue;
+        }
         Waiting w = std::move(found->second);
         waiting.erase(found);
         if (multi == nullptr) {
@@ -248,7 +296,10 @@ void TransferEngine::Run() {
         }
         auto started = std::make_unique<Running>(id, std::move(w));
         Transfer& transfer = started->transfer;
-        if (std::optional<FetchResult> failed = transfer.Begin(share.get(), &budget)) {
+        const BudgetDraw draw = started->priority == TransferPriority::kPicture
+                                    ? BudgetDraw::kOutsidePages
+                                    : BudgetDraw::kWhole;
+        if (std::optional<FetchResult> failed = transfer.Begin(share.get(), &budget, draw)) {
           --shared.pending;
           Deliver(started->done, std::move(*failed));
           continue;
@@ -268,9 +319,35 @@ void TransferEngine::Run() {
           continue;
         }
         ++running_of[p];
+        ++running_to[started->host];
         running.emplace(id, std::move(started));
       }
+      queue.insert(queue.begin(), held_back.begin(), held_back.end());
     }
+  };
+  // Puts back on the multi handle the transfers whose wait is over. Returns how long the
+  // engine may sleep: zero when one went back, else the time until the next wait is over (at
+  // most `longest`).
+  const auto resume = [&](std::chrono::milliseconds longest) {
+    const Clock::time_point now = Clock::now();
+    std::chrono::milliseconds next = longest;
+    std::vector<TransferId> stuck;
+    for (auto& [id, run] : running) {
+      if (!run->paused_until) continue;
+      if (*run->paused_until > now) {
+        next =
+            std::min(next, std::chrono::ceil<std::chrono::milliseconds>(*run->paused_until - now));
+        continue;
+      }
+      run->paused_until.reset();
+      --paused;
+      next = std::chrono::milliseconds(0);
+      if (curl_multi_add_handle(multi, run->transfer.handle()) != CURLM_OK) stuck.push_back(id);
+    }
+    for (const TransferId id : stuck) {
+      finish(id, FailedFetch(FetchError::kOther, "the transfer could not go on"));
+    }
+    return next;
   };
 
   for (;;) {
@@ -286,15 +363,16 @@ void TransferEngine::Run() {
     for (Shared::Call& call : calls) {
       if (!call.cancel) {
         queues[static_cast<int>(call.priority)].push_back(call.id);
+        std::string host = HostOf(call.address);
         waiting.emplace(call.id, Waiting{std::move(call.address), std::move(call.options),
-                                         std::move(call.done), call.priority});
+                                         std::move(call.done), call.priority, std::move(host)});
         continue;
       }
       if (waiting.erase(call.id) > 0) {
         --shared.pending;
       } else if (auto it = running.find(call.id); it != running.end()) {
         curl_multi_remove_handle(multi, it->second->transfer.handle());
-        --running_of[static_cast<int>(it->second->priority)];
+        forget(*it->second);
         running.erase(it);
         --shared.pending;
       }
@@ -314,8 +392,14 @@ void TransferEngine::Run() {
       const CURLcode code = message->data.result;
       std::optional<FetchResult> result = done->transfer.Continue(code);
       if (!result) {
-        // A redirect: the same handle asks the next address.
+        // A redirect or a retry: the same handle asks again, at once or after a refusal's wait
+        // (off the multi handle meanwhile, holding no connection).
         curl_multi_remove_handle(multi, done->transfer.handle());
+        if (done->transfer.Pause().count() > 0) {
+          done->paused_until = Clock::now() + done->transfer.Pause();
+          ++paused;
+          continue;
+        }
         if (curl_multi_add_handle(multi, done->transfer.handle()) == CURLM_OK) continue;
         result = FailedFetch(FetchError::kOther, "the transfer could not go on");
       }
@@ -327,12 +411,15 @@ void TransferEngine::Run() {
       continue;  // performs what was just started before waiting
     }
     // A connection its server has closed is not kept (the library would try it for the next
-    // request): while nothing runs, checked at every wake-up, at least once a second.
-    if (running.empty() && sockets.AnyClosedByPeer()) {
+    // request): while nothing is on the multi handle, checked at every wake-up, at least once a
+    // second.
+    if (running.size() == paused && sockets.AnyClosedByPeer()) {
       drop_kept_connections();
       continue;
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    const std::chrono::milliseconds wait = resume(std::chrono::milliseconds(1000));
+    if (wait.count() == 0) continue;
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
   }
 
   // Stopping: every transfer is dropped without its Done.

@@ -25,12 +25,15 @@ enum class TransferPriority { kPage, kLookUp, kPicture };
 // each at the 32 MiB page cap would hold 3 GiB; pages are a few hundred KiB and pictures less, so
 // this covers every ordinary wave with room, while endless answers fail rather than take the
 // machine's memory. Half is split evenly among the running places (a body's own share, which no
-// other transfer can take, so ordinary pages never fail for it), half shared by all.
+// other transfer can take, so ordinary pages never fail for it), half shared by all; of that
+// half, kPageShareOfBudget is kept for pages (searches, look-ups, files), which pictures in
+// flight cannot take: a page of a few MiB never fails because many large pictures are open.
 inline constexpr std::size_t kBodyMemoryBudget = 256u << 20;
+inline constexpr std::size_t kPageShareOfBudget = kBodyMemoryBudget / 4;
 
 struct EngineLimits {
   // Transfers running at once; the rest wait in order. A page's 44 look-ups and its pictures
-  // each fit in one wave.
+  // each fit in one wave (over several hosts).
   std::size_t max_running = 96;
   // Of those, pictures: a page's pictures (44) go out in one wave, and a page of thousands
   // queues the rest rather than opening thousands of connections.
@@ -38,12 +41,22 @@ struct EngineLimits {
   // Of those, coupon look-ups: a site that answers them slowly still leaves most places free, so
   // a search or page step clicked behind a page's look-ups goes out at once.
   std::size_t max_running_lookups = 32;
-  // Connections to one host and in all (over HTTP/2 many transfers share one).
-  long max_host_connections = 96;
+  // One shopper is one browser to a site: at most this many connections to one host (scheme,
+  // name and port), as browsers keep over HTTP/1.1; transfers to a host beyond it wait in the
+  // engine's queue, where their time does not run.
+  long max_host_connections = 6;
+  // Of those, kept for pages (searches, page steps, files): look-ups and pictures that a site
+  // answers slowly, or never, cannot hold up a search sent to the same site.
+  long host_connections_for_pages = 2;
+  // Over HTTP/2 a host's transfers share one connection; once a host is seen to speak it, this
+  // many of them run at once (the streams servers commonly allow on one connection).
+  std::size_t max_host_streams = 100;
   long max_total_connections = 128;
   // Bytes the bodies of all transfers in flight hold at most (files saved to disk aside); a
-  // transfer whose body would pass it fails with kTooLarge.
+  // transfer whose body would pass it fails with kTooLarge. Of the shared half, `page_bytes`
+  // only the transfers that are not pictures may use.
   std::size_t body_memory_bytes = kBodyMemoryBudget;
+  std::size_t page_bytes = kPageShareOfBudget;
 };
 
 class TransferEngine {

@@ -38,6 +38,7 @@ struct QuickQueryResult {
   std::vector<QuickQueryMatch> matches;
   FetchError error = FetchError::kNone;
   int http_status = 0;  // status of the answer; 0 when no answer came
+  long wait_s = 0;      // with kBusy: the wait the site asked for (FetchResult::wait_s)
   // What the answer was: a result page, or a page that asks for a login or a check first.
   AnswerPage answer;
 };

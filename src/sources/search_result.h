@@ -19,6 +19,7 @@ struct SearchResult {
   std::vector<int> pages;                // page numbers of the page links, in page order
   FetchError error = FetchError::kNone;  // why the fetch failed (records and pages then empty)
   int http_status = 0;                   // status of the answer; 0 when no answer came
+  long wait_s = 0;  // with kBusy: the wait the site asked for (FetchResult::wait_s)
   // The page held more than kMaxRecordsPerPage records: `records` has the first of them and the
   // rest of the page was not read for records.
   bool truncated = false;

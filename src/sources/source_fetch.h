@@ -54,6 +54,7 @@ Result ReadAnswer(const SourceRequest<Result>& request, const FetchResult& fetch
   Result result;
   if (fetched.error != FetchError::kNone) {
     result.error = fetched.error;
+    result.wait_s = fetched.wait_s;
   } else {
     const std::string page = DecodePage(fetched.content_type, fetched.body);
     request.parse(page, result);

@@ -1,5 +1,6 @@
 // The transfer engine: many transfers at once over kept connections, pages ahead of pictures,
-// and cancellation that is immediate and final.
+// no more connections to one host than a browser opens, refusals waited out once, and
+// cancellation that is immediate and final.
 #include "net/transfer_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -316,6 +318,223 @@ TEST(TransferEngineTest, CallersWakeItSafelyWhileItClosesEndedConnections) {
   }));
   stop = true;
   caller.join();
+}
+
+// A shopper's program opens no more connections to one site than a browser does; transfers to
+// it beyond those wait in the engine, and another host's transfer goes out at once meanwhile.
+TEST(TransferEngineTest, OpensAtMostSixConnectionsToAHost) {
+  Site busy;
+  Site other;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  constexpr int kMany = 20;
+  for (int i = 0; i < kMany; ++i) engine.Start(busy.Url("/hold"), {}, inbox.Slot("held"));
+  ASSERT_TRUE(Eventually([&] { return busy.Held() == 6; }));
+  engine.Start(other.Url("/page/1"), {}, inbox.Slot("other"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"other"});
+  busy.Release();
+  ASSERT_TRUE(inbox.WaitFor(kMany + 1));
+  EXPECT_LE(busy.Ports().size(), 6u) << "one connection per place, reused by those that waited";
+  for (const FetchResult& result : inbox.Results()) {
+    EXPECT_EQ(result.error, FetchError::kNone) << result.message;
+  }
+}
+
+// Look-ups that a site never answers hold no more of its connections than leave a search to it
+// two places.
+TEST(TransferEngineTest, LookUpsThatHangLeaveASearchToTheSameHostItsPlace) {
+  Site site;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  for (int i = 0; i < 10; ++i) {
+    engine.Start(site.Url("/hold"), {}, inbox.Slot("look-up"), TransferPriority::kLookUp);
+  }
+  ASSERT_TRUE(Eventually([&] { return site.Held() == 4; }));
+  engine.Start(site.Url("/page/1"), {}, inbox.Slot("page"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"page"});
+  EXPECT_EQ(site.Held(), 4) << "the waiting look-ups still wait";
+}
+
+// A site that refuses with 429 or 503: /refuse/STATUS/TIMES/WAIT answers STATUS (with
+// "Retry-After: WAIT" unless WAIT is "-") to the first TIMES requests of that path, then the page;
+// a name after it makes another path.
+class RefusingSite {
+ public:
+  RefusingSite()
+      : server_([this](httplib::Server& s) {
+          s.Get(R"(/refuse/(\d+)/(\d+)/([-\d]+)(/\w+)?)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  int seen = 0;
+                  {
+                    const std::lock_guard lock(mutex_);
+                    seen = ++requests_[request.path];
+                  }
+                  if (seen > std::stoi(request.matches[2])) {
+                    response.set_content("page", "text/plain");
+                    return;
+                  }
+                  response.status = std::stoi(request.matches[1]);
+                  if (request.matches[3] != "-") {
+                    response.set_header("Retry-After", std::string(request.matches[3]));
+                  }
+                  response.set_content("busy", "text/plain");
+                });
+        }) {}
+  std::string Url(const std::string& path) const { return server_.Url(path); }
+  int Requests(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    return requests_[path];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, int> requests_;
+  LoopbackServer server_;
+};
+
+// Waits told through FetchOptions::on_wait, from the engine's thread.
+struct WaitsTold {
+  std::mutex mutex;
+  std::vector<long> seconds;
+  FetchOptions Options() {
+    FetchOptions options;
+    options.on_wait = [this](long s) {
+      const std::lock_guard lock(mutex);
+      seconds.push_back(s);
+    };
+    return options;
+  }
+  std::vector<long> Seconds() {
+    const std::lock_guard lock(mutex);
+    return seconds;
+  }
+};
+
+TEST(TransferEngineTest, WaitsOutAShortRetryAfterOnceThenNamesTheWait) {
+  struct Case {
+    std::string path;
+    FetchError error;
+    long status;
+    long wait_s;   // FetchResult::wait_s
+    int requests;  // requests the site saw
+    bool waited;   // the engine told of a wait of 1 s
+  } const cases[] = {
+      {"/refuse/429/1/1", FetchError::kNone, 200, 0, 2, true},  // waited out, then the page
+      {"/refuse/503/1/1", FetchError::kNone, 200, 0, 2, true},
+      {"/refuse/429/9/1", FetchError::kBusy, 429, 1, 2, true},       // refused again: once only
+      {"/refuse/503/9/120", FetchError::kBusy, 503, 120, 1, false},  // too long to wait
+      {"/refuse/429/9/-", FetchError::kNone, 429, 0, 1, false},      // no wait named: an answer
+  };
+  RefusingSite site;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  std::vector<std::unique_ptr<WaitsTold>> told;
+  for (const Case& c : cases) {
+    told.push_back(std::make_unique<WaitsTold>());
+    engine.Start(site.Url(c.path), told.back()->Options(), inbox.Slot(c.path));
+  }
+  ASSERT_TRUE(Eventually([&] { return inbox.Order().size() == std::size(cases); }));
+  const std::vector<std::string> order = inbox.Order();
+  const std::vector<FetchResult> results = inbox.Results();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.path);
+    const FetchResult& result =
+        results[std::find(order.begin(), order.end(), c.path) - order.begin()];
+    EXPECT_EQ(result.error, c.error) << result.message;
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.wait_s, c.wait_s);
+    if (c.error == FetchError::kBusy) {
+      EXPECT_NE(result.message.find(std::to_string(c.wait_s) + " s"), std::string::npos)
+          << result.message;
+    }
+    EXPECT_EQ(site.Requests(c.path), c.requests);
+    EXPECT_EQ(told[i]->Seconds(), c.waited ? std::vector<long>{1} : std::vector<long>{});
+  }
+}
+
+TEST(TransferEngineTest, ATransferCancelledDuringItsWaitNeverGoesAgain) {
+  RefusingSite site;
+  Inbox inbox;  // outlives the engine
+  TransferEngine engine;
+  WaitsTold told;
+  const TransferId waiting =
+      engine.Start(site.Url("/refuse/429/1/1"), told.Options(), inbox.Slot("cancelled"));
+  ASSERT_TRUE(Eventually([&] { return !told.Seconds().empty(); }));
+  engine.Cancel(waiting);
+  ASSERT_TRUE(Eventually([&] { return engine.Pending() == 0; }));
+  // Another one waits as long, started later: once it is in, the first one's time had come.
+  engine.Start(site.Url("/refuse/429/1/1/later"), told.Options(), inbox.Slot("later"));
+  ASSERT_TRUE(inbox.WaitFor(1));
+  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"later"});
+  EXPECT_EQ(site.Requests("/refuse/429/1/1"), 1);
+}
+
+// Large pictures held open take no memory that pages need: a page still arrives whole while
+// pictures hold all the budget they may.
+TEST(TransferEngineTest, PicturesInFlightLeavePagesTheirShareOfTheBudget) {
+  const std::string picture(300 * 1024, 'x');  // grows its body to 512 KiB: 384 KiB from the pool
+  // The pictures' answers stay open until the test ends.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void Open() {
+      {
+        const std::lock_guard lock(mutex);
+        open = true;
+      }
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  testing::LoopbackServer pictures([&](httplib::Server& s) {
+    s.Get("/picture", [&picture, gate](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider(
+          "application/octet-stream",
+          [&picture, gate](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(picture.data(), picture.size());
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return false;
+          });
+    });
+  });
+  struct OpenAtEnd {
+    std::shared_ptr<Gate> gate;
+    ~OpenAtEnd() { gate->Open(); }
+  } open_at_end{gate};
+  const std::string page(300 * 1024, 'p');
+  testing::LoopbackServer pages([&](httplib::Server& s) {
+    testing::ServeFixed(s, "/page", "application/octet-stream", page);
+  });
+  EngineLimits limits;
+  limits.max_running = 8;
+  limits.body_memory_bytes = 2u << 20;  // 128 KiB each, 1 MiB shared
+  limits.page_bytes = 512u << 10;
+  Inbox inbox;  // outlives the engine
+  {
+    TransferEngine engine(limits);
+    constexpr int kPictures = 6;
+    for (int i = 0; i < kPictures; ++i) {
+      engine.Start(pictures.Url("/picture"), {}, inbox.Slot("picture"), TransferPriority::kPicture);
+    }
+    // Every picture has what it was sent: those still open hold all they may of the pool.
+    ASSERT_TRUE(Eventually(
+        [&] { return inbox.Order().size() >= 4 && testing::BytesUnread(pictures.port()) == 0; }));
+    engine.Start(pages.Url("/page"), {}, inbox.Slot("page"));
+    ASSERT_TRUE(Eventually([&] {
+      const std::vector<std::string> order = inbox.Order();
+      return std::find(order.begin(), order.end(), "page") != order.end();
+    }));
+    const std::vector<std::string> order = inbox.Order();
+    const FetchResult result =
+        inbox.Results()[std::find(order.begin(), order.end(), "page") - order.begin()];
+    EXPECT_EQ(result.error, FetchError::kNone) << result.message;
+    EXPECT_EQ(result.body.size(), page.size());
+  }
 }
 
 }  // namespace

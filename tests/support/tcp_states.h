@@ -33,6 +33,28 @@ inline int CountTcpSockets(TcpState state, int local_port, int remote_port) {
   return count;
 }
 
+// Bytes sent on connections to or from `port` that the other side has not read yet (the send and
+// receive queues of both ends): 0 once every byte the server wrote is in its client's hands.
+inline long BytesUnread(int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  long bytes = 0;
+  while (std::getline(table, line)) {
+    unsigned local_address = 0, local = 0, remote_address = 0, remote = 0, st = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(line.c_str(), " %*u: %x:%x %x:%x %x %lx:%lx", &local_address, &local,
+                    &remote_address, &remote, &st, &tx, &rx) != 7) {
+      continue;
+    }
+    constexpr unsigned kListening = 0x0A;  // its queues count connections, not bytes
+    if (st != kListening && (static_cast<int>(local) == port || static_cast<int>(remote) == port)) {
+      bytes += static_cast<long>(tx + rx);
+    }
+  }
+  return bytes;
+}
+
 // Connections a server on `port` holds open (its side not yet closed).
 inline int ServerConnectionsOpen(int port) {
   return CountTcpSockets(TcpState::kEstablished, port, 0);

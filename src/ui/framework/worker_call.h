@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,15 @@ template <typename T>
 void Fulfil(QPromise<T>& promise, T value) {
   promise.addResult(std::move(value));
   promise.finish();
+}
+
+// A FetchOptions::on_wait that hands the wait to `deliver(seconds)` on `context`'s thread, unless
+// `context` is gone by then. It tells one wait: a fetch waits at most once. Call on `context`'s
+// thread.
+template <typename Deliver>
+std::function<void(long)> TellWaitOn(QObject* context, Deliver deliver) {
+  auto told = AnswerOn<long>(context, std::move(deliver));
+  return [told](long seconds) { Fulfil(*told, seconds); };
 }
 
 // Runs `work()` on the global thread pool, then `deliver(result)` on `context`'s thread unless

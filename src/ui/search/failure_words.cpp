@@ -26,10 +26,19 @@ QString FetchFailureWords(FetchError error) {
       return QStringLiteral("关键字太长，请缩短后再搜索");
     case FetchError::kRedirectRefused:
       return QStringLiteral("网站把请求转到了非网页地址，已拒绝");
+    case FetchError::kBusy:
+      return QStringLiteral("网站繁忙，请稍后再试");
     case FetchError::kOther:
       break;
   }
   return QStringLiteral("网络错误，请稍后重试");
+}
+
+QString BusyWords(long status, long wait_s) {
+  const QString site =
+      status > 0 ? QStringLiteral("网站繁忙（%1），").arg(status) : QStringLiteral("网站繁忙，");
+  if (wait_s <= 0) return site + QStringLiteral("请稍后再试");
+  return site + QStringLiteral("请 %1 秒后再试").arg(wait_s);
 }
 
 QString HttpStatusWords(long status) {
@@ -58,6 +67,7 @@ namespace {
 // record.
 template <typename Result>
 QString AnswerFailureWords(const Result& result, bool held) {
+  if (result.error == FetchError::kBusy) return BusyWords(result.http_status, result.wait_s);
   if (result.error != FetchError::kNone) return FetchFailureWords(result.error);
   if (AsksForLoginOrCheck(result.answer)) return AskedForWords(result.answer);
   if (held) return {};

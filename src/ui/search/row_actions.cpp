@@ -1,5 +1,8 @@
 #include "ui/search/row_actions.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "sources/coupon_quick_query.h"
 #include "sources/status_texts.h"
 #include "ui/framework/link_opener.h"
@@ -15,6 +18,20 @@ namespace {
 // The records a look-up of every row changed are recorded together, not one write of the history
 // file per row; a batch under way is recorded in parts of this many.
 constexpr std::size_t kLookUpsRecordedTogether = 50;
+
+// Rows in order as the user reads them: "第 3、5、7-44 行".
+QString RowWords(std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  QStringList parts;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    parts << (j == i ? QString::number(rows[i])
+                     : QStringLiteral("%1-%2").arg(rows[i]).arg(rows[j]));
+    i = j + 1;
+  }
+  return QStringLiteral("第 %1 行").arg(parts.join(QStringLiteral("、")));
+}
 
 }  // namespace
 
@@ -109,6 +126,7 @@ void RowActions::LookUpSelected() {
     QObject::connect(
         selected_.get(), &LookUpJob::answered, selected_.get(),
         [this](int row, const QuickQueryResult& answer) { SelectedAnswered(row, answer); });
+    Watch(*selected_, false);
   }
   selected_->Add(row, page_[row - 1][Field::kName]);
 }
@@ -132,11 +150,13 @@ void RowActions::LookUpAll() {
   every_ = std::make_unique<LookUpJob>(context_.config, *context_.transfers);
   QObject::connect(every_.get(), &LookUpJob::answered, every_.get(),
                    [this](int row, const QuickQueryResult& answer) { EveryAnswered(row, answer); });
+  Watch(*every_, true);
   total_ = static_cast<int>(page_.size());
   done_ = 0;
   failed_ = 0;
   failure_.clear();
   asked_ = {};
+  dropped_.clear();
   Report();
   for (int row = 1; row <= total_; ++row) every_->Add(row, page_[row - 1][Field::kName]);
 }
@@ -154,6 +174,34 @@ void RowActions::EveryAnswered(int row, const QuickQueryResult& answer) {
   if (done_ == total_) TellAskedFor(window_, context_, QStringLiteral("优惠券查询失败"), asked_);
 }
 
+void RowActions::Watch(LookUpJob& job, bool every) {
+  QObject::connect(&job, &LookUpJob::waiting, &job, [this](int row, long seconds) {
+    if (progress_) {
+      progress_(
+          QStringLiteral("网站繁忙，第 %1 行的优惠券查询等待 %2 秒后再试……").arg(row).arg(seconds),
+          false);
+    }
+  });
+  QObject::connect(&job, &LookUpJob::dropped, &job,
+                   [this, every](int row) { Dropped(row, every); });
+}
+
+void RowActions::Dropped(int row, bool every) {
+  grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("未查询"));
+  if (!every) {
+    if (progress_) {
+      progress_(QStringLiteral("网站多次拒绝查询，第 %1 行商品的优惠券未查询，请稍后再试").arg(row),
+                true);
+    }
+    return;
+  }
+  ++done_;
+  dropped_.push_back(row);
+  if (done_ == total_) RecordLookedUp();
+  Report();
+  if (done_ == total_) TellAskedFor(window_, context_, QStringLiteral("优惠券查询失败"), asked_);
+}
+
 void RowActions::Report() {
   if (!progress_) return;
   if (done_ < total_) {
@@ -162,7 +210,12 @@ void RowActions::Report() {
   }
   QString text = QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(total_);
   if (failed_ > 0) text += QStringLiteral("，%1 件查询失败（%2）").arg(failed_).arg(failure_);
-  progress_(text, failed_ > 0);
+  if (!dropped_.empty()) {
+    text += QStringLiteral("，%1 件未查询（%2：网站多次拒绝查询，请稍后再试）")
+                .arg(dropped_.size())
+                .arg(RowWords(dropped_));
+  }
+  progress_(text, failed_ > 0 || !dropped_.empty());
 }
 
 }  // namespace corvane

@@ -4,7 +4,8 @@
 // rows rewritten as answers arrive). An answer gives a row a coupon only when it is shown to be
 // the row's product (ApplyQuickQueryOfProduct), and its prices are then the answer's; a look-up
 // that failed marks the row's coupon cell "查询失败" without changing its record (a site that asks
-// for a login or a check is told in a box, once for a look-up of every row); the records a look-up
+// for a login or a check is told in a box, once for a look-up of every row), and one the site's
+// refusals kept from going out marks it "未查询" (LookUpJob keeps the pace); the records a look-up
 // changed go to the price history.
 #pragma once
 
@@ -63,6 +64,9 @@ class RowActions {
   void RecordLookedUp();
   void SelectedAnswered(int row, const QuickQueryResult& answer);
   void EveryAnswered(int row, const QuickQueryResult& answer);
+  // Binds a look-up job's waits and dropped rows to the status line and the grid.
+  void Watch(LookUpJob& job, bool every);
+  void Dropped(int row, bool every);
 
   QWidget* window_;
   const AppContext& context_;
@@ -80,6 +84,7 @@ class RowActions {
   int failed_ = 0;
   QString failure_;
   AnswerPage asked_;  // the last answer that asked for a login or a check in place of results
+  std::vector<int> dropped_;  // rows the site's refusals kept from being looked up
 };
 
 }  // namespace corvane

@@ -9,6 +9,7 @@ namespace corvane {
 SearchJob::SearchJob(TransferEngine& engine, SourceRequest<SearchResult> request, RequestKind kind,
                      int page, QObject* parent)
     : QObject(parent), scope_(engine), kind_(kind), page_(page) {
+  request.options.on_wait = TellWaitOn(this, [this](long seconds) { emit waiting(seconds); });
   FetchSource(this, scope_, std::move(request),
               [this](const SearchResult& result) { emit answered(result); });
 }

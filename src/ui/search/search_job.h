@@ -27,6 +27,8 @@ class SearchJob : public QObject {
  signals:
   // The answer, or what failed (SearchFailed); once per job.
   void answered(const SearchResult& result);
+  // The site refused and the request waits `seconds` before it goes once more.
+  void waiting(long seconds);
 
  private:
   TransferScope scope_;

@@ -79,6 +79,9 @@ class SearchPaging {
                      [this, keyword = std::move(keyword), sort](const SearchResult& result) {
                        Answered(keyword, sort, result);
                      });
+    QObject::connect(job_.get(), &SearchJob::waiting, &window_, [this](long seconds) {
+      window_.ShowStatus(QStringLiteral("网站繁忙，%1 秒后再试一次……").arg(seconds), false);
+    });
   }
 
   void Answered(const Text& keyword, Sort sort, const SearchResult& result) {

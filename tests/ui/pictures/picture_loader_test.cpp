@@ -396,15 +396,17 @@ TEST_F(PictureLoaderTest, GoesAwaySafelyWhileTransfersRun) {
   auto grid = std::make_unique<ResultGrid>(GridSettings{});
   grid->SetPictureLoader(loader.get());
   grid_.SetPictureLoader(loader.get());
+  // As many pictures as may run at once on one host (the rest would wait for their places).
+  constexpr int kPictures = 4;
   std::vector<ProductRecord> records;
-  for (int k = 0; k < 6; ++k) records.push_back(MakeRecord(k, Picture(k, 200 + k)));
+  for (int k = 0; k < kPictures; ++k) records.push_back(MakeRecord(k, Picture(k, 200 + k)));
   grid->ShowRecords(records);
   grid_.ShowRecords(records);
   // The transfers are at the site, which holds each for its latency.
   ASSERT_TRUE(WaitFor([&] {
     int asked = 0;
     for (const std::string& target : site_.RequestLog()) asked += target.starts_with("/img/");
-    return asked == 6;
+    return asked == kPictures;
   }));
   grid.reset();  // a grid closes first
   QCoreApplication::processEvents();

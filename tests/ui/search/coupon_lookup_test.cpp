@@ -232,7 +232,8 @@ TEST_F(CouponLookUpTest, SearchesAndPageStepsGoAheadOfThePagesLookUps) {
   ASSERT_TRUE(OpenAndSearch());
   ASSERT_EQ(grid_->RecordCount(), kRows);
   Choose(taobao_units::kLookUpAll);
-  ASSERT_TRUE(WaitFor([this] { return QuickQueriesReceived() >= 32; }));
+  // The look-ups hold every connection to the site that they may.
+  ASSERT_TRUE(WaitFor([this] { return QuickQueriesReceived() >= 4; }));
 
   auto* other = qobject_cast<CouponWindow*>(desktop_.Windows().Open(WindowId::kCoupon2));
   ASSERT_NE(other, nullptr);

@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <string>
 
+#include "net/batch_pace.h"
 #include "support/gui_test_support.h"
 #include "support/held_pool.h"
 #include "ui/grid/result_grid.h"
@@ -277,6 +279,8 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
     }
   }
   std::size_t Pending() const { return desktop_.engine.Pending(); }
+  // The look-ups of one batch in flight at once: the rest wait for the batch's pace.
+  std::size_t Batch() const { return std::min(rows_, kBatchAtOnce); }
 
   TaobaoWindow* window_ = nullptr;
   std::size_t rows_ = 0;
@@ -284,19 +288,19 @@ class LookUpWorkTest : public testing::Test, protected SiteDesktop {
 
 TEST_F(LookUpWorkTest, ANewLookUpOfEveryRowCancelsTheOneBefore) {
   LookUpAll();
-  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  ASSERT_TRUE(WaitFor([this] { return Pending() == Batch(); }));
   LookUpAll();
   LookUpAll();
   // The site never answers: only cancelling the older batches brings the count down to one
-  // batch, and nothing brings it lower.
-  EXPECT_TRUE(WaitFor([this] { return Pending() == rows_; }))
+  // batch's share, and nothing brings it lower.
+  EXPECT_TRUE(WaitFor([this] { return Pending() == Batch(); }))
       << Pending() << " in flight: only the newest batch may be";
 }
 
 // As soon as it goes out, not once it is answered: the look-ups give their places to it.
 TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
-  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  ASSERT_TRUE(WaitFor([this] { return Pending() == Batch(); }));
   site_->SetLatency(3s);  // the page step is under way for seconds
   window_->Require<QPushButton>(band_units::kNext)->click();
   EXPECT_TRUE(WaitFor([this] { return Pending() == 1 && window_->busy(); }))
@@ -309,7 +313,7 @@ TEST_F(LookUpWorkTest, APageStepCancelsTheLookUpsOfThePageItReplaces) {
 
 TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {
   LookUpAll();
-  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  ASSERT_TRUE(WaitFor([this] { return Pending() == Batch(); }));
   window_->Require<QPushButton>(band_units::kSearch)->click();
   EXPECT_TRUE(WaitFor([this] { return Pending() <= 1; }));  // the search alone
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
@@ -317,7 +321,7 @@ TEST_F(LookUpWorkTest, ANewSearchCancelsTheLookUpsOfThePageItReplaces) {
 
 TEST_F(LookUpWorkTest, ClosingTheWindowCancelsEverythingItStarted) {
   LookUpAll();
-  ASSERT_TRUE(WaitFor([this] { return Pending() == rows_; }));
+  ASSERT_TRUE(WaitFor([this] { return Pending() == Batch(); }));
   window_->close();
   testing_support::RecordingDesktop::Settle();
   EXPECT_TRUE(WaitFor([this] { return Pending() == 0; }));
