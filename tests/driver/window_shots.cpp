@@ -68,8 +68,10 @@ int ShootPriceHistory(WindowSet& windows, const QString& file) {
       return;
     }
     grid->setCurrentIndex(grid->model()->index(1, 1));
-    auto* history = new PriceHistoryWindow(HistoryPath(windows.context().config.history),
-                                           grid->CurrentRecord()->second);
+    // With the program's watch schedule, as a double click on a row opens it.
+    auto* history =
+        new PriceHistoryWindow(HistoryPath(windows.context().config.history),
+                               grid->CurrentRecord()->second, windows.context().watch_schedule);
     QObject::connect(history, &PriceHistoryWindow::loaded, history, [history, file] {
       QTimer::singleShot(800, history, [history, file] { Save(history, file); });
     });
