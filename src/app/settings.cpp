@@ -422,10 +422,15 @@ std::string StoreSettings(const std::string& path, std::span<const SettingChange
   if (!target) return "cannot follow the links of the settings file " + path;
   const fs::path folder = target->parent_path().empty() ? fs::path(".") : target->parent_path();
   if (!fs::exists(folder, error)) {
+    // Another store may make the folder at the same moment: what counts is that it is there.
     if (!fs::create_directories(folder, error)) {
-      return "cannot create the folder " + folder.string();
+      if (!fs::is_directory(folder)) {
+        return "cannot create the folder " + folder.string() +
+               (error ? ": " + error.message() : std::string());
+      }
+    } else {
+      fs::permissions(folder, fs::perms::owner_all, error);
     }
-    fs::permissions(folder, fs::perms::owner_all, error);
   }
   // Read, change and write under the lock: a store made meanwhile by another program is read
   // here and kept, never written over.

@@ -122,9 +122,12 @@ TEST(SettingsFaultsTest, StoresAtOnceKeepEveryKey) {
       {"history/path", "~/history.db"}, {"hosts/coupon_root", "http://c.example"},
   };
   for (int round = 0; round < 10; ++round) {
-    SCOPED_TRACE(round);
-    TempFolder dir;
-    WriteFile(dir / "corvane.ini", kHeld);
+    // Odd rounds are a first use: neither the file nor its folder is there yet.
+    const bool first_use = round % 2 == 1;
+    SCOPED_TRACE(first_use ? "first use" : "a file with other lines");
+    TempFolder top;
+    const std::filesystem::path dir = first_use ? top / "Corvane" : top.path();
+    if (!first_use) WriteFile(dir / "corvane.ini", kHeld);
     std::latch start(static_cast<std::ptrdiff_t>(changes.size()));
     std::vector<std::string> errors(changes.size());
     {
