@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "samplesite/loopback_certificate.h"
+#include "support/eventually.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
@@ -119,17 +120,18 @@ class NginxServer {
       ::_exit(127);
     }
     if (pid_ < 0) return "cannot start nginx";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Accepts(https_port_) || !Accepts(http_port_)) {
+    bool ended = false;
+    const bool up = testing_support::Eventually([&] {
       int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return "nginx ended at start: " +
-               testing_support::ReadFile(folder_ / "error.log").value_or("");
-      }
-      if (std::chrono::steady_clock::now() > deadline) return "nginx did not come up";
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      return ended || (Accepts(https_port_) && Accepts(http_port_));
+    });
+    if (ended) {
+      pid_ = -1;
+      return "nginx ended at start: " +
+             testing_support::ReadFile(folder_ / "error.log").value_or("");
     }
+    if (!up) return "nginx did not come up";
     return {};
   }
 
