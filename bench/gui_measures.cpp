@@ -73,11 +73,9 @@ int Flow(const std::string& base) {
   const SourceConfig& config = program.context.config;
   QElapsedTimer serial;
   serial.start();
-  const SearchResult page = SearchTaobao(config, "bench", TaobaoSort::kDefault, 1);
+  const SearchResult page = Perform(TaobaoRequest(config, "bench", TaobaoSort::kDefault, 1));
   for (const ProductRecord& record : page.records) {
-    FetchError why = FetchError::kNone;
-    FetchBytes(record[Field::kImageUrl], config.fetch, &why);
-    if (why != FetchError::kNone) return 1;
+    if (FetchRaw(record[Field::kImageUrl], config.fetch).error != FetchError::kNone) return 1;
   }
   std::printf("serial_search_ms %lld\n", static_cast<long long>(serial.elapsed()));
   serial.restart();

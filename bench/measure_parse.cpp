@@ -166,7 +166,7 @@ void WritePages(const fs::path& dir) {
 
 // Records (or page numbers) of `source` in `page`.
 size_t ParseAs(std::string_view source, std::string_view page) {
-  if (source == "taobao") return ParseTaobaoPage(page).size();
+  if (source == "taobao") return ParseTaobaoPageResult(page).records.size();
   if (source == "listing") return ParseListingPage(page, kBase).records.size();
   if (source == "keyword") return ParseKeywordSearchPage(page, kBase).records.size();
   if (source == "quick") return ParseQuickQuery(page, kBase).size();

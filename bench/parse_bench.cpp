@@ -45,7 +45,7 @@ void RunParse(benchmark::State& state, const Text& page, Parse parse) {
 
 void BM_ProductSearchGenerated(benchmark::State& state) {
   const Text page = Utf8ThroughGbk(TaobaoSearchPage("milk", "default", 1, kBase));
-  RunParse(state, page, [](const Text& p) { return ParseTaobaoPage(p).size(); });
+  RunParse(state, page, [](const Text& p) { return ParseTaobaoPageResult(p).records.size(); });
 }
 
 void BM_ProductSearchCorpus(benchmark::State& state) {
@@ -54,7 +54,7 @@ void BM_ProductSearchCorpus(benchmark::State& state) {
                                        "09-weipy-2021-04-cha-page49-html.txt"};
   const Text page = Utf8ThroughGbk(ReadCorpus(kFiles[state.range(0)]));
   state.SetLabel(kFiles[state.range(0)]);
-  RunParse(state, page, [](const Text& p) { return ParseTaobaoPage(p).size(); });
+  RunParse(state, page, [](const Text& p) { return ParseTaobaoPageResult(p).records.size(); });
 }
 
 void BM_Listing(benchmark::State& state) {

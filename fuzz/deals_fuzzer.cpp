@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t records = 0;
   for (int s = 0; s < 3; ++s) {
     corvane::SourceRecords& source = sources.emplace_back();
-    source.source = static_cast<corvane::DealSource>(s);
+    source.source = static_cast<corvane::SourceId>(s);
     for (std::uint8_t n = input.Byte() % 8; n > 0; --n) {
       corvane::ProductRecord& record = source.records.emplace_back();
       record[corvane::Field::kOriginalUrl] = input.Text();

@@ -84,17 +84,16 @@ int main(int argc, char** argv) {
       Write(out / "gbk_tables", file, piece.substr(0, 2048));
       Write(out / "gbk_tables", file + "-gbk", gbk.substr(0, 2048));
       // Each of the program's patterns (switch bit 8, index in the high bits) over the page.
-      const int pattern = serial % 7;
+      const int pattern = serial % 6;
       Write(out / "pattern_engines", file,
             std::string(1, static_cast<char>(8 | pattern << 4)) + gbk.substr(0, 8192));
       Write(out / "page_charset", file, std::string("text/html\0", 10) + piece.substr(0, 4096));
     }
   }
   const std::vector<const corvane::Text*> patterns = {
-      &corvane::TaobaoItemPattern(),        &corvane::DigitPattern(),
-      &corvane::ListingItemPattern(),       &corvane::ListingPagePattern(),
-      &corvane::KeywordSearchItemPattern(), &corvane::KeywordSearchPagePattern(),
-      &corvane::QuickQueryPattern()};
+      &corvane::TaobaoItemPattern(),        &corvane::ListingItemPattern(),
+      &corvane::ListingPagePattern(),       &corvane::KeywordSearchItemPattern(),
+      &corvane::KeywordSearchPagePattern(), &corvane::QuickQueryPattern()};
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Write(out / "any_pattern", "program-" + std::to_string(i),
           std::string("\x00<$1>\0", 6) + *patterns[i]);

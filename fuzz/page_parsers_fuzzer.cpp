@@ -42,7 +42,7 @@ void CheckRecords(const std::vector<corvane::ProductRecord>& records) {
 
 // Every parser over one UTF-8 page.
 void CheckPage(std::string_view page) {
-  CheckRecords(corvane::ParseTaobaoPage(page));
+  CheckRecords(corvane::ParseTaobaoPageResult(page).records);
 
   const corvane::SearchResult listing = corvane::ParseListingPage(page, kRoot);
   CheckRecords(listing.records);

@@ -11,12 +11,10 @@
 namespace corvane::fuzz {
 
 // Every pattern of the four sources, item and page-number patterns alike.
-inline const std::array<const Text*, 7>& ProgramPatterns() {
-  static const std::array<const Text*, 7> patterns = {
-      &TaobaoItemPattern(),        &DigitPattern(),
-      &ListingItemPattern(),       &ListingPagePattern(),
-      &KeywordSearchItemPattern(), &KeywordSearchPagePattern(),
-      &QuickQueryPattern()};
+inline const std::array<const Text*, 6>& ProgramPatterns() {
+  static const std::array<const Text*, 6> patterns = {
+      &TaobaoItemPattern(),        &ListingItemPattern(),       &ListingPagePattern(),
+      &KeywordSearchItemPattern(), &KeywordSearchPagePattern(), &QuickQueryPattern()};
   return patterns;
 }
 

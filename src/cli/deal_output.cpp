@@ -8,9 +8,9 @@ namespace {
 
 std::string SeenInText(const Deal& deal) {
   std::string text;
-  for (DealSource source : deal.seen_in) {
+  for (SourceId source : deal.seen_in) {
     if (!text.empty()) text += ',';
-    text += DealSourceWord(source);
+    text += SourceWord(source);
   }
   return text;
 }
@@ -23,7 +23,7 @@ std::vector<std::string> RowOf(const Deal& deal) {
           deal.price,
           r[Field::kOriginalPrice],
           r[Field::kCoupon],
-          std::string(DealSourceWord(deal.source)),
+          std::string(SourceWord(deal.source)),
           SeenInText(deal),
           r[Field::kOriginalUrl],
           r[Field::kCouponUrl],
@@ -47,7 +47,7 @@ nlohmann::ordered_json JsonOf(const Deal& deal) {
       item[key] = nullptr;
     } else if (key == "seen_in") {
       nlohmann::ordered_json sources = nlohmann::ordered_json::array();
-      for (DealSource source : deal.seen_in) sources.push_back(DealSourceWord(source));
+      for (SourceId source : deal.seen_in) sources.push_back(SourceWord(source));
       item[key] = std::move(sources);
     } else {
       item[key] = std::move(row[i]);

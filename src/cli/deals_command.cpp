@@ -20,20 +20,19 @@ constexpr int kMaxDealPages = 50;
 // rounds. Past it, products go without a look-up and rank by their original price.
 constexpr std::size_t kMaxDealLookUps = 400;
 
-constexpr DealSource kSources[] = {DealSource::kTaobao, DealSource::kListing, DealSource::kKeyword};
-
 // Names on standard error every page that failed and every note a page calls for; returns the
 // records of each source that gave any, and whether every source failed.
 std::vector<SourceRecords> GatherRecords(const CliContext& ctx, const std::vector<PageFetch>& pages,
                                          bool& every_source_failed) {
   std::vector<SourceRecords> gathered;
   every_source_failed = true;
-  for (DealSource source : kSources) {
-    SourceRecords records{source, {}};
+  for (const SourceRow& source : AllSources()) {
+    if (!source.in_deals) continue;
+    SourceRecords records{source.id, {}};
     bool source_failed = true;
     for (const PageFetch& page : pages) {
-      if (page.source != source) continue;
-      const std::string_view word = DealSourceWord(source);
+      if (page.source != source.id) continue;
+      const std::string_view word = source.word;
       const SearchResult& result = page.result;
       if (SearchFailed(result)) {
         ctx.err << "corvane-cli: " << word << ": "
@@ -70,18 +69,19 @@ int RunDeals(CliContext& ctx) {
   if (!ctx.RequireCouponRoot()) return kExitUsage;
 
   Progress progress(ctx.err, ctx.err_is_terminal);
-  // Pages 1 to N of every source, the product search's in its overall ranking and the listing's
-  // newest first; every product search record is looked up.
+  // Pages 1 to N of every source in deals, each in its overall ranking; the records of a source
+  // without coupons of its own are all looked up.
   std::vector<PageFetch> fetches;
-  for (DealSource source : kSources) {
-    const std::string_view sort = source == DealSource::kTaobao ? "default" : "t";
+  for (const SourceRow& source : AllSources()) {
+    if (!source.in_deals) continue;
     for (int page = 1; page <= *pages; ++page) {
-      fetches.push_back({source, PageRequest(ctx.config, *keyword, source, sort, page), {}});
+      fetches.push_back(
+          {source.id, source.request(ctx.config, *keyword, source.overall_sort, page), {}});
     }
   }
   PageFetchRun fetch(ctx.config, progress, kMaxDealLookUps,
                      [](const PageFetch& page, const ProductRecord&) {
-                       return page.source == DealSource::kTaobao;
+                       return SourceRowOf(page.source).looks_up_coupons;
                      });
   fetch.Run(std::move(fetches));
   bool every_source_failed = false;

@@ -3,33 +3,8 @@
 #include <utility>
 
 #include "net/transfer_engine.h"
-#include "sources/coupon_keyword_search.h"
-#include "sources/coupon_listing.h"
-#include "sources/taobao_search.h"
 
 namespace corvane {
-
-SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_view keyword,
-                                        DealSource source, std::string_view sort_word, int page) {
-  switch (source) {
-    case DealSource::kTaobao:
-      return TaobaoRequest(config, keyword,
-                           TaobaoSortFromWord(sort_word).value_or(TaobaoSort::kDefault), page);
-    case DealSource::kListing:
-      return ListingRequest(config, keyword,
-                            ListingSortFromWord(sort_word).value_or(ListingSort::kTime), page);
-    case DealSource::kKeyword:
-      break;
-  }
-  return KeywordRequest(config, keyword, page);
-}
-
-std::optional<DealSource> DealSourceFromWord(std::string_view word) {
-  for (DealSource source : {DealSource::kTaobao, DealSource::kListing, DealSource::kKeyword}) {
-    if (DealSourceWord(source) == word) return source;
-  }
-  return std::nullopt;
-}
 
 std::string AskedForWords(const AnswerPage& answer) {
   const PageKind kind = answer.kind;

@@ -19,24 +19,15 @@
 #include "sources/search_result.h"
 #include "sources/source_config.h"
 #include "sources/source_fetch.h"
+#include "sources/source_table.h"
 
 namespace corvane {
 
 struct PageFetch {
-  DealSource source;
-  SourceRequest<SearchResult> request;
+  SourceId source;
+  SourceRequest<SearchResult> request;  // SourceRow::request of the source
   SearchResult result;
 };
-
-// The request for page `page` of `source` for `keyword` in the order `sort_word` names
-// (TaobaoSortFromWord, ListingSortFromWord); a word the source does not know gives its overall
-// order: the product search's default ranking, the listing's newest first (t).
-SourceRequest<SearchResult> PageRequest(const SourceConfig& config, std::string_view keyword,
-                                        DealSource source, std::string_view sort_word, int page);
-
-// The source a history or watch list word names ("taobao", "listing", "keyword"); nullopt for
-// any other.
-std::optional<DealSource> DealSourceFromWord(std::string_view word);
 
 // What a site asked for in place of a result page, and what the user can do about it, e.g.
 // "the site asks for a login (it led to ADDRESS); log in ..."; the cookie setting is named

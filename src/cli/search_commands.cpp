@@ -6,10 +6,8 @@
 #include "cli/edge_text.h"
 #include "cli/page_fetch.h"
 #include "cli/record_output.h"
-#include "sources/coupon_keyword_search.h"
-#include "sources/coupon_listing.h"
 #include "sources/coupon_quick_query.h"
-#include "sources/taobao_search.h"
+#include "sources/source_table.h"
 #include "text/codepage.h"
 #include "text/gbk_tables.h"
 
@@ -75,44 +73,32 @@ int RunSearch(CliContext& ctx) {
   auto format = ctx.Format();
   auto page = PageOption(ctx);
   if (!format || !page) return kExitUsage;
-  std::optional<TaobaoSort> taobao_sort;
-  std::optional<ListingSort> listing_sort;
+  const std::optional<SourceId> id = SourceFromWord(source);
+  if (!id) {
+    return ctx.UsageError("the source must be " + OneOf(SourceWords()) + ", not \"" + source +
+                          "\"");
+  }
+  const SourceRow& row = SourceRowOf(*id);
   std::string sort_word;
-  if (source == "taobao") {
-    sort_word = ctx.args.Value("--sort", "sale-desc");
-    taobao_sort = TaobaoSortFromWord(sort_word);
-    if (!taobao_sort) {
-      return ctx.UsageError(
-          "--sort for taobao must be default, renqi-desc, sale-desc, credit-desc, price-asc or "
-          "price-desc");
+  if (row.sorts.empty()) {
+    if (ctx.args.Has("--sort")) {
+      return ctx.UsageError("the " + std::string(row.word) + " search takes no --sort");
     }
-  } else if (source == "listing") {
-    sort_word = ctx.args.Value("--sort", "t");
-    listing_sort = ListingSortFromWord(sort_word);
-    if (!listing_sort) return ctx.UsageError("--sort for listing must be sell, price or t");
-  } else if (source == "keyword") {
-    if (ctx.args.Has("--sort")) return ctx.UsageError("the keyword search takes no --sort");
   } else {
-    return ctx.UsageError("the source must be taobao, listing or keyword, not \"" + source + "\"");
+    sort_word = ctx.args.Value("--sort", row.search_sort);
+    if (!KnowsSort(row, sort_word)) {
+      return ctx.UsageError("--sort for " + std::string(row.word) + " must be " + OneOf(row.sorts));
+    }
   }
   if (ctx.Word(1).empty()) return ctx.UsageError("KEYWORD must not be empty");
   auto keyword = ctx.GbkWritable(ctx.Word(1), "KEYWORD");
   if (!keyword) return kExitUsage;
   if (int code = ctx.PrepareConfig(); code != kExitOk) return code;
-  if (!taobao_sort && !ctx.RequireCouponRoot()) return kExitUsage;
+  if (row.host == SourceHost::kCouponSite && !ctx.RequireCouponRoot()) return kExitUsage;
 
-  SearchResult result;
-  Text address;
-  if (taobao_sort) {
-    address = TaobaoSearchAddress(ctx.config, *keyword, *taobao_sort, *page);
-    result = SearchTaobao(ctx.config, *keyword, *taobao_sort, *page);
-  } else if (listing_sort) {
-    address = ListingAddress(ctx.config, *keyword, *listing_sort, *page);
-    result = SearchListing(ctx.config, *keyword, *listing_sort, *page);
-  } else {
-    address = KeywordSearchAddress(ctx.config, *keyword, *page);
-    result = SearchKeyword(ctx.config, *keyword, *page);
-  }
+  const SourceRequest<SearchResult> request = row.request(ctx.config, *keyword, sort_word, *page);
+  const Text& address = request.address;
+  const SearchResult result = Perform(request);
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
   if (AskedForSomethingElse(ctx, result)) return kExitFailed;
   if (ErrorAnswer(ctx, address, result.http_status, result.records.empty())) return kExitFailed;
@@ -146,21 +132,17 @@ int RunQuick(CliContext& ctx) {
 
 namespace {
 
-// Parses `page` as `source` (checked beforehand) and writes what it gives.
-int WriteParsed(CliContext& ctx, std::string_view source, std::string_view page,
+// The word of the coupon site's quick query, which parse reads beside the sources.
+constexpr std::string_view kQuickWord = "quick";
+
+// Parses `page` as `source` (a source, or nullopt for the quick query) and writes what it gives.
+int WriteParsed(CliContext& ctx, std::optional<SourceId> source, std::string_view page,
                 std::string_view root, OutputFormat format) {
-  if (source == "quick") {
+  if (!source) {
     WriteQuickMatches(ctx.out, ParseQuickQuery(page, root), format, ctx.TerminalWidth());
     return kExitOk;
   }
-  SearchResult result;
-  if (source == "taobao") {
-    result = ParseTaobaoPageResult(page);
-  } else if (source == "listing") {
-    result = ParseListingPage(page, root);
-  } else {
-    result = ParseKeywordSearchPage(page, root);
-  }
+  const SearchResult result = SourceRowOf(*source).parse(page, root);
   WriteRecords(ctx.out, result, format, ctx.TerminalWidth());
   NoteTruncated(ctx, result);
   return kExitOk;
@@ -173,9 +155,11 @@ int RunParse(CliContext& ctx) {
   const std::string& path = ctx.Word(1);
   auto format = ctx.Format();
   if (!format) return kExitUsage;
-  if (source != "taobao" && source != "listing" && source != "keyword" && source != "quick") {
-    return ctx.UsageError("the source must be taobao, listing, keyword or quick, not \"" + source +
-                          "\"");
+  const std::optional<SourceId> id = SourceFromWord(source);
+  if (!id && source != kQuickWord) {
+    std::vector<std::string_view> words = SourceWords();
+    words.push_back(kQuickWord);
+    return ctx.UsageError("the source must be " + OneOf(words) + ", not \"" + source + "\"");
   }
   const std::string charset = ctx.args.Value("--charset", "utf-8");
   if (charset != "utf-8" && charset != "gbk") {
@@ -201,7 +185,7 @@ int RunParse(CliContext& ctx) {
     Utf8ThroughGbkInPlace(page);
   }
   bytes.reset();  // the page's bytes are no longer needed
-  return WriteParsed(ctx, source, page, root, *format);
+  return WriteParsed(ctx, id, page, root, *format);
 }
 
 }  // namespace corvane

@@ -24,7 +24,7 @@ constexpr std::size_t kMaxWatchLookUps = 400;
 
 // One search the watch list runs: every watched product found by it shares its pages.
 struct WatchSearch {
-  DealSource source;
+  SourceId source;
   std::string keyword;
   std::string sort;
   std::size_t first_page = 0;  // its pages in the fetch: first_page .. first_page + kWatchPages
@@ -152,7 +152,7 @@ std::vector<WatchSearch> SearchesOf(const std::vector<WatchEntry>& entries,
   std::vector<WatchSearch> searches;
   std::map<std::tuple<std::string, std::string, std::string>, std::size_t> known;
   for (const WatchEntry& entry : entries) {
-    const std::optional<DealSource> source = DealSourceFromWord(entry.source);
+    const std::optional<SourceId> source = SourceFromWord(entry.source);
     if (!source) {
       search_of.push_back(std::nullopt);
       continue;
@@ -176,7 +176,7 @@ bool TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
   std::size_t unrecorded = 0;
   for (WatchSearch& search : searches) {
     const std::string words =
-        std::string(DealSourceWord(search.source)) + " search for \"" + search.keyword + "\"";
+        std::string(SourceWord(search.source)) + " search for \"" + search.keyword + "\"";
     for (int k = 0; k < kWatchPages; ++k) {
       const PageFetch& page = pages[search.first_page + static_cast<std::size_t>(k)];
       if (SearchFailed(page.result)) {
@@ -189,10 +189,10 @@ bool TakePages(const CliContext& ctx, const std::vector<PageFetch>& pages,
         ++unrecorded;
         continue;
       }
-      const HistoryOutcome outcome = RecordSearch(
-          ctx.config.history,
-          {std::string(DealSourceWord(search.source)), search.keyword, search.sort, k + 1},
-          page.result.records);
+      const HistoryOutcome outcome =
+          RecordSearch(ctx.config.history,
+                       {std::string(SourceWord(search.source)), search.keyword, search.sort, k + 1},
+                       page.result.records);
       if (outcome.message.empty()) continue;
       if (outcome.written) {
         ctx.err << "corvane-cli: warning: " << outcome.message << "\n";
@@ -239,19 +239,21 @@ int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format)
   std::vector<PageFetch> pages;
   for (const WatchSearch& search : searches) {
     for (int page = 1; page <= kWatchPages; ++page) {
-      pages.push_back({search.source,
-                       PageRequest(ctx.config, search.keyword, search.source, search.sort, page),
-                       {}});
+      pages.push_back(
+          {search.source,
+           SourceRowOf(search.source).request(ctx.config, search.keyword, search.sort, page),
+           {}});
     }
   }
-  // Each watched product found on the product search gets its coupon looked up, once.
+  // Each watched product found on a source without coupons of its own (the product search) gets
+  // its coupon looked up, once.
   std::set<std::string> watched;
   for (const WatchEntry& entry : list.entries) watched.insert(entry.id);
   std::set<std::string> looked_up;
   Progress progress(ctx.err, ctx.err_is_terminal);
   PageFetchRun run(ctx.config, progress, kMaxWatchLookUps,
                    [&](const PageFetch& page, const ProductRecord& record) {
-                     if (page.source != DealSource::kTaobao) return false;
+                     if (!SourceRowOf(page.source).looks_up_coupons) return false;
                      const std::string id = ProductIdOf(record);
                      return watched.count(id) > 0 && looked_up.insert(id).second;
                    });
@@ -283,8 +285,8 @@ int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format)
       if (!(*record)[Field::kOriginalUrl].empty()) c.url = (*record)[Field::kOriginalUrl];
       // A product search's price is settled with its coupon only: a look-up that failed leaves
       // a price that may lack one.
-      c.lookup_failed =
-          searches[*search_of[i]].source == DealSource::kTaobao && !WatchCouponKnown(*record);
+      c.lookup_failed = SourceRowOf(searches[*search_of[i]].source).looks_up_coupons &&
+                        !WatchCouponKnown(*record);
       if (!c.lookup_failed) {
         c.price = BuyerPrice(*record);
         c.sighting = WatchSighting{c.price, WatchCouponKnown(*record), c.name, c.url};

@@ -24,7 +24,7 @@ struct FetchOptions {
   std::size_t max_body_bytes = 32u << 20;  // larger bodies fail with kTooLarge
   long max_redirects = 5;
   std::string user_agent;  // empty: the library's own
-  // Sent by the fetches below as the Cookie header, only to requests for `cookie_origin` (an
+  // Sent by every fetch as the Cookie header, only to requests for `cookie_origin` (an
   // address whose scheme, host and port count, like "https://s.taobao.com"), and never again in a
   // fetch once a redirect has led elsewhere. With no origin it goes nowhere. Never logged.
   std::string cookie;
@@ -86,19 +86,6 @@ struct FetchResult {
 
 // Performs a GET of `address` and reports everything. Never throws.
 FetchResult FetchRaw(std::string_view address, const FetchOptions& options = {});
-
-// The body decoded by the answer's declared charset (Content-Type header, then a byte-order mark,
-// then a <meta> charset near the top of an HTML page; UTF-8 where none is declared) as
-// DecodePage gives it: UTF-8 holding only what GBK can write.
-// Empty on failure; `why`, when given, receives the reason, and `status`, when given, the HTTP
-// status of the answer (0 when none arrived).
-std::string FetchPage(std::string_view address, const FetchOptions& options = {},
-                      FetchError* why = nullptr, long* status = nullptr);
-
-// The body bytes unchanged. Empty on failure (or the bytes that had arrived before a transfer
-// broke off); `why`, when given, receives the reason.
-std::string FetchBytes(std::string_view address, const FetchOptions& options = {},
-                       FetchError* why = nullptr);
 
 // A short English text for the user that says what went wrong ("connection refused", ...).
 std::string_view DescribeFetchError(FetchError error);

@@ -95,8 +95,4 @@ SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::stri
           kKeywordSearchResultMarker};
 }
 
-SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page) {
-  return Perform(KeywordRequest(config, keyword, page));
-}
-
 }  // namespace corvane

@@ -27,8 +27,5 @@ SearchResult ParseKeywordSearchPage(std::string_view page, std::string_view root
 // The request for one page: its address, the options and ParseKeywordSearchPage.
 SourceRequest<SearchResult> KeywordRequest(const SourceConfig& config, std::string_view keyword,
                                            int page);
-// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
-// reason in `error`.
-SearchResult SearchKeyword(const SourceConfig& config, std::string_view keyword, int page);
 
 }  // namespace corvane

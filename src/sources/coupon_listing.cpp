@@ -57,28 +57,23 @@ Text OldPrice(std::string_view card) {
   return Text(card);
 }
 
-struct SortEntry {
-  ListingSort sort;
-  std::string_view word;
-};
-constexpr std::array<SortEntry, 3> kSorts = {{
-    {ListingSort::kSell, "sell"},
-    {ListingSort::kPrice, "price"},
-    {ListingSort::kTime, "t"},
-}};
+// The word of each sort, in the order of ListingSort.
+constexpr std::array<std::string_view, 3> kSortWords = {"sell", "price", "t"};
 
 }  // namespace
 
 std::string_view ListingSortWord(ListingSort sort) {
-  for (const SortEntry& e : kSorts) {
-    if (e.sort == sort) return e.word;
-  }
-  return kSorts[0].word;
+  const auto index = static_cast<std::size_t>(sort);
+  return index < kSortWords.size() ? kSortWords[index] : kSortWords[0];
+}
+
+std::span<const std::string_view> ListingSortWords() {
+  return kSortWords;
 }
 
 std::optional<ListingSort> ListingSortFromWord(std::string_view word) {
-  for (const SortEntry& e : kSorts) {
-    if (e.word == word) return e.sort;
+  for (std::size_t i = 0; i < kSortWords.size(); ++i) {
+    if (kSortWords[i] == word) return static_cast<ListingSort>(i);
   }
   return std::nullopt;
 }
@@ -138,11 +133,6 @@ SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::stri
             result = ParseListingPage(text, root);
           },
           kListingResultMarker};
-}
-
-SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
-                           int page) {
-  return Perform(ListingRequest(config, keyword, sort, page));
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "sources/pattern_matches.h"
@@ -17,6 +18,8 @@ enum class ListingSort { kSell, kPrice, kTime };
 // "sell", "price" or "t".
 std::string_view ListingSortWord(ListingSort sort);
 std::optional<ListingSort> ListingSortFromWord(std::string_view word);
+// The words of every sort, in the order of ListingSort.
+std::span<const std::string_view> ListingSortWords();
 
 // root + "/dtk/?r=l&kw=" + encoded keyword + "&cid=0&s=" + sort word + "&page=" + page.
 Text ListingAddress(const SourceConfig& config, std::string_view keyword, ListingSort sort,
@@ -35,9 +38,5 @@ SearchResult ParseListingPage(std::string_view page, std::string_view root);
 // The request for one page: its address, the options and ParseListingPage.
 SourceRequest<SearchResult> ListingRequest(const SourceConfig& config, std::string_view keyword,
                                            ListingSort sort, int page);
-// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
-// reason in `error`.
-SearchResult SearchListing(const SourceConfig& config, std::string_view keyword, ListingSort sort,
-                           int page);
 
 }  // namespace corvane

@@ -32,18 +32,6 @@ void FillProductFields(ProductRecord& record, const ProductRecord& other) {
 
 }  // namespace
 
-std::string_view DealSourceWord(DealSource source) {
-  switch (source) {
-    case DealSource::kTaobao:
-      return "taobao";
-    case DealSource::kListing:
-      return "listing";
-    case DealSource::kKeyword:
-      break;
-  }
-  return "keyword";
-}
-
 Text BuyerPrice(const ProductRecord& record) {
   for (Field field : {Field::kPriceAfterCoupon, Field::kOriginalPrice}) {
     if (IsFigure(record[field])) return record[field];

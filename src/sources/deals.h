@@ -7,19 +7,14 @@
 
 #include "results/product_record.h"
 #include "sources/coupon_quick_query.h"
+#include "sources/source_table.h"
 #include "text/text.h"
 
 namespace corvane {
 
-// The sources a deal can come from, in the order their records are taken.
-enum class DealSource { kTaobao, kListing, kKeyword };
-
-// "taobao", "listing" or "keyword".
-std::string_view DealSourceWord(DealSource source);
-
 // The records one source gave, in page order.
 struct SourceRecords {
-  DealSource source;
+  SourceId source;
   std::vector<ProductRecord> records;
 };
 
@@ -28,9 +23,9 @@ struct Deal {
   // The record with the lowest price; a name, picture or product address it lacks is taken from
   // the product's other records.
   ProductRecord record;
-  Text price;                               // BuyerPrice of `record`; empty when it has none
-  DealSource source = DealSource::kTaobao;  // where `record` came from
-  std::vector<DealSource> seen_in;          // every source that listed the product, in enum order
+  Text price;                           // BuyerPrice of `record`; empty when it has none
+  SourceId source = SourceId::kTaobao;  // where `record` came from
+  std::vector<SourceId> seen_in;        // every source that listed the product, in row order
 };
 
 // The price a buyer pays for `record`: its price after coupon when that is a figure (digits with

@@ -7,14 +7,10 @@
 namespace corvane {
 namespace {
 
-constexpr std::string_view kNormalTitle = " Corvane--淘宝全站搜索";
 constexpr std::string_view kBusyWords = "       正在查询，请稍后......";
 
 // Every text, in the order of StatusTextId.
-constexpr std::array<std::string_view, 19> kTexts = {
-    "",  // the three titles are joined below
-    "",
-    "",
+constexpr std::array<std::string_view, 10> kTexts = {
     "还未进行搜索或未搜索到相关内容",
     "翻页错误",
     "数据填写错误",
@@ -24,13 +20,7 @@ constexpr std::array<std::string_view, 19> kTexts = {
     "未选中商品",
     "未选中商品，请点击鼠标左键选中你需要购买的商品",
     "无券",
-    "75",
-    "上",
-    "下",
-    "---",
     "|",
-    ",",
-    "/",
 };
 
 using TextTable = std::array<Text, kTexts.size()>;
@@ -38,10 +28,6 @@ using TextTable = std::array<Text, kTexts.size()>;
 TextTable BuildTable() {
   TextTable table;
   for (std::size_t i = 0; i < kTexts.size(); ++i) table[i] = kTexts[i];
-  const Text normal(kNormalTitle);
-  table[static_cast<std::size_t>(StatusTextId::kNormalTitle)] = normal;
-  table[static_cast<std::size_t>(StatusTextId::kBusyTitleB)] = BusyTitle(normal, false);
-  table[static_cast<std::size_t>(StatusTextId::kBusyTitleA)] = BusyTitle(normal, true);
   return table;
 }
 

@@ -12,9 +12,6 @@ namespace corvane {
 inline constexpr int kDisplayLimit = 75;
 
 enum class StatusTextId {
-  kNormalTitle,           // " Corvane--淘宝全站搜索"
-  kBusyTitleA,            // normal title, 7 spaces, "正在查询，请稍后......", 3 spaces
-  kBusyTitleB,            // the same without the 3 trailing spaces
   kNoSearch,              // "还未进行搜索或未搜索到相关内容"
   kPagingError,           // "翻页错误"
   kBadEntry,              // "数据填写错误"
@@ -24,13 +21,7 @@ enum class StatusTextId {
   kNotSelected,           // "未选中商品"
   kNotSelectedToBuy,      // "未选中商品，请点击鼠标左键选中你需要购买的商品"
   kNoCoupon,              // "无券"
-  kDisplayLimitText,      // "75"
-  kPreviousWord,          // "上"
-  kNextWord,              // "下"
-  kSeparatorDashes,       // "---"
   kSeparatorBar,          // "|"
-  kSeparatorComma,        // ","
-  kSeparatorSlash,        // "/"
 };
 
 // The text of `id`; the empty text for a value outside the enumeration.
@@ -38,7 +29,7 @@ const Text& StatusText(StatusTextId id);
 
 // The busy form of any window's title: `normal_title`, 7 spaces, "正在查询，请稍后......",
 // and 3 more spaces for form A (`trailing_spaces`). The Taobao search window's busy titles are
-// this of its normal title.
+// this of its normal title, " Corvane--淘宝全站搜索".
 Text BusyTitle(const Text& normal_title, bool trailing_spaces);
 
 // "共搜索到：" + the decimal digits of `count` + " 条记录 ".

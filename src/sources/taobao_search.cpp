@@ -31,6 +31,12 @@ constexpr std::array<SortEntry, 6> kSorts = {{
     {TaobaoSort::kPriceDesc, "price-desc", "&sort=price-desc&s="},
 }};
 
+constexpr auto kSortWords = [] {
+  std::array<std::string_view, kSorts.size()> words{};
+  for (std::size_t i = 0; i < kSorts.size(); ++i) words[i] = kSorts[i].word;
+  return words;
+}();
+
 // Group number of the item pattern that fills each field.
 constexpr std::array<std::pair<Field, int>, 6> kGroupFields = {{
     {Field::kName, 1},
@@ -98,6 +104,10 @@ std::string_view TaobaoSortWord(TaobaoSort sort) {
   return {};
 }
 
+std::span<const std::string_view> TaobaoSortWords() {
+  return kSortWords;
+}
+
 std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word) {
   for (const SortEntry& e : kSorts) {
     if (e.word == word) return e.sort;
@@ -130,11 +140,6 @@ const Text& TaobaoItemPattern() {
   return pattern;
 }
 
-const Text& DigitPattern() {
-  static const Text pattern = R"~((\d+))~";
-  return pattern;
-}
-
 // The item JSON stands on one line, where a lazy group of an item with a member missing or out of
 // place would run on into the next item and swallow it. Searching item by item and keeping only
 // adjacent members gives every well-formed item its record and the others none.
@@ -142,20 +147,11 @@ SearchResult ParseTaobaoPageResult(std::string_view page) {
   return RecordsOf(page);
 }
 
-std::vector<ProductRecord> ParseTaobaoPage(std::string_view page) {
-  return RecordsOf(page).records;
-}
-
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page) {
   return {TaobaoSearchAddress(config, keyword, sort, page), RequestOptions(config),
           [](std::string_view text, SearchResult& result) { result = ParseTaobaoPageResult(text); },
           kTaobaoResultMarker};
-}
-
-SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
-                          int page) {
-  return Perform(TaobaoRequest(config, keyword, sort, page));
 }
 
 }  // namespace corvane

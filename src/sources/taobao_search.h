@@ -2,8 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "results/product_record.h"
 #include "sources/pattern_matches.h"
@@ -23,6 +23,8 @@ std::string_view TaobaoSortFragment(TaobaoSort sort);
 std::optional<TaobaoSort> TaobaoSortFromWord(std::string_view word);
 // The command-line word of `sort` ("sale-desc", ...), the one TaobaoSortFromWord reads.
 std::string_view TaobaoSortWord(TaobaoSort sort);
+// The words of every sort, in the order of TaobaoSort.
+std::span<const std::string_view> TaobaoSortWords();
 // The value sent after "&s=" for page `page` (counted from 1): (page - 1) * 44. Pages below 1
 // count as 1; pages too large for the product to fit an int are clamped.
 int TaobaoPageValue(int page);
@@ -35,8 +37,6 @@ Text TaobaoSearchAddress(const SourceConfig& config, std::string_view keyword, T
 inline constexpr std::string_view kTaobaoResultMarker = "g_page_config";
 // The item pattern (UTF-8, 136 characters).
 const Text& TaobaoItemPattern();
-// The digit pattern "(\d+)": group 1 is a run of decimal digits.
-const Text& DigitPattern();
 // One record per match of the item pattern in `page` (UTF-8), in match order. Captures have their
 // escapes decoded (DecodeJsonCapture); picture and product addresses that begin with "//" get
 // "https:" in front, and an address that is then no http(s) address is left empty
@@ -44,14 +44,8 @@ const Text& DigitPattern();
 // the page shows one more, `truncated` is set and the rest of the page is not read. The product
 // search has no page links: `pages` stays empty.
 SearchResult ParseTaobaoPageResult(std::string_view page);
-// The records of ParseTaobaoPageResult.
-std::vector<ProductRecord> ParseTaobaoPage(std::string_view page);
-// The request for one page of the search: its address, the options and ParseTaobaoPage.
+// The request for one page of the search: its address, the options and ParseTaobaoPageResult.
 SourceRequest<SearchResult> TaobaoRequest(const SourceConfig& config, std::string_view keyword,
                                           TaobaoSort sort, int page);
-// Builds the address, fetches it and parses the answer; a failed fetch gives no records and its
-// reason in `error`. The product search has no page links: `pages` stays empty.
-SearchResult SearchTaobao(const SourceConfig& config, std::string_view keyword, TaobaoSort sort,
-                          int page);
 
 }  // namespace corvane

@@ -124,8 +124,8 @@ TEST(DealOutputTest, AProductWithoutAnIdHasANullIdAndSeenInIsAList) {
   Deal deal;
   deal.record[Field::kName] = "a,b";
   deal.price = "9.9";
-  deal.source = DealSource::kListing;
-  deal.seen_in = {DealSource::kListing, DealSource::kKeyword};
+  deal.source = SourceId::kListing;
+  deal.seen_in = {SourceId::kListing, SourceId::kKeyword};
   std::ostringstream json_out;
   WriteDeals(json_out, {deal}, OutputFormat::kJson);
   const json doc = json::parse(json_out.str());

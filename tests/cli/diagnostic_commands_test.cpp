@@ -105,7 +105,7 @@ TEST_F(CliTest, FetchWritesThePageAsUtf8OrTheRawBytes) {
 
   CliRun bytes = RunWithSettings({"fetch", base + "/tmp/Corvane.rar", "--bytes"});
   ASSERT_EQ(bytes.code, 0) << bytes.err;
-  EXPECT_EQ(bytes.out, FetchBytes(base + "/tmp/Corvane.rar"));
+  EXPECT_EQ(bytes.out, FetchRaw(base + "/tmp/Corvane.rar").body);
   EXPECT_FALSE(bytes.out.empty());
 
   site_->SetMisbehaviour(Misbehaviour::kNotFound);

@@ -208,14 +208,18 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsageLine) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {{"search", "taobao", kSkirt, "--sort", "sell"}, "--sort for taobao"},
-      {{"search", "listing", kSkirt, "--sort", "sale-desc"}, "--sort for listing"},
-      {{"search", "keyword", kSkirt, "--sort", "t"}, "takes no --sort"},
+      // The words of the sources and their sorts, in full: the source table writes them.
+      {{"search", "taobao", kSkirt, "--sort", "sell"},
+       "--sort for taobao must be default, renqi-desc, sale-desc, credit-desc, price-asc or "
+       "price-desc\n"},
+      {{"search", "listing", kSkirt, "--sort", "sale-desc"},
+       "--sort for listing must be sell, price or t\n"},
+      {{"search", "keyword", kSkirt, "--sort", "t"}, "the keyword search takes no --sort\n"},
       {{"search", "taobao", kSkirt, "--page", "0"}, "--page must be a whole number"},
       {{"search", "taobao", kSkirt, "--page", "2x"}, "--page must be a whole number"},
       {{"search", "taobao", kSkirt, "--page", "99999999999"}, "--page must be a whole number"},
       {{"search", "taobao", kSkirt, "--format", "xml"}, "--format must be"},
-      {{"search", "ebay", kSkirt}, "the source must be"},
+      {{"search", "ebay", kSkirt}, "the source must be taobao, listing or keyword, not \"ebay\"\n"},
       {{"search", "taobao", ""}, "KEYWORD must not be empty"},
       // Characters GBK lacks (an emoji, a tag character) would go out as '?'.
       {{"search", "taobao", std::string(kSkirt) + "\xf0\x9f\x98\x80"}, "KEYWORD must be UTF-8"},
@@ -228,7 +232,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsageLine) {
       {{"search", "taobao", kSkirt, "--verbose"}, "unknown option --verbose"},
       {{"--taobao-base", "ftp://x", "search", "taobao", kSkirt}, "--taobao-base must be"},
       {{"--coupon-root", "http://host/dtk", "quick", kSkirt}, "--coupon-root must be"},
-      {{"parse", "ebay", "page.html"}, "the source must be"},
+      {{"parse", "ebay", "page.html"},
+       "the source must be taobao, listing, keyword or quick, not \"ebay\"\n"},
       {{"frobnicate"}, "unknown command"},
   };
   for (const auto& c : cases) {

@@ -36,7 +36,7 @@ TEST_F(CliTest, ANewVersionIsAnnouncedDownloadedAndSaved) {
   EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
   const std::string archive = ReadFile(path);
   EXPECT_FALSE(archive.empty());
-  EXPECT_EQ(archive, FetchBytes(site_->BaseUrl() + "/tmp/Corvane.rar"));
+  EXPECT_EQ(archive, FetchRaw(site_->BaseUrl() + "/tmp/Corvane.rar").body);
 
   CliRun json = RunAgainstSite({"update", "--dir", folder_, "--format", "json"});
   ASSERT_EQ(json.code, 0) << json.err;

@@ -18,17 +18,11 @@ namespace {
 using testing::ClosedLoopbackPort;
 using testing::LoopbackServer;
 
-// Checks that both fetches fail with `expected` and give nothing back.
+// Checks that the fetch fails with `expected` and says why.
 void ExpectFailure(const std::string& address, FetchError expected,
                    const FetchOptions& options = {}) {
-  FetchError why = FetchError::kNone;
-  EXPECT_EQ(FetchPage(address, options, &why), "");
-  EXPECT_EQ(why, expected) << DescribeFetchError(why);
-  why = FetchError::kNone;
-  EXPECT_EQ(FetchBytes(address, options, &why), "");
-  EXPECT_EQ(why, expected) << DescribeFetchError(why);
   const FetchResult raw = FetchRaw(address, options);
-  EXPECT_EQ(raw.error, expected);
+  EXPECT_EQ(raw.error, expected) << DescribeFetchError(raw.error);
   EXPECT_TRUE(raw.message.starts_with(DescribeFetchError(expected))) << raw.message;
 }
 
@@ -57,7 +51,8 @@ TEST(FetchFailureTest, RefusesAddressesThatAreNotHttp) {
     SCOPED_TRACE(address);
     ExpectFailure(address, FetchError::kBadAddress);
   }
-  EXPECT_EQ(FetchBytes("  " + server.Url("/page") + "\t"), "ok");  // surrounding blanks are trimmed
+  EXPECT_EQ(FetchRaw("  " + server.Url("/page") + "\t").body,
+            "ok");  // surrounding blanks are trimmed
 }
 
 // A redirect elsewhere than http or https is refused as such, not as a bad address the caller
@@ -80,7 +75,7 @@ TEST(FetchFailureTest, RedirectLeavesOnlyForHttp) {
     SCOPED_TRACE(target);
     ExpectFailure(server.Url(std::string("/to/") + target), FetchError::kRedirectRefused);
   }
-  EXPECT_EQ(FetchBytes(server.Url("/to/capitals")), "ok");
+  EXPECT_EQ(FetchRaw(server.Url("/to/capitals")).body, "ok");
 }
 
 TEST(FetchFailureTest, TooManyRedirects) {
@@ -93,9 +88,7 @@ TEST(FetchFailureTest, TooManyRedirects) {
   });
   FetchOptions options;
   options.max_redirects = 3;
-  FetchError why = FetchError::kNone;
-  EXPECT_EQ(FetchBytes(server.Url("/loop/0"), options, &why), "");
-  EXPECT_EQ(why, FetchError::kTooManyRedirects);
+  EXPECT_EQ(FetchRaw(server.Url("/loop/0"), options).error, FetchError::kTooManyRedirects);
   EXPECT_EQ(requests.load(), 4);  // the first request and three redirects
 }
 
@@ -108,9 +101,7 @@ TEST(FetchFailureTest, SlowAnswerTimesOut) {
   });
   FetchOptions options;
   options.total_timeout_ms = 200;
-  FetchError why = FetchError::kNone;
-  EXPECT_EQ(FetchBytes(server.Url("/slow"), options, &why), "");
-  EXPECT_EQ(why, FetchError::kTimedOut);
+  EXPECT_EQ(FetchRaw(server.Url("/slow"), options).error, FetchError::kTimedOut);
 }
 
 // Bodies around the cap, with and without an announced length.
@@ -170,15 +161,14 @@ TEST_P(BodyCapTest, HoldsWhileTheBodyArrives) {
   const SizeCase& c = GetParam();
   FetchOptions options;
   options.max_body_bytes = kCap;
-  FetchError why = FetchError::kOther;
-  const std::string bytes = FetchBytes(server_.Url(c.path), options, &why);
+  const FetchResult fetched = FetchRaw(server_.Url(c.path), options);
+  const std::string& bytes = fetched.body;
   // Sizes only on failure: the bodies are too long to print.
   if (c.body_size == 0) {
-    EXPECT_EQ(why, FetchError::kTooLarge);
+    EXPECT_EQ(fetched.error, FetchError::kTooLarge);
     EXPECT_TRUE(bytes.empty()) << bytes.size();
-    EXPECT_TRUE(FetchRaw(server_.Url(c.path), options).body.empty());
   } else {
-    EXPECT_EQ(why, FetchError::kNone);
+    EXPECT_EQ(fetched.error, FetchError::kNone);
     EXPECT_TRUE(bytes == Body(c.body_size)) << bytes.size();
   }
 }
@@ -213,21 +203,16 @@ TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
                                });
     });
   });
-  FetchError why = FetchError::kNone;
-  EXPECT_EQ(FetchBytes(server.Url("/cut"), {}, &why), arrived);
-  EXPECT_EQ(why, FetchError::kBroken);
-  why = FetchError::kNone;
-  EXPECT_EQ(FetchPage(server.Url("/cut"), {}, &why), "");
-  EXPECT_EQ(why, FetchError::kBroken);
+  const FetchResult cut = FetchRaw(server.Url("/cut"));
+  EXPECT_EQ(cut.error, FetchError::kBroken);
+  EXPECT_EQ(cut.body, arrived);
 
-  // A body that stalls until the timeout: only the raw result keeps what arrived.
+  // A body that stalls until the timeout keeps what arrived too.
   FetchOptions options;
   options.total_timeout_ms = 300;
   const FetchResult raw = FetchRaw(server.Url("/stall"), options);
   EXPECT_EQ(raw.error, FetchError::kTimedOut);
   EXPECT_EQ(raw.body, arrived);
-  EXPECT_EQ(FetchBytes(server.Url("/stall"), options, &why), "");
-  EXPECT_EQ(why, FetchError::kTimedOut);
 }
 
 TEST(FetchFailureTest, UntrustedOrMissingTlsFails) {

@@ -1,10 +1,12 @@
-// FetchPage against a loopback server: the declared charset decides how the body is read.
+// Fetched pages from a loopback server, read as the sources read them (DecodePage): the declared
+// charset decides how the body is read.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "net/fetch.h"
+#include "net/page_charset.h"
 #include "support/loopback_server.h"
 #include "text/codepage.h"
 
@@ -24,7 +26,7 @@ struct PageCase {
   friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FetchPageTest : public ::testing::TestWithParam<PageCase> {
+class FetchedPageTest : public ::testing::TestWithParam<PageCase> {
  protected:
   LoopbackServer server_{[](httplib::Server& s) {
     ServeFixed(s, "/utf8", "text/html; charset=utf-8", "<p>商品 中文</p>");
@@ -39,15 +41,15 @@ class FetchPageTest : public ::testing::TestWithParam<PageCase> {
   }};
 };
 
-TEST_P(FetchPageTest, DecodesByTheDeclaredCharset) {
+TEST_P(FetchedPageTest, DecodesByTheDeclaredCharset) {
   const PageCase& c = GetParam();
-  FetchError why = FetchError::kOther;
-  EXPECT_EQ(FetchPage(server_.Url(c.path), {}, &why), c.expected_utf8);
-  EXPECT_EQ(why, FetchError::kNone);
+  const FetchResult fetched = FetchRaw(server_.Url(c.path));
+  EXPECT_EQ(fetched.error, FetchError::kNone);
+  EXPECT_EQ(DecodePage(fetched.content_type, fetched.body), c.expected_utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, FetchPageTest,
+    Pages, FetchedPageTest,
     ::testing::Values(PageCase{"Utf8Header", "/utf8", "<p>商品 中文</p>"},
                       PageCase{"GbkHeader", "/gbk", "<p>商品 中文</p>"},
                       PageCase{"Gb2312Meta", "/gb2312-meta",

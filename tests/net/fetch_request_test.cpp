@@ -32,16 +32,16 @@ std::string AllByteValues() {
   return bytes;
 }
 
-TEST(FetchBytesTest, GivesTheBodyUnchanged) {
+TEST(FetchTest, GivesTheBodyUnchanged) {
   const std::string binary = AllByteValues();
   const LoopbackServer server([&](httplib::Server& s) {
     ServeFixed(s, "/archive.rar", "application/octet-stream", binary);
     ServeFixed(s, "/page", "text/html; charset=utf-8", "<p>商品</p>");
   });
-  FetchError why = FetchError::kOther;
-  EXPECT_EQ(FetchBytes(server.Url("/archive.rar"), {}, &why), binary);
-  EXPECT_EQ(why, FetchError::kNone);
-  EXPECT_EQ(FetchBytes(server.Url("/page")), "<p>商品</p>");
+  const FetchResult archive = FetchRaw(server.Url("/archive.rar"));
+  EXPECT_EQ(archive.error, FetchError::kNone);
+  EXPECT_EQ(archive.body, binary);
+  EXPECT_EQ(FetchRaw(server.Url("/page")).body, "<p>商品</p>");
 }
 
 std::string ErrorPage(const std::string& status) {
@@ -59,10 +59,9 @@ TEST(FetchTest, ErrorAnswerBodyComesBack) {
     SCOPED_TRACE(status);
     const std::string code = std::to_string(status);
     const std::string url = server.Url("/" + code);
-    FetchError why = FetchError::kOther;
-    EXPECT_EQ(FetchPage(url, {}, &why), ErrorPage(code));
-    EXPECT_EQ(why, FetchError::kNone);
     const FetchResult raw = FetchRaw(url);
+    EXPECT_EQ(raw.error, FetchError::kNone);
+    EXPECT_EQ(raw.body, ErrorPage(code));
     EXPECT_EQ(raw.status, status);
     EXPECT_EQ(raw.content_type, "text/html; charset=utf-8");
   }
@@ -77,9 +76,7 @@ TEST(FetchTest, EveryCallSendsItsOwnRequest) {
       res.set_content("2.1", "text/plain");
     });
   });
-  EXPECT_EQ(FetchBytes(server.Url("/tmp.txt")), "2.1");
-  EXPECT_EQ(FetchBytes(server.Url("/tmp.txt")), "2.1");
-  EXPECT_EQ(FetchPage(server.Url("/tmp.txt")), "2.1");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(FetchRaw(server.Url("/tmp.txt")).body, "2.1");
   EXPECT_EQ(requests.load(), 3);
 }
 
@@ -139,14 +136,15 @@ TEST(FetchTest, SendsTheOptionalSettingsAndAcceptsCompression) {
   options.user_agent = "Corvane-Test/1.0";
   options.cookie = "session=abc123; t=42";
   options.cookie_origin = recorder.server().Url("");
-  EXPECT_EQ(FetchBytes(recorder.server().Url("/page"), options), RecordingServer::ExpectedBody());
+  EXPECT_EQ(FetchRaw(recorder.server().Url("/page"), options).body,
+            RecordingServer::ExpectedBody());
   const SeenRequest seen = recorder.Last();
   EXPECT_EQ(seen.target, "/page");
   EXPECT_EQ(seen.user_agent, "Corvane-Test/1.0");
   EXPECT_EQ(seen.cookie, "session=abc123; t=42");
   EXPECT_NE(seen.accept_encoding.find("gzip"), std::string::npos) << seen.accept_encoding;
 
-  EXPECT_EQ(FetchBytes(recorder.server().Url("/page")), RecordingServer::ExpectedBody());
+  EXPECT_EQ(FetchRaw(recorder.server().Url("/page")).body, RecordingServer::ExpectedBody());
   EXPECT_EQ(recorder.Last().cookie, "");
 }
 
@@ -232,9 +230,9 @@ TEST(FetchTest, CookieGoesOnlyToItsOriginAndNeverAfterLeavingIt) {
     FetchOptions options;
     options.cookie = "s=1";
     options.cookie_origin = c.origin;
-    FetchError why = FetchError::kOther;
-    EXPECT_EQ(FetchBytes(c.address, options, &why), "ok");
-    EXPECT_EQ(why, FetchError::kNone);
+    const FetchResult fetched = FetchRaw(c.address, options);
+    EXPECT_EQ(fetched.error, FetchError::kNone);
+    EXPECT_EQ(fetched.body, "ok");
     EXPECT_EQ(a.Take(), c.a_log);
     EXPECT_EQ(b.Take(), c.b_log);
   }
@@ -246,9 +244,9 @@ TEST(FetchTest, GoesThroughTheConfiguredProxy) {
   options.proxy = proxy.server().Url("");
   // Nothing listens at the target itself, so only the proxy can answer.
   const std::string target = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/via";
-  FetchError why = FetchError::kOther;
-  EXPECT_EQ(FetchBytes(target, options, &why), RecordingServer::ExpectedBody());
-  EXPECT_EQ(why, FetchError::kNone);
+  const FetchResult fetched = FetchRaw(target, options);
+  EXPECT_EQ(fetched.error, FetchError::kNone);
+  EXPECT_EQ(fetched.body, RecordingServer::ExpectedBody());
   EXPECT_NE(proxy.Last().target.find("/via"), std::string::npos) << proxy.Last().target;
 }
 
@@ -260,13 +258,12 @@ TEST(FetchTest, NoProxyHostsAreReachedDirectly) {
     SCOPED_TRACE("configured proxy: " + configured);
     FetchOptions options;
     options.proxy = configured;
-    FetchError why = FetchError::kNone;
-    EXPECT_EQ(FetchBytes(target.server().Url("/page"), options, &why), "");
-    EXPECT_EQ(why, FetchError::kRefused);  // the proxy is used, and nothing listens there
+    // The proxy is used, and nothing listens there.
+    EXPECT_EQ(FetchRaw(target.server().Url("/page"), options).error, FetchError::kRefused);
     options.no_proxy = "127.0.0.1";
-    EXPECT_EQ(FetchBytes(target.server().Url("/direct"), options, &why),
-              RecordingServer::ExpectedBody());
-    EXPECT_EQ(why, FetchError::kNone);
+    const FetchResult direct = FetchRaw(target.server().Url("/direct"), options);
+    EXPECT_EQ(direct.error, FetchError::kNone);
+    EXPECT_EQ(direct.body, RecordingServer::ExpectedBody());
     EXPECT_EQ(target.Last().target, "/direct");
   }
 }
@@ -274,7 +271,7 @@ TEST(FetchTest, NoProxyHostsAreReachedDirectly) {
 TEST(FetchTest, SendsANonAsciiAddressPercentEncoded) {
   RecordingServer recorder;
   const std::string address = recorder.server().Url("/搜索 结果");
-  EXPECT_EQ(FetchBytes(address), RecordingServer::ExpectedBody());
+  EXPECT_EQ(FetchRaw(address).body, RecordingServer::ExpectedBody());
   EXPECT_EQ(recorder.Last().target, "/搜索 结果");  // the server decodes the percent escapes
 }
 
@@ -292,7 +289,7 @@ TEST(FetchTest, ConcurrentFetchesAllSucceed) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kFetchesEach; ++i) {
         const std::string id = std::to_string(t * 100 + i);
-        if (FetchPage(server.Url("/item/" + id)) == "商品 " + id) ++right;
+        if (FetchRaw(server.Url("/item/" + id)).body == "商品 " + id) ++right;
       }
     });
   }

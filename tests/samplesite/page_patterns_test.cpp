@@ -57,7 +57,7 @@ TEST(ProductSearchPage, EveryOrganicItemGivesItsOwnRecordAndPromotedItemsAreSkip
   EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"].size(), 44u);
   EXPECT_EQ(config["mods"]["itemlist"]["data"]["auctions"][0]["raw_title"], products[0].Title());
 
-  const auto records = ParseTaobaoPage(testing::Fetched(page));
+  const auto records = ParseTaobaoPageResult(testing::Fetched(page)).records;
   ASSERT_EQ(records.size(), products.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const SampleProduct& p = products[i];
@@ -167,8 +167,9 @@ TEST(QuickQueryPage, EveryResultMatchesWithSixSpacesAfterTheYenSign) {
 // coupon of its own, and the quick query finds such a product by its title.
 TEST(CouponSitePages, ListProductSearchProductsAndTheQuickQueryFindsThemByTitle) {
   const std::string keyword = "毛巾";
-  const auto search =
-      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  const auto search = ParseTaobaoPageResult(
+                          testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)))
+                          .records;
   std::map<Text, ProductRecord> by_url;
   for (const ProductRecord& r : search) by_url[r[Field::kOriginalUrl]] = r;
   const auto search_url_of = [](const ProductRecord& r) {
@@ -257,8 +258,9 @@ TEST(SortChoices, RecordsComeInTheChosenOrderAcrossPages) {
           c.listing ? ParseListingPage(
                           testing::Fetched(ListingPage("毛巾", c.word, page, kBase, kPages)), kBase)
                           .records
-                    : ParseTaobaoPage(
-                          testing::Fetched(TaobaoSearchPage("毛巾", c.word, page, kBase, kPages)));
+                    : ParseTaobaoPageResult(
+                          testing::Fetched(TaobaoSearchPage("毛巾", c.word, page, kBase, kPages)))
+                          .records;
       ASSERT_FALSE(records.empty());
       for (const ProductRecord& r : records) keys.push_back(c.key(r[c.field]));
     }
@@ -273,9 +275,11 @@ TEST(SortChoices, RecordsComeInTheChosenOrderAcrossPages) {
   }
   // The default order is the site's own, not a price order.
   const auto plain =
-      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("毛巾", "default", 1, kBase, kPages)));
-  const auto cheap =
-      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("毛巾", "price-asc", 1, kBase, kPages)));
+      ParseTaobaoPageResult(testing::Fetched(TaobaoSearchPage("毛巾", "default", 1, kBase, kPages)))
+          .records;
+  const auto cheap = ParseTaobaoPageResult(
+                         testing::Fetched(TaobaoSearchPage("毛巾", "price-asc", 1, kBase, kPages)))
+                         .records;
   EXPECT_NE(plain, cheap);
 }
 
@@ -302,7 +306,8 @@ TEST(GeneratedPages, AreDeterministicAndDependOnKeywordSortAndPage) {
 
 TEST(GeneratedPages, PastTheLastPageHoldNoProductsAndNoPageLinks) {
   EXPECT_TRUE(
-      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("茶", "default", 6, kBase, 5))).empty());
+      ParseTaobaoPageResult(testing::Fetched(TaobaoSearchPage("茶", "default", 6, kBase, 5)))
+          .records.empty());
   const SearchResult listing =
       ParseListingPage(testing::Fetched(ListingPage("茶", "t", 6, kBase, 5)), kBase);
   EXPECT_TRUE(listing.records.empty());
@@ -318,8 +323,9 @@ TEST(GeneratedPages, MarkupInTheKeywordKeepsEveryItemIntact) {
   const std::string keyword = "a\"b<c>&d=e\\f'g\nh";
   const auto products = SamplePageProducts(keyword, SampleSource::kProductSearch, "default", 1,
                                            kProductSearchPageSize - kProductSearchPromoted, kPages);
-  const auto records =
-      ParseTaobaoPage(testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)));
+  const auto records = ParseTaobaoPageResult(
+                           testing::Fetched(TaobaoSearchPage(keyword, "default", 1, kBase, kPages)))
+                           .records;
   ASSERT_EQ(records.size(), products.size());
   EXPECT_EQ(records[0][Field::kName], Text(products[0].Title()));
 

@@ -101,7 +101,7 @@ TEST(PriceDrift, TheSiteFollowsItsClock) {
   const auto prices = [&] {
     const FetchResult page = FetchRaw(site.BaseUrl() + "/search?q=%E8%8C%B6&sort=default&s=0", {});
     std::vector<std::string> figures;
-    for (const ProductRecord& record : ParseTaobaoPage(page.body)) {
+    for (const ProductRecord& record : ParseTaobaoPageResult(page.body).records) {
       figures.push_back(record[Field::kOriginalPrice]);
     }
     return figures;

@@ -280,13 +280,13 @@ TEST_F(SampleSiteTest, SourcesReadItsPages) {
   config.coupon_root = site_.BaseUrl();
   const Text keyword = "茶";
 
-  const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 2);
+  const SearchResult taobao = Perform(TaobaoRequest(config, keyword, TaobaoSort::kPriceAsc, 2));
   EXPECT_EQ(taobao.error, FetchError::kNone);
   EXPECT_EQ(taobao.records.size(), 42u);
-  const SearchResult listing = SearchListing(config, keyword, ListingSort::kSell, 1);
+  const SearchResult listing = Perform(ListingRequest(config, keyword, ListingSort::kSell, 1));
   EXPECT_FALSE(listing.records.empty());
   EXPECT_EQ(listing.pages, (std::vector<int>{2, 3}));
-  const SearchResult search = SearchKeyword(config, keyword, 3);
+  const SearchResult search = Perform(KeywordRequest(config, keyword, 3));
   EXPECT_FALSE(search.records.empty());
   const QuickQueryResult quick = QuickQuery(config, keyword);
   EXPECT_FALSE(quick.matches.empty());

@@ -91,10 +91,10 @@ TEST_F(SecureSiteTest, SourcesReadItsPagesAndPictures) {
   config.fetch.ca_file = site_.CertificateFile();
   const Text keyword = "茶";
 
-  const SearchResult taobao = SearchTaobao(config, keyword, TaobaoSort::kPriceAsc, 1);
+  const SearchResult taobao = Perform(TaobaoRequest(config, keyword, TaobaoSort::kPriceAsc, 1));
   EXPECT_EQ(taobao.records.size(), 42u) << DescribeFetchError(taobao.error);
-  EXPECT_FALSE(SearchListing(config, keyword, ListingSort::kSell, 1).records.empty());
-  const SearchResult search = SearchKeyword(config, keyword, 1);
+  EXPECT_FALSE(Perform(ListingRequest(config, keyword, ListingSort::kSell, 1)).records.empty());
+  const SearchResult search = Perform(KeywordRequest(config, keyword, 1));
   ASSERT_FALSE(search.records.empty()) << DescribeFetchError(search.error);
   EXPECT_FALSE(QuickQuery(config, keyword).matches.empty());
 

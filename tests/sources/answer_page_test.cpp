@@ -91,8 +91,9 @@ class AnswerPageSiteTest : public ::testing::Test {
   std::vector<AnswerPage> Answers() const {
     std::vector<AnswerPage> answers;
     for (const SearchResult& result :
-         {SearchTaobao(config_, "裙", TaobaoSort::kSales, 1),
-          SearchListing(config_, "裙", ListingSort::kTime, 1), SearchKeyword(config_, "裙", 1)}) {
+         {Perform(TaobaoRequest(config_, "裙", TaobaoSort::kSales, 1)),
+          Perform(ListingRequest(config_, "裙", ListingSort::kTime, 1)),
+          Perform(KeywordRequest(config_, "裙", 1))}) {
       EXPECT_TRUE(result.records.empty());
       EXPECT_TRUE(SearchFailed(result));
       answers.push_back(result.answer);
@@ -130,8 +131,9 @@ TEST_F(AnswerPageSiteTest, EverySourceTellsALoginAndACheck) {
 TEST_F(AnswerPageSiteTest, AResultPageWithoutProductsIsOne) {
   // The sample site offers five pages; the hundredth is a result page without products.
   for (const SearchResult& result :
-       {SearchTaobao(config_, "裙", TaobaoSort::kSales, 100),
-        SearchListing(config_, "裙", ListingSort::kTime, 100), SearchKeyword(config_, "裙", 100)}) {
+       {Perform(TaobaoRequest(config_, "裙", TaobaoSort::kSales, 100)),
+        Perform(ListingRequest(config_, "裙", ListingSort::kTime, 100)),
+        Perform(KeywordRequest(config_, "裙", 100))}) {
     EXPECT_TRUE(result.records.empty());
     EXPECT_EQ(result.answer.kind, PageKind::kResults);
     EXPECT_FALSE(SearchFailed(result));

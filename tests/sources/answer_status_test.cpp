@@ -15,9 +15,9 @@ namespace {
 
 // The status each source reports, in the order taobao, listing, keyword search, quick query.
 std::vector<int> Statuses(const SourceConfig& config) {
-  return {SearchTaobao(config, "x", TaobaoSort::kSales, 1).http_status,
-          SearchListing(config, "x", ListingSort::kTime, 1).http_status,
-          SearchKeyword(config, "x", 1).http_status, QuickQuery(config, "x").http_status};
+  return {Perform(TaobaoRequest(config, "x", TaobaoSort::kSales, 1)).http_status,
+          Perform(ListingRequest(config, "x", ListingSort::kTime, 1)).http_status,
+          Perform(KeywordRequest(config, "x", 1)).http_status, QuickQuery(config, "x").http_status};
 }
 
 TEST(AnswerStatusTest, EverySourceCarriesTheStatusOfItsAnswer) {
@@ -33,7 +33,7 @@ TEST(AnswerStatusTest, EverySourceCarriesTheStatusOfItsAnswer) {
   site.SetMisbehaviour(Misbehaviour::kServerError);
   EXPECT_EQ(Statuses(config), std::vector<int>(4, 500));
   // The body of an error answer is still read; this one holds no records.
-  const SearchResult broken = SearchListing(config, "x", ListingSort::kTime, 1);
+  const SearchResult broken = Perform(ListingRequest(config, "x", ListingSort::kTime, 1));
   EXPECT_EQ(broken.error, FetchError::kNone);
   EXPECT_TRUE(broken.records.empty());
 

@@ -45,7 +45,8 @@ const struct Source {
     {"product search", true,
      [](const std::string& base) {
        return FromRecords(
-           ParseTaobaoPage(testing::Fetched(TaobaoSearchPage("dress", "default", 1, base))));
+           ParseTaobaoPageResult(testing::Fetched(TaobaoSearchPage("dress", "default", 1, base)))
+               .records);
      }},
     {"listing", true,
      [](const std::string& base) {

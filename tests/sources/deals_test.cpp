@@ -47,12 +47,12 @@ TEST(DealsTest, RecordsOfOneIdMergeAndProductsRankByPriceLowestFirst) {
   ProductRecord listing_a = Record(c + "1.html", "80", "45", "");  // no name: taken from taobao
   listing_a[Field::kCoupon] = "35";
   const std::vector<SourceRecords> sources = {
-      {DealSource::kTaobao,
+      {SourceId::kTaobao,
        {taobao_a, Record(t + "2", "9.90", ""), Record(t + "3", "abc", ""),
         Record("http://t.test/item", "5", "", "x")}},
-      {DealSource::kListing,
+      {SourceId::kListing,
        {listing_a, Record("http://t.test/item", "5", "", "y"), Record(t + "4", "", "")}},
-      {DealSource::kKeyword, {Record(c + "1.html", "80", "45.00"), Record(c + "5.html", "10", "")}},
+      {SourceId::kKeyword, {Record(c + "1.html", "80", "45.00"), Record(c + "5.html", "10", "")}},
   };
   const std::vector<Deal> deals = RankDeals(sources);
 
@@ -60,31 +60,31 @@ TEST(DealsTest, RecordsOfOneIdMergeAndProductsRankByPriceLowestFirst) {
   EXPECT_EQ(Ids(deals), (std::vector<std::string>{"-x", "-y", "2", "5", "1", "3", "4"}));
   const Deal& a = deals[4];
   EXPECT_EQ(a.price, "45");  // listing and keyword tie at 45: the listing came first
-  EXPECT_EQ(a.source, DealSource::kListing);
+  EXPECT_EQ(a.source, SourceId::kListing);
   EXPECT_EQ(a.record[Field::kCoupon], "35");
   EXPECT_EQ(a.record[Field::kName], "n");  // filled from another record of the product
   EXPECT_EQ(a.record[Field::kImageUrl], "http://t.test/a.jpg");
   EXPECT_EQ(a.record[Field::kOriginalUrl], c + "1.html");
-  EXPECT_EQ(a.seen_in, (std::vector<DealSource>{DealSource::kTaobao, DealSource::kListing,
-                                                DealSource::kKeyword}));
+  EXPECT_EQ(a.seen_in,
+            (std::vector<SourceId>{SourceId::kTaobao, SourceId::kListing, SourceId::kKeyword}));
   // Records without an id are products of their own, even at one address.
-  EXPECT_EQ(deals[0].seen_in, std::vector<DealSource>{DealSource::kTaobao});
-  EXPECT_EQ(deals[1].seen_in, std::vector<DealSource>{DealSource::kListing});
+  EXPECT_EQ(deals[0].seen_in, std::vector<SourceId>{SourceId::kTaobao});
+  EXPECT_EQ(deals[1].seen_in, std::vector<SourceId>{SourceId::kListing});
   EXPECT_EQ(deals[5].price, "");
 }
 
 TEST(DealsTest, ASourceLaterWithALowerPriceTakesTheProductAndNothingGivesNothing) {
   const std::string t = "http://t.test/item?id=7";
   const std::vector<Deal> deals = RankDeals({
-      {DealSource::kKeyword, {Record("http://c.test/item/index/id/7.html", "30", "25")}},
-      {DealSource::kTaobao, {Record(t, "30.00", "19.9"), Record(t, "30.00", "")}},
+      {SourceId::kKeyword, {Record("http://c.test/item/index/id/7.html", "30", "25")}},
+      {SourceId::kTaobao, {Record(t, "30.00", "19.9"), Record(t, "30.00", "")}},
   });
   ASSERT_EQ(deals.size(), 1u);
-  EXPECT_EQ(deals[0].source, DealSource::kTaobao);
+  EXPECT_EQ(deals[0].source, SourceId::kTaobao);
   EXPECT_EQ(deals[0].price, "19.9");
-  EXPECT_EQ(deals[0].seen_in, (std::vector<DealSource>{DealSource::kTaobao, DealSource::kKeyword}));
+  EXPECT_EQ(deals[0].seen_in, (std::vector<SourceId>{SourceId::kTaobao, SourceId::kKeyword}));
   EXPECT_TRUE(RankDeals({}).empty());
-  EXPECT_TRUE(RankDeals({{DealSource::kListing, {}}}).empty());
+  EXPECT_TRUE(RankDeals({{SourceId::kListing, {}}}).empty());
 }
 
 TEST(DealsTest, TheQuickQueryMatchOfTheRecordsOwnIdFillsIt) {

@@ -55,14 +55,14 @@ std::vector<Source> Sources() {
   return {
       {"product search", TaobaoSearchPage("dress", "default", 1, kPageBase),
        [=](const SourceConfig& c) {
-         return FromResult(SearchTaobao(c, keyword, TaobaoSort::kDefault, 1));
+         return FromResult(Perform(TaobaoRequest(c, keyword, TaobaoSort::kDefault, 1)));
        }},
       {"listing", ListingPage("dress", "sell", 1, kPageBase),
        [=](const SourceConfig& c) {
-         return FromResult(SearchListing(c, keyword, ListingSort::kSell, 1));
+         return FromResult(Perform(ListingRequest(c, keyword, ListingSort::kSell, 1)));
        }},
       {"keyword search", KeywordSearchPage("dress", 1, kPageBase),
-       [=](const SourceConfig& c) { return FromResult(SearchKeyword(c, keyword, 1)); }},
+       [=](const SourceConfig& c) { return FromResult(Perform(KeywordRequest(c, keyword, 1))); }},
       {"quick query", QuickQueryPage("dress", kPageBase),
        [=](const SourceConfig& c) {
          const QuickQueryResult r = QuickQuery(c, keyword);

@@ -62,14 +62,14 @@ struct Source {
 const Source kSources[] = {
     {"product search", "q",
      [](const SourceConfig& c, const Text& k) {
-       return SearchTaobao(c, k, TaobaoSort::kSales, 1).error;
+       return Perform(TaobaoRequest(c, k, TaobaoSort::kSales, 1)).error;
      }},
     {"listing", "kw",
      [](const SourceConfig& c, const Text& k) {
-       return SearchListing(c, k, ListingSort::kSell, 1).error;
+       return Perform(ListingRequest(c, k, ListingSort::kSell, 1)).error;
      }},
     {"keyword search", "k",
-     [](const SourceConfig& c, const Text& k) { return SearchKeyword(c, k, 1).error; }},
+     [](const SourceConfig& c, const Text& k) { return Perform(KeywordRequest(c, k, 1)).error; }},
     {"quick query", "k",
      [](const SourceConfig& c, const Text& k) { return QuickQuery(c, k).error; }},
 };

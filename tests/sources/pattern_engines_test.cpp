@@ -60,7 +60,6 @@ TEST(PatternEngines, ProgramPatternsGiveTheSameGroupsOnEveryPage) {
       {"quick query", QuickQueryPattern(), R"(</div><dl class="q-ret-meta">)"},
       {"keyword pages", KeywordSearchPagePattern(), ""},
       {"listing pages", ListingPagePattern(), ""},
-      {"digits", DigitPattern(), ""},
   };
   int matches = 0;
   for (const Page& page : Pages()) {

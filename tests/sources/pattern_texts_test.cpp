@@ -32,7 +32,6 @@ TEST(PatternTextsTest, SizesLinesAndGroupsAreExact) {
       {"quick query", QuickQueryPattern(), 191, 186, 1, 3},
       {"keyword pages", KeywordSearchPagePattern(), 43, 43, 1, 1},
       {"listing pages", ListingPagePattern(), 11, 11, 1, 1},
-      {"digits", DigitPattern(), 5, 5, 1, 1},
   };
   for (const PatternSize& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,7 +58,6 @@ TEST(PatternTextsTest, ExactTextsOfTheShortPatterns) {
             R"~("view_fee":".+?","item_loc":"(.+?)","view_sales":"(.+?)")~");
   EXPECT_EQ(ListingPagePattern(), "page=(\\d+)\"");
   EXPECT_EQ(KeywordSearchPagePattern(), "<a href='/\\?m=search&a=index&k=.+?&p=(\\d+)'");
-  EXPECT_EQ(DigitPattern(), "(\\d+)");
 }
 
 TEST(PatternTextsTest, ListingLinesHaveTheirIndentation) {

@@ -48,7 +48,8 @@ class SearchEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(SearchEndToEndTest, ProductSearch) {
-  const SearchResult result = SearchTaobao(config_, Text("牛奶 a1"), TaobaoSort::kSales, 2);
+  const SearchResult result =
+      Perform(TaobaoRequest(config_, Text("牛奶 a1"), TaobaoSort::kSales, 2));
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/search?q=") + kEncoded + "&sort=sale-desc&s=44");
   // The site's two promoted items per page stand in member orders the pattern skips.
@@ -63,7 +64,8 @@ TEST_F(SearchEndToEndTest, ProductSearch) {
 }
 
 TEST_F(SearchEndToEndTest, ListingSearch) {
-  const SearchResult result = SearchListing(config_, Text("牛奶 a1"), ListingSort::kPrice, 3);
+  const SearchResult result =
+      Perform(ListingRequest(config_, Text("牛奶 a1"), ListingSort::kPrice, 3));
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/dtk/?r=l&kw=") + kEncoded + "&cid=0&s=price&page=3");
   ASSERT_FALSE(result.records.empty());
@@ -78,7 +80,7 @@ TEST_F(SearchEndToEndTest, ListingSearch) {
 }
 
 TEST_F(SearchEndToEndTest, KeywordSearch) {
-  const SearchResult result = SearchKeyword(config_, Text("牛奶 a1"), 1);
+  const SearchResult result = Perform(KeywordRequest(config_, Text("牛奶 a1"), 1));
   EXPECT_EQ(result.error, FetchError::kNone);
   EXPECT_EQ(OnlyRequest(), std::string("/?m=search&a=index&k=") + kEncoded + "&p=1");
   ASSERT_FALSE(result.records.empty());
@@ -109,9 +111,11 @@ TEST_F(SearchEndToEndTest, CookieGoesToTheProductSearchOnly) {
   const std::string other_name = "http://localhost:" + std::to_string(site_.port());
   config_.coupon_root = other_name;
   config_.update_base = other_name;
-  EXPECT_EQ(SearchTaobao(config_, Text("牛奶"), TaobaoSort::kDefault, 1).error, FetchError::kNone);
-  EXPECT_EQ(SearchListing(config_, Text("牛奶"), ListingSort::kPrice, 1).error, FetchError::kNone);
-  EXPECT_EQ(SearchKeyword(config_, Text("牛奶"), 1).error, FetchError::kNone);
+  EXPECT_EQ(Perform(TaobaoRequest(config_, Text("牛奶"), TaobaoSort::kDefault, 1)).error,
+            FetchError::kNone);
+  EXPECT_EQ(Perform(ListingRequest(config_, Text("牛奶"), ListingSort::kPrice, 1)).error,
+            FetchError::kNone);
+  EXPECT_EQ(Perform(KeywordRequest(config_, Text("牛奶"), 1)).error, FetchError::kNone);
   EXPECT_EQ(QuickQuery(config_, Text("牛奶")).error, FetchError::kNone);
   EXPECT_NE(CheckVersion(config_).verdict, VersionCheck::Verdict::kFailed);
   EXPECT_EQ(site_.CookieLog(), (std::vector<std::string>{"session=SECRET123", "", "", "", ""}));
@@ -119,24 +123,26 @@ TEST_F(SearchEndToEndTest, CookieGoesToTheProductSearchOnly) {
 
 TEST_F(SearchEndToEndTest, ErrorPageGivesNoRecords) {
   site_.SetMisbehaviour(Misbehaviour::kNotFound);
-  const SearchResult result = SearchKeyword(config_, "x", 1);
+  const SearchResult result = Perform(KeywordRequest(config_, "x", 1));
   EXPECT_TRUE(result.records.empty());
   EXPECT_TRUE(result.pages.empty());
 }
 
 TEST_F(SearchEndToEndTest, ClosedPortReportsRefusal) {
   site_.Stop();
-  EXPECT_EQ(SearchTaobao(config_, "x", TaobaoSort::kDefault, 1).error, FetchError::kRefused);
-  const SearchResult listing = SearchListing(config_, "x", ListingSort::kSell, 1);
+  EXPECT_EQ(Perform(TaobaoRequest(config_, "x", TaobaoSort::kDefault, 1)).error,
+            FetchError::kRefused);
+  const SearchResult listing = Perform(ListingRequest(config_, "x", ListingSort::kSell, 1));
   EXPECT_EQ(listing.error, FetchError::kRefused);
   EXPECT_TRUE(listing.records.empty());
-  EXPECT_EQ(SearchKeyword(config_, "x", 1).error, FetchError::kRefused);
+  EXPECT_EQ(Perform(KeywordRequest(config_, "x", 1)).error, FetchError::kRefused);
   EXPECT_EQ(QuickQuery(config_, "x").error, FetchError::kRefused);
 }
 
 TEST(SearchConfigTest, UnsetCouponRootIsABadAddress) {
   const SourceConfig config;  // coupon root not configured
-  EXPECT_EQ(SearchListing(config, "x", ListingSort::kSell, 1).error, FetchError::kBadAddress);
+  EXPECT_EQ(Perform(ListingRequest(config, "x", ListingSort::kSell, 1)).error,
+            FetchError::kBadAddress);
   EXPECT_EQ(QuickQuery(config, "x").error, FetchError::kBadAddress);
 }
 

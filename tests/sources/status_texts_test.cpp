@@ -19,16 +19,6 @@ struct ExpectedText {
 
 TEST(StatusTextsTest, EveryTextHasItsExactGbkBytes) {
   const ExpectedText cases[] = {
-      {StatusTextId::kNormalTitle, " Corvane--\xCC\xD4\xB1\xA6\xC8\xAB\xD5\xBE\xCB\xD1\xCB\xF7",
-       22},
-      {StatusTextId::kBusyTitleA,
-       " Corvane--\xCC\xD4\xB1\xA6\xC8\xAB\xD5\xBE\xCB\xD1\xCB\xF7       "
-       "\xD5\xFD\xD4\xDA\xB2\xE9\xD1\xAF\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3......   ",
-       54},
-      {StatusTextId::kBusyTitleB,
-       " Corvane--\xCC\xD4\xB1\xA6\xC8\xAB\xD5\xBE\xCB\xD1\xCB\xF7       "
-       "\xD5\xFD\xD4\xDA\xB2\xE9\xD1\xAF\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3......",
-       51},
       {StatusTextId::kNoSearch,
        "\xBB\xB9\xCE\xB4\xBD\xF8\xD0\xD0\xCB\xD1\xCB\xF7\xBB\xF2\xCE\xB4\xCB\xD1\xCB\xF7\xB5\xBD"
        "\xCF\xE0\xB9\xD8\xC4\xDA\xC8\xDD",
@@ -49,13 +39,7 @@ TEST(StatusTextsTest, EveryTextHasItsExactGbkBytes) {
        "\xC6\xB7",
        46},
       {StatusTextId::kNoCoupon, "\xCE\xDE\xC8\xAF", 4},
-      {StatusTextId::kDisplayLimitText, "75", 2},
-      {StatusTextId::kPreviousWord, "\xC9\xCF", 2},
-      {StatusTextId::kNextWord, "\xCF\xC2", 2},
-      {StatusTextId::kSeparatorDashes, "---", 3},
       {StatusTextId::kSeparatorBar, "|", 1},
-      {StatusTextId::kSeparatorComma, ",", 1},
-      {StatusTextId::kSeparatorSlash, "/", 1},
   };
   for (const ExpectedText& c : cases) {
     const Gbk gbk = Utf8ToGbk(StatusText(c.id));
@@ -64,19 +48,20 @@ TEST(StatusTextsTest, EveryTextHasItsExactGbkBytes) {
   }
 }
 
+// The Taobao search window's title and its two busy forms, byte for byte.
 TEST(StatusTextsTest, BusyTitlesExtendTheNormalTitle) {
-  const Text& normal = StatusText(StatusTextId::kNormalTitle);
-  const Text& a = StatusText(StatusTextId::kBusyTitleA);
-  const Text& b = StatusText(StatusTextId::kBusyTitleB);
-  EXPECT_TRUE(normal.starts_with(' '));
-  EXPECT_EQ(a.substr(0, normal.size()), normal);
-  EXPECT_EQ(a, b + "   ");
-  EXPECT_EQ(b.substr(normal.size(), 7), std::string(7, ' '));
+  const Text normal = " Corvane--淘宝全站搜索";
+  const std::string normal_gbk = " Corvane--\xCC\xD4\xB1\xA6\xC8\xAB\xD5\xBE\xCB\xD1\xCB\xF7";
+  const std::string busy_gbk =
+      normal_gbk + "       \xD5\xFD\xD4\xDA\xB2\xE9\xD1\xAF\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3......";
+  EXPECT_EQ(Utf8ToGbk(normal).bytes(), normal_gbk);
+  EXPECT_EQ(Utf8ToGbk(BusyTitle(normal, true)).bytes(), busy_gbk + "   ");
+  EXPECT_EQ(Utf8ToGbk(BusyTitle(normal, false)).bytes(), busy_gbk);
+  EXPECT_EQ(busy_gbk.size(), 51u);
   // Any window's title takes the same busy words.
   const Text picks = " 精品搜索 ";
-  EXPECT_EQ(BusyTitle(picks, false), picks + b.substr(normal.size()));
-  EXPECT_EQ(BusyTitle(picks, true), picks + a.substr(normal.size()));
-  EXPECT_EQ(BusyTitle(normal, true), a);
+  EXPECT_EQ(BusyTitle(picks, false), picks + BusyTitle(normal, false).substr(normal.size()));
+  EXPECT_EQ(BusyTitle(picks, true), picks + BusyTitle(normal, true).substr(normal.size()));
 }
 
 TEST(StatusTextsTest, CountLineWrapsTheDigitsAndEndsWithASpace) {

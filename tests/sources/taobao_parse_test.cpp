@@ -20,7 +20,8 @@ std::string Item(const std::string& title, const std::string& detail,
 
 TEST(TaobaoParseTest, FillsSixFieldsAndLeavesCouponFieldsEmpty) {
   const auto records =
-      ParseTaobaoPage(testing::Fetched(Item("小米 手环", "//item.test/item.htm?id=1")));
+      ParseTaobaoPageResult(testing::Fetched(Item("小米 手环", "//item.test/item.htm?id=1")))
+          .records;
   ASSERT_EQ(records.size(), 1u);
   const ProductRecord& r = records[0];
   EXPECT_EQ(r[Field::kName], Text("小米 手环"));
@@ -53,7 +54,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedButPercentSignsStay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want_title);
-    const auto records = ParseTaobaoPage(testing::Fetched(Item(c.title, c.detail)));
+    const auto records = ParseTaobaoPageResult(testing::Fetched(Item(c.title, c.detail))).records;
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][Field::kName], Text(c.want_title));
     EXPECT_EQ(records[0][Field::kOriginalUrl], c.want_detail);
@@ -65,13 +66,13 @@ TEST(TaobaoParseTest, MatchesInPageOrderAndSkipsOtherMemberOrders) {
   const std::string page = "g_page_config = {\"auctions\":[" + Item("一", "//a.test/1") + ",\n" +
                            R"({"pic_url":"//x","raw_title":"乱序","detail_url":"//y"},)" + "\n" +
                            Item("二", "//a.test/2") + Item("三", "//a.test/3") + "]};";
-  const auto records = ParseTaobaoPage(testing::Fetched(page));
+  const auto records = ParseTaobaoPageResult(testing::Fetched(page)).records;
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0][Field::kName], Text("一"));
   EXPECT_EQ(records[1][Field::kName], Text("二"));
   EXPECT_EQ(records[2][Field::kName], Text("三"));
-  EXPECT_TRUE(ParseTaobaoPage("").empty());
-  EXPECT_TRUE(ParseTaobaoPage("<html>no items</html>").empty());
+  EXPECT_TRUE(ParseTaobaoPageResult("").records.empty());
+  EXPECT_TRUE(ParseTaobaoPageResult("<html>no items</html>").records.empty());
 }
 
 TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) {
@@ -97,7 +98,7 @@ TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    const auto records = ParseTaobaoPage(testing::Fetched(c.page));
+    const auto records = ParseTaobaoPageResult(testing::Fetched(c.page)).records;
     ASSERT_EQ(records.size(), c.names.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i][Field::kName], Text(c.names[i]));
@@ -108,7 +109,7 @@ TEST(TaobaoParseTest, ItemWithMembersApartYieldsNoRecordAndSparesItsNeighbours) 
 
 TEST(TaobaoParseTest, TrailByteThatLooksLikeABackslashDoesNotHideAQuote) {
   // 乗 is 81 5C in GBK: its second byte is a backslash, yet the quote after it closes the value.
-  const auto records = ParseTaobaoPage(testing::Fetched(Item("乗", "//a.test/1")));
+  const auto records = ParseTaobaoPageResult(testing::Fetched(Item("乗", "//a.test/1"))).records;
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0][Field::kName], Text("乗"));
 }
@@ -125,7 +126,7 @@ TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
   };
   for (const auto& [title, name] : cases) {
     SCOPED_TRACE(title);
-    const auto records = ParseTaobaoPage(testing::Fetched(Item(title, "//a.test/1")));
+    const auto records = ParseTaobaoPageResult(testing::Fetched(Item(title, "//a.test/1"))).records;
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][Field::kName], Text(name));
   }
@@ -133,7 +134,8 @@ TEST(TaobaoParseTest, CapturesAreDecodedAsJsonStringsAndNothingElseChanges) {
 
 TEST(TaobaoParseTest, UndecodableCaptureIsKeptRaw) {
   // "\x" without two hex digits cannot be decoded; the title stays as the page wrote it.
-  const auto records = ParseTaobaoPage(testing::Fetched(Item("尾巴\\xZZ", "//a.test/1")));
+  const auto records =
+      ParseTaobaoPageResult(testing::Fetched(Item("尾巴\\xZZ", "//a.test/1"))).records;
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0][Field::kName], Text("尾巴\\xZZ"));
 }
@@ -150,7 +152,7 @@ TEST(TaobaoParseTest, HostilePagesEndWithoutRecords) {
       std::string("\"raw_title\":\"\x81", 14),  // cut in the middle of a GBK character
       std::string("\0\0\"raw_title\":\"\0\"", 17),
   };
-  for (const std::string& page : cases) EXPECT_TRUE(ParseTaobaoPage(page).empty());
+  for (const std::string& page : cases) EXPECT_TRUE(ParseTaobaoPageResult(page).records.empty());
 }
 
 // Real saved pages. The expected counts are the items whose seven members stand next to each other
@@ -185,16 +187,17 @@ TEST_F(TaobaoCorpusTest, RecordCountsPerFile) {
   for (const auto& [name, count] : cases) {
     const Text page = Page(name);
     ASSERT_FALSE(page.empty()) << name;
-    EXPECT_EQ(ParseTaobaoPage(page).size(), count) << name;
+    EXPECT_EQ(ParseTaobaoPageResult(page).records.size(), count) << name;
   }
 }
 
 TEST_F(TaobaoCorpusTest, ItemWithReservePriceBetweenGivesNoRecord) {
-  EXPECT_TRUE(ParseTaobaoPage(Page("02-snackspider-2016-11-lingshi-readme-item.txt")).empty());
+  EXPECT_TRUE(ParseTaobaoPageResult(Page("02-snackspider-2016-11-lingshi-readme-item.txt"))
+                  .records.empty());
 }
 
 TEST_F(TaobaoCorpusTest, OrganicItemFieldsAreDecodedAndCompleted) {
-  const auto records = ParseTaobaoPage(Page("09-weipy-2021-04-cha-page49-html.txt"));
+  const auto records = ParseTaobaoPageResult(Page("09-weipy-2021-04-cha-page49-html.txt")).records;
   ASSERT_EQ(records.size(), 44u);
   const ProductRecord& r = records[3];
   EXPECT_EQ(r[Field::kName], Text("7片/整提2499g云南普洱茶布朗山古树熟茶饼老班章宫廷普洱七子饼"));
@@ -209,7 +212,8 @@ TEST_F(TaobaoCorpusTest, OrganicItemFieldsAreDecodedAndCompleted) {
 }
 
 TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
-  const auto records = ParseTaobaoPage(Page("10-alcatraz-2023-diannao-readme-item.txt"));
+  const auto records =
+      ParseTaobaoPageResult(Page("10-alcatraz-2023-diannao-readme-item.txt")).records;
   ASSERT_EQ(records.size(), 1u);
   const Text& url = records[0][Field::kOriginalUrl];
   EXPECT_TRUE(
@@ -224,7 +228,8 @@ TEST_F(TaobaoCorpusTest, PromotedAddressKeepsItsPercentEscapes) {
 
 TEST_F(TaobaoCorpusTest, ItemsWithoutSalesMemberSpareTheItemsAfterThem) {
   // Four items of this page have no view_sales; the items right after them keep their records.
-  const auto records = ParseTaobaoPage(Page("06-p3ws-2018-07-ipad-rendered-page-html.txt"));
+  const auto records =
+      ParseTaobaoPageResult(Page("06-p3ws-2018-07-ipad-rendered-page-html.txt")).records;
   ASSERT_EQ(records.size(), 32u);
   const char* const followers[] = {
       "赠电动牙刷【2年保修】Apple/苹果 iPad 2018款 9.7英寸平板电脑",

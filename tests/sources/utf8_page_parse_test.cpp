@@ -19,7 +19,7 @@ constexpr const char* kRoot = "http://127.0.0.1:9";
 
 // How many records and quick query results the parsers find in the page, in all.
 size_t Found(std::string_view page) {
-  return ParseTaobaoPage(page).size() + ParseListingPage(page, kRoot).records.size() +
+  return ParseTaobaoPageResult(page).records.size() + ParseListingPage(page, kRoot).records.size() +
          ParseKeywordSearchPage(page, kRoot).records.size() + ParseQuickQuery(page, kRoot).size();
 }
 

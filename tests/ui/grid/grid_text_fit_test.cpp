@@ -89,7 +89,7 @@ TEST_F(GridTextFitTest, CorpusPagesFitTheirColumns) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), {}};
-    const std::vector<ProductRecord> records = ParseTaobaoPage(page);
+    const std::vector<ProductRecord> records = ParseTaobaoPageResult(page).records;
     if (records.empty()) continue;
     ++files;
     SCOPED_TRACE(entry.path().filename().string());

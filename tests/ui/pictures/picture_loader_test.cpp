@@ -190,7 +190,7 @@ class PictureLoaderTest : public ::testing::Test {
   }
   // The picture the loader gives for `address` in the grid's picture box, decoded here.
   QImage Expected(const QString& address, const ResultGrid& grid) const {
-    const std::string bytes = FetchBytes(address.toStdString());
+    const std::string bytes = FetchRaw(address.toStdString()).body;
     const QSize box(grid.ColumnWidth(0), grid.Settings().row_height);
     return OffMainThread([&] { return DecodePicture(QByteArray::fromStdString(bytes), box, {}); });
   }
@@ -343,7 +343,7 @@ TEST_F(PictureLoaderTest, RefusesADecompressionBombAndHonoursTheBodyCap) {
 }
 
 TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
-  const std::string jpeg = FetchBytes(Picture(2, 1).toStdString());
+  const std::string jpeg = FetchRaw(Picture(2, 1).toStdString()).body;
   ASSERT_FALSE(jpeg.empty());
   std::mutex mutex;
   std::set<int> ports;  // client ports seen, one per connection

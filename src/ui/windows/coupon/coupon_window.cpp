@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/history_fields.h"
-#include "sources/coupon_keyword_search.h"
+#include "sources/source_table.h"
 #include "ui/framework/qt_text.h"
 #include "ui/search/coupon_site_notice.h"
 #include "ui/search/search_band_units.h"
@@ -62,14 +62,19 @@ CouponUnits FindUnits(const UnitWindow& window, WindowId id) {
 }
 
 // The first window searches the keyword search, which has no sort key; the second the listing.
+SourceId SearchedSource(WindowId id) {
+  return id == WindowId::kCoupon1 ? SourceId::kKeyword : SourceId::kListing;
+}
+
+// The sort word of a request: none for the keyword search, which has no sort key.
+std::string SortWord(CouponSort sort) {
+  return sort ? std::string(ListingSortWord(*sort)) : std::string();
+}
+
 SearchPaging<CouponSort>::Source SourceOf(WindowId id) {
-  if (id == WindowId::kCoupon1) {
-    return [](const SourceConfig& config, const Text& keyword, CouponSort, int page) {
-      return KeywordRequest(config, keyword, page);
-    };
-  }
-  return [](const SourceConfig& config, const Text& keyword, CouponSort sort, int page) {
-    return ListingRequest(config, keyword, sort.value_or(ListingSort::kTime), page);
+  return [&row = SourceRowOf(SearchedSource(id))](const SourceConfig& config, const Text& keyword,
+                                                  CouponSort sort, int page) {
+    return row.request(config, keyword, SortWord(sort), page);
   };
 }
 
@@ -166,9 +171,8 @@ QMenu* CouponWindow::RowMenuAt(QPoint /*at*/) {
 }
 
 HistorySearch CouponWindow::ShownSearch(int page) const {
-  if (!lists()) return {"keyword", paging().keyword, "", page};
-  return {"listing", paging().keyword,
-          std::string(ListingSortWord(paging().sort.value_or(ListingSort::kTime))), page};
+  const CouponSort sort = lists() ? paging().sort.value_or(ListingSort::kTime) : CouponSort();
+  return {std::string(SourceWord(SearchedSource(id_))), paging().keyword, SortWord(sort), page};
 }
 
 }  // namespace corvane

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/history_fields.h"
-#include "sources/coupon_keyword_search.h"
+#include "sources/source_table.h"
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
 #include "ui/search/asked_for_notice.h"
@@ -29,7 +29,7 @@ PicksWindow::PicksWindow(const WindowPlan& plan, WindowSet& windows)
       search_(
           *this, windows.context().config, *windows.context().transfers,
           [](const SourceConfig& config, const Text& keyword, NoSort, int page) {
-            return KeywordRequest(config, keyword, page);
+            return SourceRowOf(SourceId::kKeyword).request(config, keyword, {}, page);
           },
           /*open_ended=*/false) {
   cards_ = new PickCards(own_.area, RowOf(own_.product_card), RowOf(own_.search_card),
@@ -93,7 +93,7 @@ void PicksWindow::OnAnswered(const SearchResult& result, int page) {
     Message(QStringLiteral("查询失败"), failure);
   }
   // Only the cards shown are recorded: they are what the user saw.
-  RecordShown({"keyword", search_.state().keyword, "", page},
+  RecordShown({std::string(SourceWord(SourceId::kKeyword)), search_.state().keyword, "", page},
               std::vector<ProductRecord>(result.records.begin(),
                                          result.records.begin() + static_cast<long>(shown)));
   emit searchShown();

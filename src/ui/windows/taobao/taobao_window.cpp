@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/history_fields.h"
+#include "sources/source_table.h"
 #include "ui/framework/qt_text.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_units.h"
@@ -33,6 +34,12 @@ TaobaoUnits FindUnits(const UnitWindow& window) {
   return units;
 }
 
+// The product search's page in the order of a sort box.
+SourceRequest<SearchResult> TaobaoPage(const SourceConfig& config, const Text& keyword,
+                                       TaobaoSort sort, int page) {
+  return SourceRowOf(SourceId::kTaobao).request(config, keyword, TaobaoSortWord(sort), page);
+}
+
 bool IsCouponColumn(int column) {
   return column == static_cast<int>(Field::kCoupon) ||
          column == static_cast<int>(Field::kPriceAfterCoupon) ||
@@ -43,7 +50,7 @@ bool IsCouponColumn(int column) {
 
 TaobaoWindow::TaobaoWindow(const WindowPlan& plan, WindowSet& windows)
     : PagedGridWindow(plan, windows, taobao_units::kGrid,
-                      GridSettings{.row_height = 24, .fixed_header_row = false}, &TaobaoRequest,
+                      GridSettings{.row_height = 24, .fixed_header_row = false}, &TaobaoPage,
                       /*open_ended=*/true),
       own_(FindUnits(*this)) {
   using namespace taobao_units;
@@ -78,7 +85,8 @@ QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
 }
 
 HistorySearch TaobaoWindow::ShownSearch(int page) const {
-  return {"taobao", paging().keyword, std::string(TaobaoSortWord(paging().sort)), page};
+  return {std::string(SourceWord(SourceId::kTaobao)), paging().keyword,
+          std::string(TaobaoSortWord(paging().sort)), page};
 }
 
 }  // namespace corvane

@@ -147,7 +147,7 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
   // The checked order holds for every page shown; a click on another box reorders the page's
   // records at once, without a request, from the site's order (so ties stand as the site has them).
   const std::vector<ProductRecord> site_order =
-      SearchKeyword(desktop_.context.config, ToText(QStringLiteral("连衣裙")), 1).records;
+      Perform(KeywordRequest(desktop_.context.config, ToText(QStringLiteral("连衣裙")), 1)).records;
   ASSERT_EQ(site_order.size(), window_->shown().size());
   const std::size_t requests = PageRequests().size();
   const struct {
