@@ -35,7 +35,7 @@ std::string HistoryPath(const HistoryOptions& options);
 
 // Where a set of records was seen.
 struct HistorySearch {
-  std::string source;   // the source's word (SourceWord): "taobao", "listing" or "keyword"
+  std::string source;   // the word of its source (SourceWord)
   std::string keyword;  // UTF-8
   std::string sort;     // the sort word; empty for a source without one
   int page = 1;

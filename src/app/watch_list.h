@@ -20,7 +20,7 @@ namespace corvane {
 struct WatchEntry {
   std::string id;
   std::string name;     // as last seen
-  std::string source;   // SourceWord of the search that found it: "taobao", "listing", ...
+  std::string source;   // the word of the source whose search found it (SourceWord)
   std::string keyword;  // UTF-8
   std::string sort;     // the sort word of that search; empty for a source without one
   std::string url;      // the product page, as last seen
