@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "app/history_fields.h"
 #include "app/history_store.h"
@@ -34,6 +35,28 @@ std::string AsideName(const std::string& path) {
 }
 
 }  // namespace
+
+std::string MakeHistoryFolder(const std::string& folder) {
+  // The missing folders, the deepest first; made from the top down.
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error);
+       at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    // Another writer may make it at the same moment: what counts is that it is a folder.
+    if (::mkdir(at->c_str(), kHistoryFolderMode) != 0 && errno != EEXIST) {
+      return "cannot create the folder " + at->string() + ": " + std::strerror(errno);
+    }
+  }
+  if (!std::filesystem::is_directory(folder, error)) {
+    return "cannot create the folder " + folder + ": " +
+           (error ? error.message() : std::string("a file of that name is in the way"));
+  }
+  return {};
+}
 
 std::optional<FileIdentity> IdentityAt(const std::string& path) {
   struct stat found {};

@@ -16,6 +16,15 @@
 
 namespace corvane {
 
+// A shopper's history is the shopper's alone: the modes of the history file (SQLite gives its -wal
+// and -shm the same) and of each folder the program makes for it.
+inline constexpr mode_t kHistoryFileMode = 0600;
+inline constexpr mode_t kHistoryFolderMode = 0700;
+
+// Makes `folder` and the folders above it that are missing, each with kHistoryFolderMode; those
+// that exist are left as they are. Returns an empty string, or why a folder could not be made.
+std::string MakeHistoryFolder(const std::string& folder);
+
 // A file as the file system knows it, whatever its name.
 struct FileIdentity {
   dev_t device = 0;

@@ -28,18 +28,18 @@ struct Gathered {
   Text highest;
 };
 
-void AddSighting(Gathered& gathered, sqlite3_stmt* row) {
+void AddSighting(Gathered& gathered, const NamedColumns& row) {
   ProductHistory& product = gathered.product;
-  product.source = ColumnText(row, 1);
-  product.id = ColumnText(row, 2);
-  product.name = ColumnText(row, 3);
-  const std::string time = ColumnText(row, 0);
+  product.source = row.Text("source");
+  product.id = row.Text("product_id");
+  product.name = row.Text("name");
+  const std::string time = row.Text("seen_at");
   if (product.seen++ == 0) product.first_seen = time;
   product.last_seen = time;
   // The price a buyer pays, as deals reads it; a sighting without a price figure has no price.
   ProductRecord record;
-  record[Field::kOriginalPrice] = ColumnText(row, 4);
-  record[Field::kPriceAfterCoupon] = ColumnText(row, 5);
+  record[Field::kOriginalPrice] = row.Text("original_price");
+  record[Field::kPriceAfterCoupon] = row.Text("price_after_coupon");
   const Text figure = BuyerPrice(record);
   const std::optional<double> price = PriceOf(figure);
   if (!price) return;
@@ -82,10 +82,11 @@ Read ReadProducts(sqlite3* db, std::string_view text, const std::string& since,
     } else {
       BindText(select.get(), 1, text);
       BindText(select.get(), 2, since);
+      const NamedColumns row(select.get());
       while ((read.code = sqlite3_step(select.get())) == SQLITE_ROW) {
-        const std::string key = ProductKey(ColumnText(select.get(), 2), ColumnText(select.get(), 1),
-                                           ColumnText(select.get(), 3));
-        AddSighting(products[key], select.get());
+        const std::string key =
+            ProductKey(row.Text("product_id"), row.Text("source"), row.Text("name"));
+        AddSighting(products[key], row);
       }
       if (read.code == SQLITE_DONE) read.code = SQLITE_OK;
       if (read.code != SQLITE_OK) read.why = sqlite3_errmsg(db);

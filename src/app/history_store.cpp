@@ -9,7 +9,7 @@
 
 #include "app/history_fields.h"
 #include "app/history_file.h"
-#include "app/history_schema.h"
+#include "app/history_transaction.h"
 #include "app/sqlite_handle.h"
 
 namespace corvane {
@@ -41,15 +41,6 @@ Attempt Failed(int code, const std::string& why) {
   return attempt;
 }
 
-// The database's kind, read in a transaction of its own. Returns SQLITE_OK or the failing code.
-int ReadFacts(sqlite3* db, HistoryFileFacts& facts, std::string& why) {
-  int code = ExecSqlite(db, "BEGIN", why);
-  if (code == SQLITE_OK) code = ReadHistoryFacts(db, facts, why);
-  std::string ignored;
-  ExecSqlite(db, code == SQLITE_OK ? "COMMIT" : "ROLLBACK", ignored);
-  return code;
-}
-
 int InsertRecords(sqlite3* db, const HistorySearch& search,
                   const std::vector<ProductRecord>& records, const std::string& stamp,
                   std::string& why) {
@@ -79,56 +70,32 @@ int InsertRecords(sqlite3* db, const HistorySearch& search,
   return SQLITE_OK;
 }
 
-// The write proper, on a connection open on the file: what the file is is read before anything
-// in it changes, so that another program's database is left as it was.
-int WriteRecords(sqlite3* db, const HistorySearch& search,
-                 const std::vector<ProductRecord>& records, const std::string& stamp,
-                 std::string& why) {
-  HistoryFileFacts facts;
-  int code = ReadFacts(db, facts, why);
-  if (code != SQLITE_OK) return code;
-  if (why = HistoryKindProblem(facts); !why.empty()) return SQLITE_ERROR;
-  // WAL lets readers and one writer at a time work at once; the busy wait queues the writers.
-  code = ExecSqlite(db, "PRAGMA journal_mode = WAL", why);
-  if (code != SQLITE_OK) return code;
-  code = ExecSqlite(db, "BEGIN IMMEDIATE", why);
-  if (code != SQLITE_OK) return code;
-  // Again inside the write transaction, so that two first writers do not both create the tables
-  // (or bring an older file up to date).
-  code = PrepareHistoryForWriting(db, why);
-  if (code == SQLITE_OK) code = InsertRecords(db, search, records, stamp, why);
-  if (code == SQLITE_OK) code = ExecSqlite(db, "COMMIT", why);
-  if (code != SQLITE_OK) {
-    std::string ignored;
-    ExecSqlite(db, "ROLLBACK", ignored);
-  }
-  return code;
-}
-
 Attempt TryAppend(const std::string& path, const HistorySearch& search,
                   const std::vector<ProductRecord>& records, const std::string& stamp,
                   const std::stop_token& stop) {
-  std::string why;
-  // Held while the file is open, so that nobody moves it aside under this write.
-  const std::optional<HistoryFolderLock> lock =
-      HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, stop, why);
-  if (!lock) return Failed(SQLITE_BUSY, path + ": " + why);
-  // A user's own file at the path is not a damaged history: it is left untouched.
-  if (ContentAt(path) == FileContent::kOther) return Failed(SQLITE_ERROR, OtherKindOfFile(path));
-  SqliteDb db;
-  int code = OpenSqlite(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, why, stop);
-  if (code != SQLITE_OK) return Failed(code, "cannot open " + path + ": " + why);
-  // The file just opened: nobody renames it while its lock is held.
-  const std::optional<FileIdentity> identity = IdentityAt(path);
-  code = WriteRecords(db.get(), search, records, stamp, why);
-  if (code != SQLITE_OK) {
-    if (stop.stop_requested() && (code & 0xff) == SQLITE_BUSY) why = "the program is closing";
-    Attempt attempt = Failed(code, path + ": " + why);
-    attempt.identity = identity;
-    return attempt;
+  const HistoryWrite write = WriteHistory(
+      path, true,
+      [&](sqlite3* db, std::string& why) { return InsertRecords(db, search, records, stamp, why); },
+      stop);
+  switch (write.step) {
+    case HistoryWriteStep::kDone: {
+      Attempt attempt;
+      attempt.outcome.written = true;
+      return attempt;
+    }
+    case HistoryWriteStep::kLock:
+      return Failed(write.code, path + ": " + write.why);
+    case HistoryWriteStep::kKind:
+      return Failed(write.code, write.why);
+    case HistoryWriteStep::kOpen:
+      return Failed(write.code, "cannot open " + path + ": " + write.why);
+    case HistoryWriteStep::kWrite:
+      break;
   }
-  Attempt attempt;
-  attempt.outcome.written = true;
+  const bool closing = stop.stop_requested() && (write.code & 0xff) == SQLITE_BUSY;
+  Attempt attempt =
+      Failed(write.code, path + ": " + (closing ? "the program is closing" : write.why));
+  attempt.identity = write.identity;
   return attempt;
 }
 
@@ -200,13 +167,10 @@ HistoryOutcome AppendToHistory(const std::string& path, const HistorySearch& sea
   if (path.empty()) {
     return {false, "price history not saved: no data folder is known (set history/path)"};
   }
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-      return {false, "price history not saved: cannot create the folder " + folder.string() + ": " +
-                         error.message()};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty()) {
+    if (const std::string why = MakeHistoryFolder(folder); !why.empty()) {
+      return {false, "price history not saved: " + why};
     }
   }
   const std::string stamp = HistoryTimeStamp(when);

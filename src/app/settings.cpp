@@ -362,6 +362,12 @@ std::optional<std::string> NormaliseBaseAddress(std::string_view value) {
   return out;
 }
 
+std::vector<std::string_view> SettingKeys() {
+  std::vector<std::string_view> keys;
+  for (const auto& rule : KeyRules()) keys.emplace_back(rule.key);
+  return keys;
+}
+
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value) {
   const KeyRule* rule = FindKey(key);
   if (!rule) return UnknownKeyError();

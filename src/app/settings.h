@@ -36,6 +36,9 @@ struct SettingsResult {
 // key and a bad value are errors; other groups are left to other readers.
 SettingsResult LoadSettings(const std::string& path, bool must_exist);
 
+// The keys ApplySetting knows ("hosts/coupon_root", ...), in the order the settings list them.
+std::vector<std::string_view> SettingKeys();
+
 // Checks `value` for `key` and sets it in `config`. Returns an empty string on success, else the
 // reason, worded to follow the key ("must be ...", "is not a known setting ...").
 std::string ApplySetting(SourceConfig& config, std::string_view key, std::string_view value);

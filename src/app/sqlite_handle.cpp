@@ -1,6 +1,7 @@
 #include "app/sqlite_handle.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -138,6 +139,33 @@ std::string ColumnText(sqlite3_stmt* statement, int index) {
   if (text == nullptr) return {};
   return std::string(reinterpret_cast<const char*>(text),
                      static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+}
+
+NamedColumns::NamedColumns(sqlite3_stmt* statement) : statement_(statement) {
+  const int count = sqlite3_column_count(statement);
+  for (int i = 0; i < count; ++i) names_.emplace_back(sqlite3_column_name(statement, i));
+}
+
+int NamedColumns::Index(std::string_view name) const {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) return static_cast<int>(i);
+  }
+  assert(!"no column of that name");
+  return -1;
+}
+
+std::string NamedColumns::Text(std::string_view name) const {
+  return ColumnText(statement_, Index(name));
+}
+
+std::optional<std::string> NamedColumns::MaybeText(std::string_view name) const {
+  const int index = Index(name);
+  if (sqlite3_column_type(statement_, index) == SQLITE_NULL) return std::nullopt;
+  return ColumnText(statement_, index);
+}
+
+int NamedColumns::Int(std::string_view name) const {
+  return sqlite3_column_int(statement_, Index(name));
 }
 
 }  // namespace corvane

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -59,6 +61,26 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text);
 
 // Column `index` of the current row as text; empty for NULL.
 std::string ColumnText(sqlite3_stmt* statement, int index);
+
+// The columns of a statement's rows read by the names its SELECT gives them, so that a query and
+// its reader cannot drift apart by a position. Naming a column the statement lacks is a mistake
+// in the program: it stops a debug build and reads as NULL otherwise.
+class NamedColumns {
+ public:
+  explicit NamedColumns(sqlite3_stmt* statement);
+
+  // Column `name` of the current row as text; empty for NULL.
+  std::string Text(std::string_view name) const;
+  // Column `name` of the current row as text; nullopt for NULL.
+  std::optional<std::string> MaybeText(std::string_view name) const;
+  // Column `name` of the current row as a whole number; 0 for NULL.
+  int Int(std::string_view name) const;
+
+ private:
+  int Index(std::string_view name) const;
+  sqlite3_stmt* statement_;
+  std::vector<std::string> names_;
+};
 
 // True for the result codes that say the file is no database or a damaged one.
 inline bool IsDamaged(int code) {

@@ -1,11 +1,11 @@
 #include "app/watch_list.h"
 
 #include <filesystem>
-#include <functional>
 
 #include "app/history_fields.h"
 #include "app/history_file.h"
 #include "app/history_schema.h"
+#include "app/history_transaction.h"
 #include "app/sqlite_handle.h"
 #include "sources/deals.h"
 #include "sources/decimal_difference.h"
@@ -41,13 +41,6 @@ constexpr const char* kUpsert =
     "ELSE watches.last_coupon_known END, "
     "last_price = coalesce(watches.last_price, excluded.last_price)";
 
-using Work = std::function<int(sqlite3*, std::string&)>;
-
-std::optional<std::string> ColumnPrice(sqlite3_stmt* row, int index) {
-  if (sqlite3_column_type(row, index) == SQLITE_NULL) return std::nullopt;
-  return ColumnText(row, index);
-}
-
 void BindPrice(sqlite3_stmt* statement, int index, const std::optional<std::string>& price) {
   if (price) {
     BindText(statement, index, *price);
@@ -56,22 +49,22 @@ void BindPrice(sqlite3_stmt* statement, int index, const std::optional<std::stri
   }
 }
 
-WatchEntry EntryOf(sqlite3_stmt* row) {
+WatchEntry EntryOf(const NamedColumns& row) {
   WatchEntry entry;
-  entry.id = ColumnText(row, 0);
-  entry.name = ColumnText(row, 1);
-  entry.source = ColumnText(row, 2);
-  entry.keyword = ColumnText(row, 3);
-  entry.sort = ColumnText(row, 4);
-  entry.url = ColumnText(row, 5);
-  entry.target = ColumnPrice(row, 6);
-  entry.added_at = ColumnText(row, 7);
-  entry.last_price = ColumnPrice(row, 8);
-  entry.last_checked_at = ColumnText(row, 9);
-  entry.last_coupon_known = sqlite3_column_int(row, 10) != 0;
-  entry.told_price = ColumnPrice(row, 11);
-  entry.told_coupon_known = sqlite3_column_int(row, 12) != 0;
-  entry.telling_until = ColumnText(row, 13);
+  entry.id = row.Text("product_id");
+  entry.name = row.Text("name");
+  entry.source = row.Text("source");
+  entry.keyword = row.Text("keyword");
+  entry.sort = row.Text("sort");
+  entry.url = row.Text("url");
+  entry.target = row.MaybeText("target_price");
+  entry.added_at = row.Text("added_at");
+  entry.last_price = row.MaybeText("last_price");
+  entry.last_checked_at = row.Text("last_checked_at");
+  entry.last_coupon_known = row.Int("last_coupon_known") != 0;
+  entry.told_price = row.MaybeText("told_price");
+  entry.told_coupon_known = row.Int("told_coupon_known") != 0;
+  entry.telling_until = row.Text("telling_until");
   return entry;
 }
 
@@ -81,9 +74,9 @@ int SelectEntries(sqlite3* db, const std::string& sql, const std::string& id,
   SqliteStatement select = PrepareSqlite(db, sql, why);
   if (!select) return sqlite3_extended_errcode(db);
   if (!id.empty()) BindText(select.get(), 1, id);
+  const NamedColumns row(select.get());
   int code = SQLITE_OK;
-  while ((code = sqlite3_step(select.get())) == SQLITE_ROW)
-    entries.push_back(EntryOf(select.get()));
+  while ((code = sqlite3_step(select.get())) == SQLITE_ROW) entries.push_back(EntryOf(row));
   if (code == SQLITE_DONE) return SQLITE_OK;
   why = sqlite3_errmsg(db);
   return code;
@@ -98,39 +91,12 @@ std::string Problem(const std::string& path, int code, const std::string& why) {
   return "cannot use the price history " + path + ": " + why;
 }
 
-// Runs `work` in a write transaction on the history file at `path`, which must exist, with the
-// file brought up to this program's version first, all under the shared folder lock. What the
-// file is, is read before anything changes, so that another program's database is left alone.
-// Returns an empty string, or why it failed.
-std::string InWriteTransaction(const std::string& path, const Work& work) {
-  std::string why;
-  const std::optional<HistoryFolderLock> lock =
-      HistoryFolderLock::Take(path, HistoryFolderLock::Kind::kShared, {}, why);
-  if (!lock) return "cannot use the price history " + path + ": " + why;
-  SqliteDb db;
-  int code = OpenSqlite(path, SQLITE_OPEN_READWRITE, db, why);
-  if (code != SQLITE_OK) return Problem(path, code, why);
-  HistoryFileFacts facts;
-  code = ExecSqlite(db.get(), "BEGIN", why);
-  if (code == SQLITE_OK) code = ReadHistoryFacts(db.get(), facts, why);
-  std::string ignored;
-  ExecSqlite(db.get(), code == SQLITE_OK ? "COMMIT" : "ROLLBACK", ignored);
-  if (code != SQLITE_OK) return Problem(path, code, why);
-  if (std::string problem = HistoryKindProblem(facts); !problem.empty()) {
-    return "cannot use the price history " + path + ": " + problem;
-  }
-  code = ExecSqlite(db.get(), "PRAGMA journal_mode = WAL", why);
-  // IMMEDIATE: the write lock from the start, so that what is read is what the write builds on.
-  if (code == SQLITE_OK) code = ExecSqlite(db.get(), "BEGIN IMMEDIATE", why);
-  if (code != SQLITE_OK) return Problem(path, code, why);
-  code = PrepareHistoryForWriting(db.get(), why);
-  if (code == SQLITE_OK) code = work(db.get(), why);
-  if (code == SQLITE_OK) code = ExecSqlite(db.get(), "COMMIT", why);
-  if (code != SQLITE_OK) {
-    ExecSqlite(db.get(), "ROLLBACK", ignored);
-    return Problem(path, code, why);
-  }
-  return {};
+// Makes `change` in a write transaction on the history file at `path`, which must exist (see
+// WriteHistory). Returns an empty string, or why it failed.
+std::string InWriteTransaction(const std::string& path, const HistoryChange& change) {
+  const HistoryWrite write = WriteHistory(path, false, change);
+  if (write.step == HistoryWriteStep::kDone) return {};
+  return Problem(path, write.code, write.why);
 }
 
 bool Exists(const std::string& path) {
@@ -262,17 +228,20 @@ WatchAdded AddWatch(const std::string& path, const std::string& id,
       return code;
     }
     found = true;
+    const NamedColumns sighting(latest.get());
     ProductRecord seen;
-    seen[Field::kOriginalPrice] = ColumnText(latest.get(), 5);
-    seen[Field::kPriceAfterCoupon] = ColumnText(latest.get(), 6);
-    seen[Field::kCoupon] = ColumnText(latest.get(), 7);
+    seen[Field::kOriginalPrice] = sighting.Text("original_price");
+    seen[Field::kPriceAfterCoupon] = sighting.Text("price_after_coupon");
+    seen[Field::kCoupon] = sighting.Text("coupon");
     const Text price = BuyerPrice(seen);
     SqliteStatement upsert = PrepareSqlite(db, kUpsert, why);
     if (!upsert) return sqlite3_extended_errcode(db);
     BindText(upsert.get(), 1, id);
-    for (int column = 0; column < 5; ++column) {
-      BindText(upsert.get(), 2 + column, ColumnText(latest.get(), column));
-    }
+    BindText(upsert.get(), 2, sighting.Text("name"));
+    BindText(upsert.get(), 3, sighting.Text("source"));
+    BindText(upsert.get(), 4, sighting.Text("keyword"));
+    BindText(upsert.get(), 5, sighting.Text("sort"));
+    BindText(upsert.get(), 6, sighting.Text("original_url"));
     BindPrice(upsert.get(), 7, target);
     BindText(upsert.get(), 8, HistoryTimeStamp(when));
     BindPrice(upsert.get(), 9, price.empty() ? std::nullopt : std::optional<std::string>(price));

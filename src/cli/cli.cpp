@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/nearest_words.h"
+#include "cli/page_fetch.h"
 #include "update/update_texts.h"
 
 namespace corvane {
@@ -27,6 +28,18 @@ struct Command {
   std::set<std::string> options;  // besides the global ones
   int (*run)(CliContext&);
 };
+
+// search KEYWORD searches the product search; a source's word alone lacks its keyword.
+int RunSearchOfKeyword(CliContext& ctx) {
+  if (ctx.args.words.size() == 2) {
+    if (DealSourceFromWord(ctx.Word(0))) {
+      return ctx.UsageError("too few arguments: search " + ctx.Word(0) +
+                            " takes a KEYWORD (a keyword alone searches the product search)");
+    }
+    ctx.args.words.insert(ctx.args.words.begin() + 1, "taobao");
+  }
+  return RunSearch(ctx);
+}
 
 const std::set<std::string>& ValueOptions() {
   static const std::set<std::string> options = {
@@ -53,20 +66,22 @@ const std::vector<Command>& Commands() {
   using enum CommandGroup;
   static const std::vector<Command> commands = {
       {"search",
-       "search taobao|listing|keyword KEYWORD [--sort S] [--page N] [--format table|tsv|csv|json]",
+       "search [taobao|listing|keyword] KEYWORD [--sort S] [--page N] "
+       "[--format table|tsv|csv|json]",
        "search SOURCE KEYWORD",
        "one page of products of a source: taobao (the product search), listing (the coupon "
-       "site's listing) or keyword (its keyword search); --sort S, --page N, --format F",
+       "site's listing) or keyword (its keyword search); a KEYWORD alone searches the product "
+       "search; --sort S, --page N, --format F",
        kShopper,
-       2,
+       1,
        2,
        {"--sort", "--page", "--format", "--wide"},
-       RunSearch},
+       RunSearchOfKeyword},
       {"quick",
        "quick KEYWORD [--format table|tsv|csv|json]",
        "quick KEYWORD",
-       "the coupon site's quick coupon query: link, struck-out price, price after coupon; "
-       "--format F",
+       "the coupon site's quick coupon query: link, struck-out price, price after coupon "
+       "(the table: each answer's product name first); --format F",
        kShopper,
        1,
        1,
@@ -254,8 +269,9 @@ void WriteHelp(std::ostream& out) {
          "  desktop notification. A drop is told once a notification service took it.\n"
          "\n"
          "Examples:\n"
-         "  corvane-cli --demo search taobao 连衣裙\n"
-         "                          try it on the built-in sample site\n"
+         "  corvane-cli --demo search 连衣裙\n"
+         "                          try it on the built-in sample site (a keyword alone\n"
+         "                          searches the product search)\n"
          "  corvane-cli search listing 面膜 --sort price --page 2\n"
          "                          the second page of the coupon listing, cheapest first\n"
          "  corvane-cli deals 蓝牙耳机 --pages 3 --format csv > deals.csv\n"
@@ -282,13 +298,7 @@ void WriteHelp(std::ostream& out) {
 std::string UnknownCommand(const std::string& typed) {
   std::vector<std::string_view> names;
   for (const auto& command : Commands()) names.push_back(command.name);
-  std::string message = "unknown command \"" + typed + "\"";
-  const std::vector<std::string> near = NearestWords(typed, names);
-  for (std::size_t k = 0; k < near.size(); ++k) {
-    message += k == 0 ? "; did you mean " : k + 1 == near.size() ? " or " : ", ";
-    message += "\"" + near[k] + "\"";
-  }
-  return near.empty() ? message : message + "?";
+  return "unknown command \"" + typed + "\"" + DidYouMean(typed, names);
 }
 
 int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in) {

@@ -1,6 +1,9 @@
 // config: where the settings file is, what it says, and setting one key.
+#include <algorithm>
+
 #include "app/settings.h"
 #include "cli/commands.h"
+#include "cli/nearest_words.h"
 
 namespace corvane {
 
@@ -27,6 +30,12 @@ int RunConfig(CliContext& ctx) {
     if (path.empty()) return ctx.Fail("this system names no configuration folder: pass --config");
     SourceConfig scratch;
     if (std::string why = ApplySetting(scratch, ctx.Word(1), ctx.Word(2)); !why.empty()) {
+      // A mistyped key: the keys it was probably meant to be, in place of the whole list.
+      const std::vector<std::string_view> keys = SettingKeys();
+      const std::string near = DidYouMean(ctx.Word(1), keys);
+      if (std::find(keys.begin(), keys.end(), ctx.Word(1)) == keys.end() && !near.empty()) {
+        why = "is not a known setting" + near;
+      }
       return ctx.UsageError(ctx.Word(1) + " " + why);
     }
     if (std::string why = StoreSetting(path, ctx.Word(1), ctx.Word(2)); !why.empty()) {

@@ -1,7 +1,8 @@
 #include "cli/deal_output.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "cli/list_output.h"
 
 namespace corvane {
 namespace {
@@ -59,41 +60,22 @@ nlohmann::ordered_json JsonOf(const Deal& deal) {
 }  // namespace
 
 void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format,
-                int terminal_width) {
-  if (format == OutputFormat::kJson) {
-    // A deal at a time: the document is never held whole.
-    out << "{\"deals\":[";
-    for (std::size_t i = 0; i < deals.size(); ++i) {
-      if (i > 0) out << ',';
-      out << JsonOf(deals[i]).dump(-1, ' ', false,
-                                   nlohmann::ordered_json::error_handler_t::replace);
-    }
-    out << "]}\n";
-    return;
-  }
-  if (format == OutputFormat::kTable) {
-    // A table needs every row for its column widths.
-    // Its header in the words of the grid; on a terminal the name, the prices, the coupon and
-    // the source first.
-    Rows rows{{"商品编号", "商品名称", "到手价", "原价格", "优惠券", "来源", "出现于", "原地址",
-               "优惠地址", "商品图片"},
-              {}};
-    rows.data.reserve(deals.size());
-    for (const Deal& deal : deals) rows.data.push_back(RowOf(deal));
-    const TerminalLayout layout{{1, 3, 4, 2, 5, 6, 0, 7, 8, 9}, 5, 1};
-    out << (terminal_width > 0 ? FormatForTerminal(rows, layout, terminal_width)
-                               : FormatAsTable(rows));
-    return;
-  }
-  const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
-  std::string line;
-  append_row(line, Header());
-  out << line;
+                int terminal_width, const std::string& empty_table) {
+  // The table's header in the words of the grid; on a terminal the name, the prices, the coupon
+  // and the source first.
+  ListWriter list(out, format,
+                  {"deals",
+                   Header(),
+                   {"商品编号", "商品名称", "到手价", "原价格", "优惠券", "来源", "出现于",
+                    "原地址", "优惠地址", "商品图片"},
+                   {},
+                   {{1, 3, 4, 2, 5, 6, 0, 7, 8, 9}, 5, 1},
+                   empty_table},
+                  terminal_width);
   for (const Deal& deal : deals) {
-    line.clear();
-    append_row(line, RowOf(deal));
-    out << line;
+    list.Add([&] { return JsonOf(deal); }, [&](RowUse) { return RowOf(deal); });
   }
+  list.End();
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "cli/output_format.h"
@@ -13,9 +14,9 @@ namespace corvane {
 // "coupon","source","seen_in":[...],"original_url","coupon_url","image_url"}]}, "id" null for a
 // product without one. Otherwise a header row of those keys (the table's in the grid's words)
 // and a row per deal, "seen_in" as the source words joined by commas; with a `terminal_width` the
-// table is laid out for that terminal, the name, prices, coupon and source first. Written a deal
-// at a time, but for the table, whose column widths need every row.
+// table is laid out for that terminal, the name, prices, coupon and source first; without deals
+// the table is the line `empty_table` when given (cli/list_output.h).
 void WriteDeals(std::ostream& out, const std::vector<Deal>& deals, OutputFormat format,
-                int terminal_width = 0);
+                int terminal_width = 0, const std::string& empty_table = {});
 
 }  // namespace corvane

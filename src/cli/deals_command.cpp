@@ -99,11 +99,8 @@ int RunDeals(CliContext& ctx) {
             << " coupon look-ups); they rank by their original price\n";
   }
   const std::vector<Deal> deals = RankDeals(records);
-  if (deals.empty() && *format == OutputFormat::kTable) {
-    ctx.out << "no product found for \"" << ctx.Word(0) << "\"\n";
-    return kExitOk;
-  }
-  WriteDeals(ctx.out, deals, *format, ctx.TerminalWidth());
+  WriteDeals(ctx.out, deals, *format, ctx.TerminalWidth(),
+             "no product found for \"" + ctx.Word(0) + "\"");
   return kExitOk;
 }
 

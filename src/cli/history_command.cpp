@@ -5,7 +5,7 @@
 #include "app/history_query.h"
 #include "app/history_store.h"
 #include "cli/commands.h"
-#include "cli/json_output.h"
+#include "cli/list_output.h"
 #include "cli/price_line.h"
 
 namespace corvane {
@@ -59,58 +59,49 @@ std::string LocalTimeText(const std::string& utc) {
   return text;
 }
 
-void WriteProducts(const CliContext& ctx, const std::string& text,
-                   const std::vector<ProductHistory>& products, OutputFormat format) {
-  if (format == OutputFormat::kJson) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const auto& product : products) items.push_back(JsonProduct(product));
-    WriteJson(ctx.out, {{"products", items}});
-    return;
-  }
-  if (format == OutputFormat::kTable && products.empty()) {
-    ctx.out << "no product in the price history matches \"" << text << "\"\n";
-    return;
-  }
-  // On a terminal the table shows local times and a price line, and fits the terminal's width.
-  const int width = format == OutputFormat::kTable ? ctx.TerminalWidth() : 0;
-  const bool terminal = width > 0;
-  Rows rows{
-      {"id", "name", "source", "seen", "first_seen", "last_seen", "lowest", "highest", "latest"},
-      {}};
-  if (format == OutputFormat::kTable) {
-    rows.header = {"商品编号", "商品名称", "来源", "次数", "首次见到",
-                   "最近见到", "最低",     "最高", "最新"};
-  }
-  if (terminal) rows.header.push_back("价格走势");
+// A product's row: on a terminal local times and a price line.
+std::vector<std::string> RowOf(const ProductHistory& product, RowUse use) {
+  const bool terminal = use == RowUse::kTerminal;
   const auto time_text = [terminal](const std::string& utc) {
     return terminal ? LocalTimeText(utc) : utc;
   };
-  for (const auto& product : products) {
-    rows.data.push_back({product.id, product.name, product.source, std::to_string(product.seen),
-                         time_text(product.first_seen), time_text(product.last_seen),
-                         PriceText(product.lowest), PriceText(product.highest),
-                         PriceText(product.latest)});
-    if (terminal) {
-      std::vector<double> prices;
-      for (const PricePoint& point : product.prices) prices.push_back(point.price);
-      rows.data.back().push_back(PriceLine(prices));
-    }
-  }
+  std::vector<std::string> row = {product.id,
+                                  product.name,
+                                  product.source,
+                                  std::to_string(product.seen),
+                                  time_text(product.first_seen),
+                                  time_text(product.last_seen),
+                                  PriceText(product.lowest),
+                                  PriceText(product.highest),
+                                  PriceText(product.latest)};
   if (terminal) {
-    // The name, its latest, lowest and highest price and the source first.
-    const TerminalLayout layout{{1, 8, 6, 7, 2, 9, 3, 5, 4, 0}, 5, 1};
-    ctx.out << FormatForTerminal(rows, layout, width);
-    return;
+    std::vector<double> prices;
+    for (const PricePoint& point : product.prices) prices.push_back(point.price);
+    row.push_back(PriceLine(prices));
   }
-  if (format == OutputFormat::kTable) {
-    ctx.out << FormatAsTable(rows);
-    return;
+  return row;
+}
+
+void WriteProducts(const CliContext& ctx, const std::string& text,
+                   const std::vector<ProductHistory>& products, OutputFormat format) {
+  std::vector<std::string> header = {"商品编号", "商品名称", "来源", "次数", "首次见到",
+                                     "最近见到", "最低",     "最高", "最新"};
+  std::vector<std::string> terminal_header = header;
+  terminal_header.push_back("价格走势");
+  // On a terminal the name, its latest, lowest and highest price and the source first.
+  ListWriter list(
+      ctx.out, format,
+      {"products",
+       {"id", "name", "source", "seen", "first_seen", "last_seen", "lowest", "highest", "latest"},
+       std::move(header),
+       std::move(terminal_header),
+       {{1, 8, 6, 7, 2, 9, 3, 5, 4, 0}, 5, 1},
+       "no product in the price history matches \"" + text + "\""},
+      ctx.TerminalWidth());
+  for (const ProductHistory& product : products) {
+    list.Add([&] { return JsonProduct(product); }, [&](RowUse use) { return RowOf(product, use); });
   }
-  std::string out;
-  const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
-  append_row(out, rows.header);
-  for (const auto& row : rows.data) append_row(out, row);
-  ctx.out << out;
+  list.End();
 }
 
 }  // namespace

@@ -44,4 +44,14 @@ std::vector<std::string> NearestWords(std::string_view typed,
   return near;
 }
 
+std::string DidYouMean(std::string_view typed, const std::vector<std::string_view>& known) {
+  const std::vector<std::string> near = NearestWords(typed, known);
+  std::string text;
+  for (std::size_t k = 0; k < near.size(); ++k) {
+    text += k == 0 ? "; did you mean " : k + 1 == near.size() ? " or " : ", ";
+    text += "\"" + near[k] + "\"";
+  }
+  return near.empty() ? text : text + "?";
+}
+
 }  // namespace corvane

@@ -14,4 +14,7 @@ namespace corvane {
 std::vector<std::string> NearestWords(std::string_view typed,
                                       const std::vector<std::string_view>& known);
 
+// "; did you mean "a", "b" or "c"?" with the NearestWords of `typed`; empty when there are none.
+std::string DidYouMean(std::string_view typed, const std::vector<std::string_view>& known);
+
 }  // namespace corvane

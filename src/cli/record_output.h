@@ -1,8 +1,9 @@
-// The output of the search commands: product records and quick query matches in every format,
-// written a record at a time (but the aligned table, which needs every row for its widths).
+// The output of the search commands: product records and quick query matches in every format
+// (cli/list_output.h).
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "cli/output_format.h"
@@ -19,9 +20,11 @@ void WriteRecords(std::ostream& out, const SearchResult& result, OutputFormat fo
                   int terminal_width = 0);
 
 // Writes quick query matches: {"matches":[{"link","struck_price","price_after_coupon"}],
-// "count":N} in json, else a header row (those three keys; the table's in the grid's words) and
-// one row per match; the table laid out for a terminal as WriteRecords lays it out.
+// "count":N} in json, else a header row (those three keys) and one row per match. The table, in
+// the grid's words, shows each answer's product name first and the link last, laid out for a
+// terminal as WriteRecords lays it out; without matches it is the line `empty_table` when given.
 void WriteQuickMatches(std::ostream& out, const std::vector<QuickQueryMatch>& matches,
-                       OutputFormat format, int terminal_width = 0);
+                       OutputFormat format, int terminal_width = 0,
+                       const std::string& empty_table = {});
 
 }  // namespace corvane

@@ -122,11 +122,8 @@ int RunQuick(CliContext& ctx) {
   if (result.error != FetchError::kNone) return NetworkFailure(ctx, address, result.error);
   if (AskedForSomethingElse(ctx, result)) return kExitFailed;
   if (ErrorAnswer(ctx, address, result.http_status, result.matches.empty())) return kExitFailed;
-  if (result.matches.empty() && *format == OutputFormat::kTable) {
-    ctx.out << "no quick query answer for \"" << ctx.Word(0) << "\"\n";
-    return kExitOk;
-  }
-  WriteQuickMatches(ctx.out, result.matches, *format, ctx.TerminalWidth());
+  WriteQuickMatches(ctx.out, result.matches, *format, ctx.TerminalWidth(),
+                    "no quick query answer for \"" + ctx.Word(0) + "\"");
   return kExitOk;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
 
@@ -10,6 +9,7 @@
 #include "app/history_fields.h"
 #include "app/history_store.h"
 #include "app/watch_list.h"
+#include "cli/list_output.h"
 #include "cli/page_fetch.h"
 
 namespace corvane {
@@ -43,10 +43,6 @@ struct Checked {
   WatchVerdict verdict;
 };
 
-nlohmann::ordered_json JsonText(const std::optional<std::string>& text) {
-  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
-}
-
 std::optional<std::string> Price(const std::string& price) {
   return price.empty() ? std::nullopt : std::optional(price);
 }
@@ -54,32 +50,33 @@ std::optional<std::string> Price(const std::string& price) {
 nlohmann::ordered_json JsonOf(const Checked& c) {
   return {{"id", c.entry->id},
           {"name", c.name},
-          {"price", JsonText(Price(c.price))},
-          {"previous", JsonText(c.verdict.previous)},
-          {"target", JsonText(c.verdict.target)},
+          {"price", JsonOrNull(Price(c.price))},
+          {"previous", JsonOrNull(c.verdict.previous)},
+          {"target", JsonOrNull(c.verdict.target)},
           {"seen", c.seen},
           {"alert", c.verdict.alert},
           {"url", c.url},
           {"lookup_failed", c.lookup_failed}};
 }
 
-std::vector<std::string> RowOf(const Checked& c, bool table) {
-  const auto yes_no = [table](bool value, const char* yes) {
-    return table ? std::string(value ? yes : "") : std::string(value ? "true" : "false");
-  };
-  std::vector<std::string> row = {
-      c.entry->id, c.name, c.price, c.verdict.previous.value_or(""), c.verdict.target.value_or(""),
-      table ? std::string(c.seen ? "是" : "否") : yes_no(c.seen, ""),
-      // On a table the look-up's failure shows where a drop would.
-      c.lookup_failed && table ? std::string("查询失败") : yes_no(c.verdict.alert, "降价"), c.url};
-  if (!table) row.push_back(yes_no(c.lookup_failed, ""));
+// The row of a product checked: on a table in words (是, 降价, 查询失败: the look-up's failure
+// shows where a drop would), as data with true and false and whether the look-up failed.
+std::vector<std::string> RowOf(const Checked& c, RowUse use) {
+  const std::string id_name_prices[] = {
+      c.entry->id, c.name, c.price, c.verdict.previous.value_or(""), c.verdict.target.value_or("")};
+  std::vector<std::string> row(std::begin(id_name_prices), std::end(id_name_prices));
+  const auto true_false = [](bool value) { return std::string(value ? "true" : "false"); };
+  if (use == RowUse::kData) {
+    row.insert(row.end(), {true_false(c.seen), true_false(c.verdict.alert), c.url,
+                           true_false(c.lookup_failed)});
+  } else {
+    row.insert(row.end(), {c.seen ? "是" : "否",
+                           c.lookup_failed   ? "查询失败"
+                           : c.verdict.alert ? "降价"
+                                             : "",
+                           c.url});
+  }
   return row;
-}
-
-const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> keys = {"id",   "name",  "price", "previous",     "target",
-                                                "seen", "alert", "url",   "lookup_failed"};
-  return keys;
 }
 
 // The notification of a drop: the name, the price paid and how it dropped, and the page.
@@ -93,57 +90,15 @@ DesktopNotice NoticeOf(const Checked& c) {
   return {"降价：" + c.name, body, c.url, "打开商品页"};
 }
 
-// Writes the products checked: JSON a product at a time as they come, the other formats at the
-// end (the table needs every row for its widths).
-class CheckedOutput {
- public:
-  CheckedOutput(const CliContext& ctx, OutputFormat format) : ctx_(ctx), format_(format) {
-    if (format_ == OutputFormat::kJson) ctx_.out << "{\"checked\":[";
-  }
-
-  void Add(const Checked& c) {
-    if (format_ == OutputFormat::kJson) {
-      if (count_ > 0) ctx_.out << ',';
-      ctx_.out << JsonOf(c).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-               << std::flush;
-    } else {
-      rows_.data.push_back(RowOf(c, format_ == OutputFormat::kTable));
-    }
-    ++count_;
-  }
-
-  void End() {
-    if (format_ == OutputFormat::kJson) {
-      ctx_.out << "]}\n";
-      return;
-    }
-    if (format_ == OutputFormat::kTable) {
-      if (rows_.data.empty()) {
-        ctx_.out << "nothing is watched: corvane-cli watch add ID adds a product a search has "
-                    "shown\n";
-        return;
-      }
-      rows_.header = {"商品编号", "商品名称", "到手价", "上次价格",
-                      "目标价",   "找到",     "提醒",   "原地址"};
-      const int width = ctx_.TerminalWidth();
-      // The name, the prices and the alert first.
-      const TerminalLayout layout{{1, 2, 3, 4, 6, 5, 0, 7}, 5, 1};
-      ctx_.out << (width > 0 ? FormatForTerminal(rows_, layout, width) : FormatAsTable(rows_));
-      return;
-    }
-    const auto append_row = format_ == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
-    std::string text;
-    append_row(text, Keys());
-    for (const auto& row : rows_.data) append_row(text, row);
-    ctx_.out << text;
-  }
-
- private:
-  const CliContext& ctx_;
-  OutputFormat format_;
-  Rows rows_;
-  std::size_t count_ = 0;
-};
+// How the products checked are written; on a terminal the name, the prices and the alert first.
+ListShape CheckedShape() {
+  return {"checked",
+          {"id", "name", "price", "previous", "target", "seen", "alert", "url", "lookup_failed"},
+          {"商品编号", "商品名称", "到手价", "上次价格", "目标价", "找到", "提醒", "原地址"},
+          {},
+          {{1, 2, 3, 4, 6, 5, 0, 7}, 5, 1},
+          kNothingWatched};
+}
 
 // The searches of the watch list, each once, and for each entry the index of its search (nullopt
 // for an entry whose source this program does not know).
@@ -227,7 +182,7 @@ int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format)
   const bool notify = ctx.args.Has("--notify");
   const WatchList list = ReadWatchList(path);
   if (!list.error.empty()) return ctx.Fail(list.error);
-  CheckedOutput output(ctx, format);
+  ListWriter output(ctx.out, format, CheckedShape(), ctx.TerminalWidth());
   if (list.entries.empty()) {  // nothing to ask any site
     output.End();
     return kExitOk;
@@ -319,7 +274,7 @@ int RunWatchCheck(CliContext& ctx, const std::string& path, OutputFormat format)
   std::string notice_failure;  // the first: the rest would fail alike
   std::vector<WatchTold> told;
   for (const Checked& c : checked) {
-    output.Add(c);
+    output.Add([&] { return JsonOf(c); }, [&](RowUse use) { return RowOf(c, use); });
     if (!c.verdict.notify) continue;
     WatchTold one{c.entry->id, *c.sighting, c.verdict.telling, false};
     if (notice_failure.empty()) {

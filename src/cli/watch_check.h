@@ -13,6 +13,10 @@ namespace corvane {
 // next check.
 inline constexpr int kExitNotTold = 3;
 
+// The table's line for an empty watch list.
+inline constexpr const char* kNothingWatched =
+    "nothing is watched: corvane-cli watch add ID adds a product a search has shown";
+
 // Checks the watch list of the history file at `path` and writes what it found in `format`.
 // JSON: {"checked":[{"id","name","price","previous","target","seen","alert","url",
 // "lookup_failed"}]}, a product at a time. With --notify, tells each drop that is news by a

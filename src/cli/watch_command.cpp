@@ -1,19 +1,14 @@
 // watch add ID [--below PRICE] | watch list | watch remove ID | watch check [--notify]: the
 // products the shopper waits on to get cheaper.
-#include <nlohmann/json.hpp>
-
 #include "app/history_fields.h"
 #include "app/history_store.h"
 #include "app/watch_list.h"
 #include "cli/commands.h"
+#include "cli/list_output.h"
 #include "cli/watch_check.h"
 
 namespace corvane {
 namespace {
-
-nlohmann::ordered_json JsonText(const std::optional<std::string>& text) {
-  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
-}
 
 nlohmann::ordered_json JsonOf(const WatchEntry& entry) {
   return {{"id", entry.id},
@@ -21,12 +16,12 @@ nlohmann::ordered_json JsonOf(const WatchEntry& entry) {
           {"source", entry.source},
           {"keyword", entry.keyword},
           {"sort", entry.sort},
-          {"target", JsonText(entry.target)},
-          {"last_price", JsonText(entry.last_price)},
+          {"target", JsonOrNull(entry.target)},
+          {"last_price", JsonOrNull(entry.last_price)},
           {"added_at", entry.added_at},
           {"last_checked_at",
-           JsonText(entry.last_checked_at.empty() ? std::nullopt
-                                                  : std::optional(entry.last_checked_at))},
+           JsonOrNull(entry.last_checked_at.empty() ? std::nullopt
+                                                    : std::optional(entry.last_checked_at))},
           {"url", entry.url}};
 }
 
@@ -43,45 +38,24 @@ std::vector<std::string> RowOf(const WatchEntry& entry) {
           entry.url};
 }
 
-// Writes the watch list: JSON {"watches":[...]} an entry at a time, or rows.
+// Writes the watch list, an entry at a time but for the table.
 void WriteWatchList(const CliContext& ctx, const std::vector<WatchEntry>& entries,
                     OutputFormat format) {
-  if (format == OutputFormat::kJson) {
-    ctx.out << "{\"watches\":[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (i > 0) ctx.out << ',';
-      ctx.out << JsonOf(entries[i])
-                     .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    }
-    ctx.out << "]}\n";
-    return;
-  }
-  if (format == OutputFormat::kTable && entries.empty()) {
-    ctx.out << "nothing is watched: corvane-cli watch add ID adds a product a search has shown\n";
-    return;
-  }
-  Rows rows{{"id", "name", "source", "keyword", "sort", "target", "last_price", "added_at",
-             "last_checked_at", "url"},
-            {}};
-  if (format == OutputFormat::kTable) {
-    rows.header = {"商品编号", "商品名称", "来源",     "关键字",   "排序",
-                   "目标价",   "上次价格", "加入时间", "上次检查", "原地址"};
-    for (const WatchEntry& entry : entries) rows.data.push_back(RowOf(entry));
-    const int width = ctx.TerminalWidth();
-    // The name, its prices and the source first.
-    const TerminalLayout layout{{1, 6, 5, 2, 0, 3, 4, 7, 8, 9}, 4, 1};
-    ctx.out << (width > 0 ? FormatForTerminal(rows, layout, width) : FormatAsTable(rows));
-    return;
-  }
-  const auto append_row = format == OutputFormat::kCsv ? AppendCsvRow : AppendTsvRow;
-  std::string line;
-  append_row(line, rows.header);
-  ctx.out << line;
+  // On a terminal the name, its prices and the source first.
+  ListWriter list(ctx.out, format,
+                  {"watches",
+                   {"id", "name", "source", "keyword", "sort", "target", "last_price", "added_at",
+                    "last_checked_at", "url"},
+                   {"商品编号", "商品名称", "来源", "关键字", "排序", "目标价", "上次价格",
+                    "加入时间", "上次检查", "原地址"},
+                   {},
+                   {{1, 6, 5, 2, 0, 3, 4, 7, 8, 9}, 4, 1},
+                   kNothingWatched},
+                  ctx.TerminalWidth());
   for (const WatchEntry& entry : entries) {
-    line.clear();
-    append_row(line, RowOf(entry));
-    ctx.out << line;
+    list.Add([&] { return JsonOf(entry); }, [&](RowUse) { return RowOf(entry); });
   }
+  list.End();
 }
 
 // The history file the watch list lives in; empty after an error has been written.

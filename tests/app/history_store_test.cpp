@@ -1,6 +1,7 @@
 #include "app/history_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
@@ -61,6 +62,35 @@ TEST_F(HistoryTest, EachRecordShownIsOneRow) {
   const std::string other = folder_ + "/other/history.sqlite3";
   EXPECT_TRUE(AppendToHistory(other, Search(), {}, kMonday).written);
   EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// A shopper's history is the shopper's alone, whatever the umask: the file, its -wal and -shm,
+// and each folder made for it; a folder that was there keeps its mode.
+TEST_F(HistoryTest, TheHistoryIsTheOwnersAlone) {
+  const mode_t umask_before = ::umask(022);
+  const auto mode_of = [](const std::string& path) {
+    struct stat found {};
+    return ::stat(path.c_str(), &found) == 0 ? found.st_mode & 07777 : 01;
+  };
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const std::string path = folder_ + "/made/Corvane/history.sqlite3";
+  const std::vector<ProductRecord> records = {Record("杯子", "9.90", "", "https://s.example/a")};
+  ASSERT_TRUE(AppendToHistory(path, Search(), records, kMonday).written);
+  // A reader holding a snapshot keeps the -wal and -shm after the next write's close.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sightings", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  ASSERT_TRUE(AppendToHistory(path, Search(), records, kMonday + hours(1)).written);
+  ::umask(umask_before);
+  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_EQ(mode_of(path + "-wal"), 0600u);
+  EXPECT_EQ(mode_of(path + "-shm"), 0600u);
+  EXPECT_EQ(mode_of(folder_ + "/made"), 0700u);
+  EXPECT_EQ(mode_of(folder_ + "/made/Corvane"), 0700u);
+  EXPECT_EQ(mode_of(folder_), 0755u);
+  sqlite3_close_v2(reader);
 }
 
 TEST_F(HistoryTest, AProductsHistoryGathersItsSightings) {

@@ -35,7 +35,7 @@ TEST(CliHelp, ListsShopperCommandsBeforeToolsWithExamples) {
     SCOPED_TRACE(command);
     EXPECT_GT(text.find(std::string("\n  ") + command + " "), tools);
   }
-  EXPECT_NE(text.find("\nExamples:\n  corvane-cli --demo search taobao"), std::string::npos);
+  EXPECT_NE(text.find("\nExamples:\n  corvane-cli --demo search "), std::string::npos);
   // Every line fits a terminal of 80 columns (the examples' Chinese counts two a character).
   for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
     end = text.find('\n', start);
@@ -72,8 +72,8 @@ TEST(CliHelp, AMistakeShowsTheUsageOfItsCommand) {
     std::string usage;
   };
   const std::vector<Case> cases = {
-      {{"search", "taobao", "x", "--verbose"}, "search taobao|listing|keyword KEYWORD"},
-      {{"search", "taobao", "x", "--page"}, "search taobao|listing|keyword KEYWORD"},
+      {{"search", "taobao", "x", "--verbose"}, "search [taobao|listing|keyword] KEYWORD"},
+      {{"search", "taobao", "x", "--page"}, "search [taobao|listing|keyword] KEYWORD"},
       {{"history", "x", "--pages", "2"}, "history TEXT [--days N]"},
       {{"deals", "x", "--sort", "t"}, "deals KEYWORD [--pages N]"},
       {{"quick"}, "quick KEYWORD"},

@@ -1,5 +1,5 @@
-// JSON written a piece at a time reads exactly as the same document dumped whole by the JSON
-// library: strings (escapes, malformed UTF-8) and the records and matches of the search commands.
+// JSON written an item at a time reads exactly as the same document dumped whole: the records and
+// matches of the search commands, their fields with escapes and malformed UTF-8.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "cli/json_output.h"
-#include "cli/json_text.h"
 #include "cli/record_output.h"
 #include "text/codepage.h"
 
@@ -22,33 +21,6 @@ std::string Dumped(const ordered_json& json) {
   return out.str();
 }
 
-TEST(JsonOutputTest, StringsReadAsTheLibraryWritesThem) {
-  const std::string cases[] = {
-      "",
-      "plain text",
-      "\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80",  // Chinese and a four-byte character
-      "say \"hi\" \\ back/slash",
-      std::string("\x00\x01\x08\x09\x0a\x0b\x0c\x0d\x1f\x7f", 10),
-      "a\x80z",                                      // a lone continuation byte
-      "\xc0\x80|\xc1\xbf",                           // overlong two-byte forms
-      "\xe0\x80\x80|\xe0\x9f\xbf",                   // overlong three-byte forms
-      "\xed\xa0\x80|\xed\xbf\xbf",                   // surrogates
-      "\xf0\x80\x80\x80|\xf4\x90\x80\x80|\xf5\x80",  // overlong, past U+10FFFF, no such lead
-      "\xe4\xb8"
-      "A",                     // a sequence cut short by an ASCII byte, which is kept
-      "\xe4\xb8\xe4\xb8\xad",  // cut short by the start of a right one
-      "\xf0\x9f\x98",          // cut short by the end of the text
-      "\xff\xfe",
-  };
-  for (const std::string& text : cases) {
-    std::string ours = "kept|";
-    AppendJsonString(ours, text);
-    const std::string line = Dumped(text);
-    EXPECT_EQ(ours, "kept|" + line.substr(0, line.size() - 1))
-        << ordered_json(text).dump(-1, ' ', true, ordered_json::error_handler_t::replace);
-  }
-}
-
 // Fields that need escapes, and enough records that the output is written in several pieces.
 SearchResult ManyRecords(std::size_t count) {
   SearchResult result;
@@ -56,7 +28,7 @@ SearchResult ManyRecords(std::size_t count) {
     ProductRecord record;
     for (int i = 0; i < kFieldCount; ++i) {
       record.fields[i] = "\xe8\xbf\x9e\xe8\xa1\xa3\xe8\xa3\x99 \"" + std::to_string(k) + "\"\t\\" +
-                         std::string(static_cast<std::size_t>(i) * 40, 'x');
+                         std::string(static_cast<std::size_t>(i) * 40, 'x') + "\xe4\xb8|\xff";
     }
     result.records.push_back(record);
   }

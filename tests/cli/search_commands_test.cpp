@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "cli/edge_text.h"
 #include "cli/text_width.h"
@@ -34,6 +35,8 @@ TEST_F(CliTest, EachSearchWritesItsRecordsAsJsonAndSendsItsRequest) {
        "/search?q=%E8%A3%99&sort=price-asc&s=88",
        false},
       {{"search", "taobao", kSkirt}, "/search?q=%E8%A3%99&sort=sale-desc&s=0", false},
+      // A keyword alone searches the product search.
+      {{"search", kSkirt, "--page", "2"}, "/search?q=%E8%A3%99&sort=sale-desc&s=44", false},
       {{"search", "listing", kSkirt, "--sort", "sell", "--page", "2"},
        "/dtk/?r=l&kw=%E8%A3%99&cid=0&s=sell&page=2",
        true},
@@ -63,7 +66,7 @@ TEST_F(CliTest, EachSearchWritesItsRecordsAsJsonAndSendsItsRequest) {
   }
 }
 
-TEST_F(CliTest, QuickWritesItsMatchesAsJson) {
+TEST_F(CliTest, QuickWritesItsMatchesAsJsonAndItsTableNamesEachProduct) {
   CliRun run = RunAgainstSite({"quick", kSkirt, "--format", "json"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(LogHas(*site_, "/?m=q&a=index&k=%E8%A3%99"));
@@ -76,6 +79,19 @@ TEST_F(CliTest, QuickWritesItsMatchesAsJson) {
     EXPECT_FALSE(match["struck_price"].get<std::string>().empty());
     EXPECT_FALSE(match["price_after_coupon"].get<std::string>().empty());
   }
+  // The table: each answer's name (the sample site's names hold the keyword), prices and link.
+  CliRun table = RunAgainstSite({"quick", kSkirt});
+  ASSERT_EQ(table.code, 0) << table.err;
+  std::istringstream lines(table.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("\xe5\x95\x86\xe5\x93\x81\xe5\x90\x8d\xe7\xa7\xb0  ", 0), 0u)
+      << line;  // 商品名称
+  std::size_t rows = 0;
+  for (; std::getline(lines, line); ++rows) {
+    EXPECT_LT(line.find(kSkirt), line.find(site_->BaseUrl())) << line;
+  }
+  EXPECT_EQ(rows, doc["matches"].size());
 }
 
 TEST_F(CliTest, AnAnswerWithoutRecordsIsASearchThatRan) {

@@ -142,6 +142,35 @@ TEST_F(CliTest, StoredSettingsAreOwnerOnlyAndTheCookieIsNeverShown) {
             std::string::npos);
 }
 
+// config set with a key it does not know names the nearest keys, or else every key, and stores
+// nothing; a known key with a bad value is not taken for a mistyped one.
+TEST_F(CliTest, AMistypedKeyNamesTheNearestKeysAndStoresNothing) {
+  struct Case {
+    std::string key;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"hosts/coupon_rot",
+       "hosts/coupon_rot is not a known setting; did you mean \"hosts/coupon_root\"?"},
+      {"fetch/proxi", "did you mean \"fetch/proxy\"?"},
+      {"hosts/",
+       "did you mean \"hosts/taobao_base\", \"hosts/coupon_root\" or \"hosts/update_base\"?"},
+      {"colour/theme", "is not a known setting (known: hosts/taobao_base, "},
+      {"fetch/max_redirects", "fetch/max_redirects must be"},
+  };
+  const std::string before = ReadFile(settings_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CliRun run = RunWithSettings({"config", "set", c.key, "many"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("did you mean") == std::string::npos,
+              c.says.find("did you mean") == std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(ReadFile(settings_), before);
+}
+
 TEST_F(CliTest, DemoPointsEveryHostAtTheSampleSite) {
   CliRun run = RunWithSettings({"--demo", "search", "listing", "x", "--format", "json"});
   ASSERT_EQ(run.code, 0) << run.err;
