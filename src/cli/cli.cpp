@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/nearest_words.h"
-#include "cli/page_fetch.h"
+#include "sources/source_table.h"
 #include "update/update_texts.h"
 
 namespace corvane {
@@ -32,7 +32,7 @@ struct Command {
 // search KEYWORD searches the product search; a source's word alone lacks its keyword.
 int RunSearchOfKeyword(CliContext& ctx) {
   if (ctx.args.words.size() == 2) {
-    if (DealSourceFromWord(ctx.Word(0))) {
+    if (SourceFromWord(ctx.Word(0))) {
       return ctx.UsageError("too few arguments: search " + ctx.Word(0) +
                             " takes a KEYWORD (a keyword alone searches the product search)");
     }
