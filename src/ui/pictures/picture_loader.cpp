@@ -125,9 +125,9 @@ void PictureLoader::Release(const QObject* requester) {
 
 void PictureLoader::OnFetched(const QString& url, bool ok, const QByteArray& bytes) {
   const QSet<RequestKey> keys = fetching_.take(url).keys;
-  // The body goes once its pictures are decoded: a product picture's body is often ten times
-  // the bytes of the picture the grid draws from it (an 800 x 800 JPEG of 200 KB for a cell of
-  // some 100 x 24 pixels), and a page of them kept weighed more than the windows themselves.
+  // The body goes once its pictures are decoded: a product picture's body is many times the
+  // picture the grid draws from it (an 800 x 800 JPEG of 200 KB fitted to a row 24 pixels high
+  // is 2.3 KB drawn); kept, ten pages of them filled the cache's 64 MB.
   for (const RequestKey& key : keys) {
     const auto& [address, box] = key;
     if (!wanted_.contains(key)) continue;
