@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The family list of the desktop program (ui/program_font.cpp), at the Welcome window's
-  // caption size; this program links Qt only.
+  // caption size; this program calls Qt only.
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Noto Sans CJK SC"), font.family()});
   font.setPixelSize(32);

@@ -13,8 +13,9 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS
   -DCORVANE_BUILD_BENCH=ON > /dev/null
 nice cmake --build "$BUILD" --target corvane-cli corvane_bench_measure_parse corvane-samplesite \
   corvane_bench_gui_measures corvane_bench_gui_startup corvane_bench_qt_minimal_window \
-  corvane_bench_qt_chinese_label corvane corvane_bench_gui_secure_flow corvane_bench_program_exit \
-  corvane_bench_gui_five_clicks corvane_bench_gui_big_page corvane-driver > /dev/null
+  corvane_bench_qt_chinese_label corvane_bench_qt_label_with_libraries corvane \
+  corvane_bench_gui_secure_flow corvane_bench_program_exit corvane_bench_gui_five_clicks \
+  corvane_bench_gui_big_page corvane-driver > /dev/null
 MEASURE=$BUILD/bench/corvane_bench_measure_parse
 CLI=${CORVANE_BENCH_CLI:-$BUILD/src/corvane-cli}  # another build of it, to compare
 PAGES=$BUILD/bench-pages
@@ -207,6 +208,7 @@ GUI_MEASURES=$BUILD/bench/corvane_bench_gui_measures
 GUI_STARTUP=$BUILD/bench/corvane_bench_gui_startup
 QT_MINIMAL=$BUILD/bench/corvane_bench_qt_minimal_window
 QT_LABEL=$BUILD/bench/corvane_bench_qt_chinese_label
+QT_LABEL_LINKED=$BUILD/bench/corvane_bench_qt_label_with_libraries
 LATENCY_MS=50
 export QT_QPA_PLATFORM=offscreen
 # The offscreen platform's notes about what it cannot do say nothing about the measures.
@@ -327,56 +329,64 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 measure_6() {
   echo
   echo "== Measure 6: start-up: process start to the Welcome window painted, beside a minimal Qt"
-  echo "   Widgets program showing one empty window (both offscreen, runs alternated, median of"
-  echo "   ${STARTUP_RUNS:=15}). Goal: at most 1.3 x the minimal program. Informative: the minimal"
-  echo "   program with one label of Chinese text in the program's CJK family, the part of the gap"
-  echo "   that drawing Chinese text costs at all."
-  local ours="" peer="" label="" i
+  echo "   Widgets program with one label of Chinese text in the program's CJK family (what drawing"
+  echo "   Chinese text costs at all); all offscreen, runs alternated, median of ${STARTUP_RUNS:=15}."
+  echo "   Goal: at most 1.3 x the label program. Informative: the label program linked with the"
+  echo "   libraries the desktop program loads at its start (the part of the gap those libraries"
+  echo "   cost on their own), and one empty window."
+  local ours="" label="" linked="" peer="" i
   for i in $(seq "$STARTUP_RUNS"); do
     ours+="$(wall_ms "$GUI_STARTUP" --config "$CONFIG")"$'\n'
-    peer+="$(wall_ms "$QT_MINIMAL")"$'\n'
     label+="$(wall_ms "$QT_LABEL")"$'\n'
+    linked+="$(wall_ms "$QT_LABEL_LINKED")"$'\n'
+    peer+="$(wall_ms "$QT_MINIMAL")"$'\n'
   done
   ours=$(printf "%s" "$ours" | median)
-  peer=$(printf "%s" "$peer" | median)
   label=$(printf "%s" "$label" | median)
+  linked=$(printf "%s" "$linked" | median)
+  peer=$(printf "%s" "$peer" | median)
   local r
-  r=$(ratio "$ours" "$peer")
-  gui_row "" ms minimal ratio goal
-  gui_row "corvane" "$ours" "$peer" "$r" "$(at_most "$r" 1.3)"
-  gui_row "minimal with Chinese label" "$label" "$peer" "$(ratio "$label" "$peer")" ""
-  gui_row "corvane beside that label" "$ours" "$label" "$(ratio "$ours" "$label")" ""
+  r=$(ratio "$ours" "$label")
+  gui_row "" ms label ratio goal
+  gui_row "corvane" "$ours" "$label" "$r" "$(at_most "$r" 1.3)"
+  gui_row "label with the libraries" "$linked" "$label" "$(ratio "$linked" "$label")" ""
+  gui_row "minimal, empty window" "$peer" "$label" "$(ratio "$peer" "$label")" ""
   # Instruction counts do not move with the machine's load (STARTUP_CALLGRIND=1, needs valgrind).
   [ "${STARTUP_CALLGRIND:-0}" = 1 ] || return 0
   ours=$(instructions "$GUI_STARTUP" --config "$CONFIG")
-  peer=$(instructions "$QT_MINIMAL")
   label=$(instructions "$QT_LABEL")
-  gui_row "" "M instr." minimal ratio goal
-  gui_row "corvane" "$ours" "$peer" "$(ratio "$ours" "$peer")" ""
-  gui_row "minimal with Chinese label" "$label" "$peer" "$(ratio "$label" "$peer")" ""
-  gui_row "corvane beside that label" "$ours" "$label" "$(ratio "$ours" "$label")" ""
+  linked=$(instructions "$QT_LABEL_LINKED")
+  peer=$(instructions "$QT_MINIMAL")
+  gui_row "" "M instr." label ratio goal
+  gui_row "corvane" "$ours" "$label" "$(ratio "$ours" "$label")" ""
+  gui_row "label with the libraries" "$linked" "$label" "$(ratio "$linked" "$label")" ""
+  gui_row "minimal, empty window" "$peer" "$label" "$(ratio "$peer" "$label")" ""
 }
 
 measure_7() {
   start_site
   echo
   echo "== Measure 7: peak resident memory with all five windows open and a page of 44 pictures"
-  echo "   shown, beside the minimal Qt program; then the 2nd and 10th search of the same size"
-  echo "   (other keywords). Goal: at most 40 MB above the minimal program, and later searches"
-  echo "   leave the peak where the first did (within 4 MB)."
-  local out peer label first second tenth
+  echo "   shown, beside the label program of measure 6; then the 2nd and 10th search of the same"
+  echo "   size (other keywords). Goal: at most 30 MB above the label program, and later searches"
+  echo "   leave the peak where the first did (within 4 MB). Informative: the label program linked"
+  echo "   with the desktop program's libraries, and the empty window."
+  local out peer label linked first second tenth
   out=$(mktemp)
   quiet_qt "$GUI_MEASURES" memory "$SITE_BASE" > "$out" || { echo "the memory run failed" >&2; exit 1; }
   peer=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_MINIMAL")
   label=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_LABEL")
+  linked=$(CORVANE_BENCH_PRINT_PEAK=1 quiet_qt "$QT_LABEL_LINKED")
   first=$(figure peak_kb_1 "$out")
   second=$(figure peak_kb_2 "$out")
   tenth=$(figure peak_kb_10 "$out")
   mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-  gui_row "" "peak MB" minimal "above" goal
-  gui_row "first search" "$(mb "$first")" "$(mb "$peer")" "$(mb $((first - peer)))" \
-    "$(at_most $((first - peer)) $((40 * 1024)))"
-  gui_row "minimal with Chinese label" "$(mb "$label")" "$(mb "$peer")" "$(mb $((label - peer)))" ""
+  gui_row "" "peak MB" label "above" goal
+  gui_row "first search" "$(mb "$first")" "$(mb "$label")" "$(mb $((first - label)))" \
+    "$(at_most $((first - label)) $((30 * 1024)))"
+  gui_row "label with the libraries" "$(mb "$linked")" "$(mb "$label")" \
+    "$(mb $((linked - label)))" ""
+  gui_row "minimal, empty window" "$(mb "$peer")" "$(mb "$label")" "$(mb $((peer - label)))" ""
   gui_row "second search" "$(mb "$second")" "$(mb "$first")" "$(mb $((second - first)))" \
     "$(at_most $((second - first)) $((4 * 1024)))"
   gui_row "tenth search" "$(mb "$tenth")" "$(mb "$first")" "$(mb $((tenth - first)))" \

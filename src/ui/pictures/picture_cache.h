@@ -1,9 +1,7 @@
-// A least-recently-used store of pictures bounded in bytes: encoded bodies by address, decoded
-// images by address and box. Not thread-safe: the picture loader uses it on the user-interface
-// thread only.
+// A least-recently-used store of decoded pictures by address and box, bounded in bytes. Not
+// thread-safe: the picture loader uses it on the user-interface thread only.
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -18,14 +16,12 @@ class PictureCache {
  public:
   explicit PictureCache(std::size_t limit_bytes) : limit_(limit_bytes) {}
 
-  // Stores (or replaces) an entry and drops the least recently used ones until the total fits
-  // the bound. An entry larger than the whole bound is not stored.
-  void PutBytes(const QString& address, const QByteArray& bytes);
-  void PutImage(const QString& address, QSize box, const QImage& image);
+  // Stores (or replaces) the picture of `address` for `box` and drops the least recently used
+  // ones until the total fits the bound. A picture larger than the whole bound is not stored.
+  void Put(const QString& address, QSize box, const QImage& image);
 
-  // The entry, marked as just used; nullopt when absent.
-  std::optional<QByteArray> Bytes(const QString& address);
-  std::optional<QImage> Image(const QString& address, QSize box);
+  // The picture, marked as just used; nullopt when absent.
+  std::optional<QImage> Find(const QString& address, QSize box);
 
   std::size_t TotalBytes() const { return bytes_; }
   std::size_t Limit() const { return limit_; }
@@ -33,14 +29,10 @@ class PictureCache {
  private:
   struct Entry {
     QString key;
-    QByteArray bytes;
     QImage image;
     std::size_t cost = 0;
   };
   using Order = std::list<Entry>;
-
-  void Put(Entry entry);
-  Entry* Find(const QString& key);
 
   std::size_t limit_;
   std::size_t bytes_ = 0;

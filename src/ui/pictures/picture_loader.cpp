@@ -55,7 +55,7 @@ PictureLoader::~PictureLoader() {
 }
 
 std::optional<QImage> PictureLoader::Cached(const QString& address, QSize box) {
-  return cache_.Image(address, box);
+  return cache_.Find(address, box);
 }
 
 void PictureLoader::Request(const QString& address, QSize box, const QObject* requester) {
@@ -67,15 +67,11 @@ void PictureLoader::Request(const QString& address, QSize box, const QObject* re
   Wanted& wanted = wanted_[key];
   wanted.requesters.insert(requester);
 
-  if (const std::optional<QImage> image = cache_.Image(address, box)) {
+  if (const std::optional<QImage> image = cache_.Find(address, box)) {
     const QImage ready = *image;
     QMetaObject::invokeMethod(
         this, [this, address, box, ready] { OnDecoded(address, box, ready); },
         Qt::QueuedConnection);
-    return;
-  }
-  if (const std::optional<QByteArray> bytes = cache_.Bytes(address)) {
-    StartDecode(address, box, *bytes);
     return;
   }
   const std::optional<std::string> url =
@@ -129,17 +125,15 @@ void PictureLoader::Release(const QObject* requester) {
 
 void PictureLoader::OnFetched(const QString& url, bool ok, const QByteArray& bytes) {
   const QSet<RequestKey> keys = fetching_.take(url).keys;
-  QSet<QString> cached;
+  // The body goes once its pictures are decoded: a product picture's body is many times the
+  // picture the grid draws from it (an 800 x 800 JPEG of 200 KB fitted to a row 24 pixels high
+  // is 2.3 KB drawn); kept, ten pages of them filled the cache's 64 MB.
   for (const RequestKey& key : keys) {
     const auto& [address, box] = key;
     if (!wanted_.contains(key)) continue;
     if (!ok) {
       Fail(address, box);
       continue;
-    }
-    if (!cached.contains(address)) {
-      cache_.PutBytes(address, bytes);
-      cached.insert(address);
     }
     StartDecode(address, box, bytes);
   }
@@ -161,7 +155,7 @@ void PictureLoader::OnDecoded(const QString& address, QSize box, const QImage& i
     Fail(address, box);
     return;
   }
-  cache_.PutImage(address, box, image);
+  cache_.Put(address, box, image);
   if (wanted_.remove(RequestKey(address, box)) > 0) emit pictureReady(address, box, image);
 }
 

@@ -1,8 +1,9 @@
 // The process's picture loader: fetches pictures by address on the transfer engine (queued behind
 // the pages, a bounded number at once, over reused connections, with the fetch settings of the
-// text pages), decodes
-// them off the user-interface thread with a guard against decompression bombs, keeps them in a
-// cache bounded in bytes, and reports each one by a queued signal.
+// text pages), decodes them off the user-interface thread at the size they are drawn, with a
+// guard against decompression bombs, keeps the decoded pictures (not their bodies: a picture
+// asked for at a new size is fetched again) in a cache bounded in bytes, and reports each one by
+// a queued signal.
 #pragma once
 
 #include <QHash>
@@ -25,7 +26,7 @@
 namespace corvane {
 
 struct PictureLoaderSettings {
-  std::size_t cache_bytes = 64u << 20;       // encoded bytes and decoded images together
+  std::size_t cache_bytes = 64u << 20;       // decoded pictures
   std::size_t max_picture_bytes = 8u << 20;  // a larger body fails (the fetch cap applies too)
   PictureLimits limits;                      // declared-size guard and own-size reduction
 };

@@ -154,25 +154,26 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureOrDeclaresTooManyPixels) {
 }
 
 TEST(PictureCacheTest, StaysWithinItsBoundDroppingTheLeastRecentlyUsed) {
+  const QImage picture(10, 25, QImage::Format_RGB32);  // 1 000 bytes
   PictureCache cache(3000);
-  cache.PutBytes("a", QByteArray(1000, 'a'));
-  cache.PutBytes("b", QByteArray(1000, 'b'));
-  cache.PutBytes("c", QByteArray(1000, 'c'));
-  ASSERT_TRUE(cache.Bytes("a"));  // a is now the most recently used
-  cache.PutBytes("d", QByteArray(1000, 'd'));
-  EXPECT_FALSE(cache.Bytes("b"));
-  EXPECT_TRUE(cache.Bytes("a"));
+  cache.Put("a", {10, 25}, picture);
+  cache.Put("b", {10, 25}, picture);
+  cache.Put("c", {10, 25}, picture);
+  ASSERT_TRUE(cache.Find("a", {10, 25}));  // a is now the most recently used
+  cache.Put("d", {10, 25}, picture);
+  EXPECT_FALSE(cache.Find("b", {10, 25}));
+  EXPECT_TRUE(cache.Find("a", {10, 25}));
   EXPECT_EQ(cache.TotalBytes(), 3000u);
-  cache.PutBytes("huge", QByteArray(5000, 'h'));
-  EXPECT_FALSE(cache.Bytes("huge"));
+  cache.Put("huge", {}, QImage(50, 25, QImage::Format_RGB32));
+  EXPECT_FALSE(cache.Find("huge", {}));
   EXPECT_EQ(cache.TotalBytes(), 3000u);
-  cache.PutBytes("a", QByteArray(10, 'a'));  // replaced, not added
-  EXPECT_EQ(cache.TotalBytes(), 2010u);
-  QImage image(10, 10, QImage::Format_RGB32);  // 400 bytes
-  cache.PutImage("a", {10, 10}, image);
-  EXPECT_TRUE(cache.Image("a", {10, 10}));
-  EXPECT_FALSE(cache.Image("a", {}));
-  EXPECT_EQ(cache.TotalBytes(), 2410u);
+  cache.Put("a", {10, 25}, QImage(1, 10, QImage::Format_RGB32));  // replaced, not added
+  EXPECT_EQ(cache.TotalBytes(), 2040u);
+  // Another box of the same address is another entry.
+  EXPECT_FALSE(cache.Find("a", {}));
+  cache.Put("a", {}, QImage(10, 10, QImage::Format_RGB32));
+  EXPECT_TRUE(cache.Find("a", {10, 25}));
+  EXPECT_EQ(cache.TotalBytes(), 2440u);
 }
 
 class PictureLoaderTest : public ::testing::Test {
@@ -297,6 +298,27 @@ TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
   grid_.RewriteRow(1, changed);
   ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1}); }));
   EXPECT_EQ(Shown(grid_, 1), Expected(Picture(7, 7), grid_));
+}
+
+TEST_F(PictureLoaderTest, KeepsPicturesAtTheSizeTheyAreDrawnNotTheirBodies) {
+  PictureLoader loader(engine_, FetchOptions{});
+  grid_.SetPictureLoader(&loader);
+  const std::vector<ProductRecord> records = {MakeRecord(1, Picture(6, 21)),
+                                              MakeRecord(2, Picture(7, 22, "png"))};
+  grid_.ShowRecords(records);
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2}); }));
+  // The 80 x 80 pictures fitted to the row, and nothing else: no body stays.
+  std::size_t drawn = 0;
+  for (const int row : {1, 2}) {
+    ASSERT_LT(Shown(grid_, row).height(), 80) << row;
+    drawn += static_cast<std::size_t>(Shown(grid_, row).sizeInBytes());
+  }
+  EXPECT_EQ(loader.CacheBytes(), drawn);
+
+  // Asked for at another size, a picture is fetched again.
+  grid_.SetPictureMode(0, PictureMode::kCentred);
+  ASSERT_TRUE(WaitFor([&] { return Shown(grid_, 1).size() == QSize(80, 80); }));
+  EXPECT_EQ(Requests("/img/p6-21.jpg"), 2);
 }
 
 TEST_F(PictureLoaderTest, CacheStaysWithinItsBound) {
