@@ -57,7 +57,6 @@ class ResultGrid : public QTableView {
   std::optional<Field> FieldAt(QPoint at) const;
 
   const GridSettings& Settings() const { return settings_; }
-  const RecordModel& Records() const { return *model_; }
 
  signals:
   // The right mouse button went down over the grid, `at` from the grid's top-left corner, with

@@ -297,10 +297,12 @@ TEST_P(ResultGridTest, AssistiveToolsReadTheHeaderAndTheRowsCellByCell) {
       } else {
         EXPECT_EQ(name, QStringLiteral("商品%1列%2").arg(row + 1).arg(column));
       }
+      // Header cells come new on each call, for the caller to let go of.
       const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
       ASSERT_EQ(headers.size(), 1);
       EXPECT_EQ(headers[0]->text(QAccessible::Name),
                 grid_->model()->headerData(column, Qt::Horizontal).toString());
+      QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(headers[0]));
     }
   }
 }
