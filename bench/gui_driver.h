@@ -25,6 +25,8 @@
 #include "net/transfer_engine.h"
 #include "ui/framework/app_context.h"
 #include "ui/framework/window_set.h"
+#include "ui/grid/grid_columns.h"
+#include "ui/grid/record_model.h"
 #include "ui/grid/result_grid.h"
 #include "ui/pictures/picture_loader.h"
 #include "ui/program/gui_process.h"
@@ -165,8 +167,9 @@ inline TaobaoWindow* PaintedTaobao(Program& program, Watchdog& watchdog) {
 
 inline bool FullGrid(ResultGrid* grid) {
   if (grid->RecordCount() == 0) return false;
-  for (int row = 1; row <= grid->RecordCount(); ++row) {
-    if (!grid->HasCellPicture(row, 0)) return false;
+  const int pictures = ColumnOf(RecordColumns(), Field::kImageUrl).value();
+  for (int row = 0; row < grid->RecordCount(); ++row) {
+    if (grid->model()->index(row, pictures).data(RecordModel::kPictureRole).isNull()) return false;
   }
   return true;
 }

@@ -67,7 +67,7 @@ int ShootPriceHistory(WindowSet& windows, const QString& file) {
       QApplication::exit(1);
       return;
     }
-    grid->setCurrentIndex(grid->model()->index(1, 1));
+    grid->setCurrentIndex(grid->model()->index(0, 1));
     // With the program's watch schedule, as a double click on a row opens it.
     auto* history =
         new PriceHistoryWindow(HistoryPath(windows.context().config.history),

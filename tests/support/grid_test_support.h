@@ -9,6 +9,8 @@
 
 #include "results/product_record.h"
 #include "ui/framework/qt_text.h"
+#include "ui/grid/grid_columns.h"
+#include "ui/grid/record_model.h"
 #include "ui/grid/result_grid.h"
 
 namespace corvane::testing {
@@ -28,6 +30,26 @@ inline std::vector<ProductRecord> MakeRecords(int n) {
   std::vector<ProductRecord> records;
   for (int k = 1; k <= n; ++k) records.push_back(MakeRecord(k));
   return records;
+}
+
+// The column of `field` in every result grid.
+inline int ColumnOf(Field field) {
+  return corvane::ColumnOf(RecordColumns(), field).value();
+}
+
+// Row `row`'s cell of `field` (rows count from 0, the first record).
+inline QModelIndex CellOf(const ResultGrid& grid, int row, Field field) {
+  return grid.model()->index(row, ColumnOf(field));
+}
+
+// The text the cell shows.
+inline QString CellText(const ResultGrid& grid, int row, Field field) {
+  return CellOf(grid, row, field).data().toString();
+}
+
+// Whether row `row`'s picture has arrived.
+inline bool HasPicture(const ResultGrid& grid, int row) {
+  return !CellOf(grid, row, Field::kImageUrl).data(RecordModel::kPictureRole).isNull();
 }
 
 // The centre of a cell in the grid viewport's coordinates.

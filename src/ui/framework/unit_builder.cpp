@@ -199,9 +199,13 @@ UnitSet BuildUnits(const WindowPlan& plan, QWidget* window, const GridFactory& m
   for (const MenuPlan& menu_plan : plan.menus) {
     auto* menu = new QMenu(ToQString(menu_plan.title), window);
     menu->setObjectName(ToQString(menu_plan.title));
-    for (std::string_view item : menu_plan.items) {
-      QAction* action = item == "-" ? menu->addSeparator() : menu->addAction(ToQString(item));
-      action->setObjectName(ToQString(item));
+    for (const auto& [items, added] :
+         {std::pair(menu_plan.items, false), std::pair(menu_plan.added_items, true)}) {
+      for (std::string_view item : items) {
+        QAction* action = item == "-" ? menu->addSeparator() : menu->addAction(ToQString(item));
+        action->setObjectName(ToQString(item));
+        action->setProperty(kAddedProperty, added);
+      }
     }
     set.menus_.push_back({&menu_plan, menu});
   }

@@ -65,7 +65,12 @@ struct UnitPlan {
 struct MenuPlan {
   std::string_view title;
   std::span<const std::string_view> items;
+  // Items this program adds to the menu's original ones, after them.
+  std::span<const std::string_view> added_items = {};
 };
+
+// The property of a built menu item (QAction) that is true for an added item.
+inline constexpr char kAddedProperty[] = "added";
 
 enum class Placement { kMaximized, kCentred };
 

@@ -123,7 +123,8 @@ void DumpMenu(const BuiltMenu& built, QJsonArray& units) {
                     {"visible", action->isVisible()},
                     {"enabled", action->isEnabled()},
                     {"checked", action->isChecked()},
-                    {"events", action->isSeparator() ? QJsonArray() : EventNames(kClicked)}});
+                    {"events", action->isSeparator() ? QJsonArray() : EventNames(kClicked)},
+                    {"added", action->property(kAddedProperty).toBool()}});
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
-#include "ui/grid/grid_cells.h"
+#include "ui/grid/picture_mode.h"
+#include "ui/grid/record_model.h"
 
 namespace corvane {
 namespace {
@@ -27,30 +30,22 @@ QRect CellTextRect(const QRect& cell) {
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
-  const auto* cells = qobject_cast<const GridCells*>(index.model());
-  if (cells == nullptr) return;
   const QRect cell = option.rect;
-  const bool fixed = index.data(GridCells::kFixedRole).toBool();
-  const bool focus = !fixed && IsFocusCell(option, index);
-  const bool selected = !fixed && !focus && (option.state & QStyle::State_Selected);
+  const bool focus = IsFocusCell(option, index);
+  const bool selected = !focus && (option.state & QStyle::State_Selected);
 
   painter->save();
   painter->setClipRect(cell, Qt::IntersectClip);
-  QColor background = Qt::white;
-  if (fixed) background = option.palette.color(QPalette::Button);
-  if (selected) background = kSelectedBackground;
-  painter->fillRect(cell, background);
+  painter->fillRect(cell, selected ? kSelectedBackground : QColor(Qt::white));
 
-  const QPixmap picture = index.data(GridCells::kPictureRole).value<QPixmap>();
-  DrawPicture(*painter, cell, picture, cells->ModeOf(index.column()));
+  const QPixmap picture = index.data(RecordModel::kPictureRole).value<QPixmap>();
+  DrawPicture(*painter, cell, picture, PictureMode::kFitted);
 
   const QString text = index.data(Qt::DisplayRole).toString();
   if (!text.isEmpty()) {
     QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
     if (selected) colour = kSelectedText;
     if (focus) colour = Qt::black;
-    const QVariant font = index.data(Qt::FontRole);
-    if (font.isValid()) painter->setFont(font.value<QFont>());
     painter->setPen(colour);
     const auto alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine;
@@ -64,6 +59,23 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawRect(cell.adjusted(0, 0, -1, -1));
   }
   painter->restore();
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const QString whole = index.data(Qt::ToolTipRole).toString();
+  const bool cut = FittedCellText(text, option.font, option.rect.width()) != text ||
+                   QString(whole).remove(QLatin1Char('\n')) != text;
+  if (text.isEmpty() || whole.isEmpty() || !cut) {
+    QToolTip::hideText();
+    return true;
+  }
+  QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+  return true;
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
-// Draws one grid cell: white or button-face background, the selection and focus-cell colours,
-// pictures in their column's mode, one line of text in the cell's colour, font and alignment.
+// Draws one grid cell: the white background, the selection and focus-cell colours, a picture
+// fitted to its cell, one line of text in the cell's colour; and a cell whose text is cut shows
+// its whole text as a tooltip.
 #pragma once
 
 #include <QColor>
@@ -9,8 +10,9 @@
 
 namespace corvane {
 
+// The selected row: its bright blue, and text that reads on it (contrast 7:1).
 inline const QColor kSelectedBackground{51, 153, 255};
-inline const QColor kSelectedText{0, 0, 255};
+inline const QColor kSelectedText{0, 0, 0};
 
 // Space between a cell's left or right edge and its text.
 inline constexpr int kCellTextMargin = 2;
@@ -28,6 +30,10 @@ class GridDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
+  // A tooltip over a cell whose text is cut (by the column's width or by the length a cell
+  // shows): the whole text. Over any other cell, none.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "ui/framework/qt_text.h"
+#include "ui/search/search_band_units.h"
 
 namespace corvane {
 
@@ -12,8 +13,6 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
     : SearchWindow(plan, windows, StatusLine::kPresent,
                    [settings, &windows](QWidget* parent) {
                      auto* grid = new ResultGrid(settings, parent);
-                     grid->UseRecordColumnWidths();
-                     grid->ShowRecords({});  // the header row before any search
                      grid->SetPictureLoader(windows.context().pictures);
                      return grid;
                    }),
@@ -24,10 +23,14 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
       // A record whose coupon a look-up found is shown anew: the history takes it as it does
       // the records of the page's answer.
       [this](std::vector<ProductRecord> records) { RecordShown(shown_search_, records); });
-  // Neither row menu changes the current row.
+  // The grid has made the row under the cursor current: the menu acts on it.
   OnRightPressed(grid_unit, [this](QPoint at) {
     if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
   });
+  // Every row menu offers the product's address (an item the menus add).
+  for (const MenuPlan& menu : plan.menus) {
+    OnMenuItem(menu.title, band_units::kCopyLink, [this] { rows_->CopyLink(); });
+  }
   connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
     if (auto current = grid()->CurrentRecord()) ShowPriceHistory(current->second);
   });

@@ -22,12 +22,12 @@ class LookUpJob : public QObject {
  public:
   LookUpJob(const SourceConfig& config, TransferEngine& engine, QObject* parent = nullptr);
 
-  // Looks up record row `row` (from 1) by the product's `name`, with the settings as they are now
+  // Looks up row `row` (from 0) by the product's `name`, with the settings as they are now
   // (at once, or when the pace lets it go).
   void Add(int row, const Text& name);
 
  signals:
-  // The answer for record row `row` (or what failed); once per Add that was sent.
+  // The answer for row `row` (or what failed); once per Add that was sent.
   void answered(int row, const QuickQueryResult& answer);
   // The site refused and the look-up of `row` waits `seconds` before it goes once more.
   void waiting(int row, long seconds);

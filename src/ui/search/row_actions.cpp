@@ -1,5 +1,7 @@
 #include "ui/search/row_actions.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -20,8 +22,10 @@ namespace {
 constexpr std::size_t kLookUpsRecordedTogether = 50;
 
 // Rows in order as the user reads them: "第 3、5、7-44 行".
+// `rows` count from 0; the user counts them from 1.
 QString RowWords(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
+  for (int& row : rows) ++row;
   QStringList parts;
   for (std::size_t i = 0; i < rows.size();) {
     std::size_t j = i;
@@ -67,7 +71,7 @@ QString RowActions::Apply(int row, const QuickQueryResult& answer) {
     grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("查询失败"));
     return failure;
   }
-  ProductRecord& record = page_[row - 1];
+  ProductRecord& record = page_[static_cast<std::size_t>(row)];
   ApplyQuickQueryOfProduct(record, answer.matches);
   grid_->RewriteRow(row, record);
   looked_up_.push_back(record);
@@ -80,9 +84,9 @@ void RowActions::Message(const QString& title, const QString& body) {
 
 int RowActions::CurrentRowOrTell(const Text& title, const Text& body) {
   const auto current = grid_->CurrentRecord();
-  if (!current || current->first < 1 || current->first > static_cast<int>(page_.size())) {
+  if (!current || current->first < 0 || current->first >= static_cast<int>(page_.size())) {
     Message(ToQString(title), ToQString(body));
-    return 0;
+    return -1;
   }
   return current->first;
 }
@@ -100,8 +104,8 @@ bool RowActions::CouponSiteOrTell() {
 void RowActions::Buy() {
   const int row = CurrentRowOrTell(StatusText(StatusTextId::kNotSelected),
                                    StatusText(StatusTextId::kNotSelectedToBuy));
-  if (row == 0) return;
-  const ProductRecord& record = page_[row - 1];
+  if (row < 0) return;
+  const ProductRecord& record = page_[static_cast<std::size_t>(row)];
   const Text& coupon = record[Field::kCouponUrl];
   OpenLink(window_, context_, coupon.empty() ? record[Field::kOriginalUrl] : coupon);
 }
@@ -110,16 +114,30 @@ void RowActions::ViewProduct() {
   if (!HasPageOrTell()) return;
   const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
                                    StatusText(StatusTextId::kSelectRowFirst));
-  if (row == 0) return;
-  OpenLink(window_, context_, page_[row - 1][Field::kOriginalUrl]);
+  if (row < 0) return;
+  OpenLink(window_, context_, page_[static_cast<std::size_t>(row)][Field::kOriginalUrl]);
+}
+
+void RowActions::CopyLink() {
+  if (!HasPageOrTell()) return;
+  const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
+                                   StatusText(StatusTextId::kSelectRowFirst));
+  if (row < 0) return;
+  const QString address = ToQString(page_[static_cast<std::size_t>(row)][Field::kOriginalUrl]);
+  if (address.isEmpty()) {
+    Message(QStringLiteral("无法复制"), QStringLiteral("第 %1 行商品没有网址").arg(row + 1));
+    return;
+  }
+  QGuiApplication::clipboard()->setText(address);
+  if (progress_) progress_(QStringLiteral("已复制第 %1 行商品的网址").arg(row + 1), false);
 }
 
 void RowActions::LookUpSelected() {
   if (!HasPageOrTell()) return;
   const int row = CurrentRowOrTell(StatusText(StatusTextId::kNoProductChosen),
                                    StatusText(StatusTextId::kSelectRowFirst));
-  if (row == 0 || !CouponSiteOrTell()) return;
-  if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row), false);
+  if (row < 0 || !CouponSiteOrTell()) return;
+  if (progress_) progress_(QStringLiteral("正在查询第 %1 行商品的优惠券……").arg(row + 1), false);
   // Look-ups of single rows run side by side until the page changes.
   if (selected_ == nullptr) {
     selected_ = std::make_unique<LookUpJob>(context_.config, *context_.transfers);
@@ -128,7 +146,7 @@ void RowActions::LookUpSelected() {
         [this](int row, const QuickQueryResult& answer) { SelectedAnswered(row, answer); });
     Watch(*selected_, false);
   }
-  selected_->Add(row, page_[row - 1][Field::kName]);
+  selected_->Add(row, page_[static_cast<std::size_t>(row)][Field::kName]);
 }
 
 void RowActions::SelectedAnswered(int row, const QuickQueryResult& answer) {
@@ -141,7 +159,7 @@ void RowActions::SelectedAnswered(int row, const QuickQueryResult& answer) {
     return;
   }
   RecordLookedUp();
-  if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row), false);
+  if (progress_) progress_(QStringLiteral("第 %1 行商品的优惠券查询完成").arg(row + 1), false);
 }
 
 void RowActions::LookUpAll() {
@@ -158,7 +176,9 @@ void RowActions::LookUpAll() {
   asked_ = {};
   dropped_.clear();
   Report();
-  for (int row = 1; row <= total_; ++row) every_->Add(row, page_[row - 1][Field::kName]);
+  for (int row = 0; row < total_; ++row) {
+    every_->Add(row, page_[static_cast<std::size_t>(row)][Field::kName]);
+  }
 }
 
 void RowActions::EveryAnswered(int row, const QuickQueryResult& answer) {
@@ -177,9 +197,10 @@ void RowActions::EveryAnswered(int row, const QuickQueryResult& answer) {
 void RowActions::Watch(LookUpJob& job, bool every) {
   QObject::connect(&job, &LookUpJob::waiting, &job, [this](int row, long seconds) {
     if (progress_) {
-      progress_(
-          QStringLiteral("网站繁忙，第 %1 行的优惠券查询等待 %2 秒后再试……").arg(row).arg(seconds),
-          false);
+      progress_(QStringLiteral("网站繁忙，第 %1 行的优惠券查询等待 %2 秒后再试……")
+                    .arg(row + 1)
+                    .arg(seconds),
+                false);
     }
   });
   QObject::connect(&job, &LookUpJob::dropped, &job,
@@ -190,8 +211,9 @@ void RowActions::Dropped(int row, bool every) {
   grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("未查询"));
   if (!every) {
     if (progress_) {
-      progress_(QStringLiteral("网站多次拒绝查询，第 %1 行商品的优惠券未查询，请稍后再试").arg(row),
-                true);
+      progress_(
+          QStringLiteral("网站多次拒绝查询，第 %1 行商品的优惠券未查询，请稍后再试").arg(row + 1),
+          true);
     }
     return;
   }

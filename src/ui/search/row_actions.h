@@ -32,8 +32,8 @@ class RowActions {
              std::function<void(const QString&, bool failed)> progress,
              std::function<void(std::vector<ProductRecord>)> record = {});
 
-  // The records the grid now shows, in row order from row 1. Look-ups started for an earlier page
-  // are cancelled.
+  // The records the grid now shows, in row order (row 0 first). Look-ups started for an earlier
+  // page are cancelled.
   void SetPage(std::vector<ProductRecord> records);
   // Cancels every look-up under way (the page is about to be replaced); the records looked up so
   // far are handed to `record` first.
@@ -44,6 +44,9 @@ class RowActions {
   void Buy();
   // Opens the current row's product page; without a current row asks for one.
   void ViewProduct();
+  // Puts the current row's product address on the clipboard and says so on the status line;
+  // without a current row asks for one.
+  void CopyLink();
   // Looks up the current row's coupon and rewrites the row with the answer.
   void LookUpSelected();
   // Looks up the coupons of every row, rewriting each row as its answer arrives; cancels the
@@ -51,13 +54,14 @@ class RowActions {
   void LookUpAll();
 
  private:
-  // The current record row (>= 1), or 0 after telling the user with `title` / `body`.
+  // The current row (from 0), or -1 after telling the user with `title` / `body`. Rows count
+  // from 0 here; the words the user reads count them from 1.
   int CurrentRowOrTell(const Text& title, const Text& body);
   bool HasPageOrTell();
   bool CouponSiteOrTell();
   void Report();
   void Message(const QString& title, const QString& body);
-  // Applies a look-up's answer to record row `row`: the row's own product's coupon, else "无券";
+  // Applies a look-up's answer to row `row`: the row's own product's coupon, else "无券";
   // a failed look-up marks the row instead. Returns the failure's words, empty when it applied.
   QString Apply(int row, const QuickQueryResult& answer);
   // Hands the records looked up and not yet recorded to `record_`.

@@ -28,6 +28,9 @@ inline constexpr std::string_view kJump = "按钮跳";
 inline constexpr std::string_view kJumpLabel = "标签2";
 // The status line under a grid (added to the original layouts).
 inline constexpr std::string_view kStatus = "标签状态";
+// The item every row menu of a grid adds: the row's product address to the clipboard.
+inline constexpr std::string_view kCopyLink = "复制商品网址";
+inline constexpr std::string_view kRowMenuAddedItems[] = {kCopyLink};
 }  // namespace band_units
 
 // 标签1, 编辑框关键字 and 按钮搜索. `keyword_binds_content_changed`: whether the keyword box

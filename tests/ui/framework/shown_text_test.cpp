@@ -57,11 +57,11 @@ TEST(ShownFieldTextTest, AGridCellShowsAShortTextAndTheRecordKeepsAll) {
   ResultGrid grid{GridSettings{}};
   grid.ShowRecords({record});
   for (Field field : {Field::kName, Field::kOriginalUrl}) {
-    const QString shown = grid.CellText(1, static_cast<int>(field));
+    const QString shown = testing::CellText(grid, 0, field);
     EXPECT_EQ(shown.size(), kMax);
     EXPECT_TRUE(shown.endsWith(kEllipsis));
   }
-  grid.setCurrentIndex(grid.model()->index(1, 1));
+  grid.setCurrentIndex(grid.model()->index(0, 1));
   const auto current = grid.CurrentRecord();
   ASSERT_TRUE(current);
   EXPECT_EQ(current->second, record) << "the name and the address the row opens are whole";

@@ -251,12 +251,14 @@ TEST(WindowLayout, PopupMenusKeepTheirItemsInOrder) {
     WindowId id;
     std::vector<std::pair<QString, QStringList>> menus;
   };
+  // Every row menu ends with the item this program adds, marked "added" as such (a "+" here).
   const std::vector<MenuCase> cases = {
       {WindowId::kTaobao,
-       {{"查优惠价", {"查询选择商品优惠券", "-", "查询全部商品优惠券", "-", "点击查看商品"}},
-        {"领券", {"领券购买"}}}},
-      {WindowId::kCoupon1, {{"商品查询", {"立即领卷购买"}}}},
-      {WindowId::kCoupon2, {{"商品查询", {"立即领券购买"}}}},
+       {{"查优惠价",
+         {"查询选择商品优惠券", "-", "查询全部商品优惠券", "-", "点击查看商品", "+复制商品网址"}},
+        {"领券", {"领券购买", "+复制商品网址"}}}},
+      {WindowId::kCoupon1, {{"商品查询", {"立即领卷购买", "+复制商品网址"}}}},
+      {WindowId::kCoupon2, {{"商品查询", {"立即领券购买", "+复制商品网址"}}}},
       {WindowId::kWelcome, {}},
       {WindowId::kPicks, {}},
   };
@@ -270,7 +272,8 @@ TEST(WindowLayout, PopupMenusKeepTheirItemsInOrder) {
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(unit["menu"].toString(), got.back().first);
         EXPECT_EQ(unit["position"].toInt(), got.back().second.size());
-        got.back().second.append(unit["text"].toString());
+        ASSERT_TRUE(unit["added"].isBool());
+        got.back().second.append((unit["added"].toBool() ? "+" : "") + unit["text"].toString());
       }
     }
     EXPECT_EQ(got, c.menus);

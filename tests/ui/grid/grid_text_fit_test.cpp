@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sources/taobao_search.h"
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/result_grid.h"
@@ -28,31 +29,36 @@ using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
 // The columns of names and addresses: a real value may be longer than the column.
-bool MayBeCut(int column) {
-  return column == static_cast<int>(Field::kName) ||
-         column == static_cast<int>(Field::kOriginalUrl) ||
-         column == static_cast<int>(Field::kCouponUrl);
+bool MayBeCut(Field field) {
+  return field == Field::kName || field == Field::kOriginalUrl || field == Field::kCouponUrl;
 }
 
 // Every text cell of `grid` as it is drawn: whole, or (names and addresses) cut with "…".
 void ExpectTextsFit(const ResultGrid& grid) {
   const QFont font = grid.viewport()->font();
-  for (int row = 0; row < grid.RowCount(); ++row) {
-    for (int column = 1; column < grid.ColumnCount(); ++column) {
-      const QString text = grid.CellText(row, column);
-      const QString shown = FittedCellText(text, font, grid.ColumnWidth(column));
+  const auto columns = RecordColumns();
+  for (int row = 0; row < grid.RecordCount(); ++row) {
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+      const Field field = columns[static_cast<std::size_t>(column)].field;
+      const QString text = testing::CellText(grid, row, field);
+      const QString shown = FittedCellText(text, font, grid.columnWidth(column));
       if (shown == text) continue;
-      EXPECT_TRUE(MayBeCut(column) && row > 0)
+      EXPECT_TRUE(MayBeCut(field))
           << "row " << row << ", column " << column << ": \"" << text.toStdString()
           << "\" is shown as \"" << shown.toStdString() << "\" ("
-          << QFontMetrics(font).horizontalAdvance(text) << " pixels in " << grid.ColumnWidth(column)
+          << QFontMetrics(font).horizontalAdvance(text) << " pixels in " << grid.columnWidth(column)
           << ")";
       EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     }
   }
+  // The headers are shown whole.
+  for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+    const QString header = grid.model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(FittedCellText(header, font, grid.columnWidth(column)), header);
+  }
 }
 
-class GridTextFitTest : public testing::Test, protected SiteDesktop {
+class GridTextFitTest : public ::testing::Test, protected SiteDesktop {
  protected:
   void SetUp() override {
     font_ = QApplication::font();
@@ -84,7 +90,6 @@ TEST_F(GridTextFitTest, CorpusPagesFitTheirColumns) {
   if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no corpus";
   ResultGrid grid(GridSettings{});
   grid.resize(kRecordGridWidth, 488);
-  grid.UseRecordColumnWidths();
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "support/grid_test_support.h"
@@ -22,13 +25,15 @@ namespace {
 
 using testing::CellCentre;
 using testing::CellInGrab;
+using testing::CellOf;
+using testing::CellText;
 using testing::Click;
 using testing::CountColour;
 using testing::MakeRecord;
 using testing::MakeRecords;
 using testing_support::WaitFor;
 
-// The two kinds of grid: row 0 ordinary with 24-pixel rows, and row 0 fixed with 20-pixel rows.
+// The two kinds of grid: an ordinary header with 24-pixel rows, a fixed one with 20-pixel rows.
 struct GridKind {
   const char* name;
   GridSettings settings;
@@ -42,189 +47,181 @@ class ResultGridTest : public ::testing::TestWithParam<GridKind> {
  protected:
   void SetUp() override {
     grid_ = std::make_unique<ResultGrid>(GetParam().settings);
-    grid_->resize(894, 488);
+    grid_->resize(kRecordGridWidth, 488);
     grid_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.get()));
   }
   bool Fixed() const { return GetParam().settings.fixed_header_row; }
   int Height() const { return GetParam().settings.row_height; }
+  std::array<int, kFieldCount> Widths() const {
+    std::array<int, kFieldCount> shown{};
+    for (int column = 0; column < kFieldCount; ++column) {
+      shown[static_cast<std::size_t>(column)] = grid_->columnWidth(column);
+    }
+    return shown;
+  }
 
   std::unique_ptr<ResultGrid> grid_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, ResultGridTest,
-                         ::testing::Values(GridKind{"OrdinaryRow0", {24, false}},
-                                           GridKind{"FixedRow0", {20, true}}),
+                         ::testing::Values(GridKind{"OrdinaryHeader", {24, false}},
+                                           GridKind{"FixedHeader", {20, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(ResultGridTest, StartsWithOneRowNineColumnsAndNoCurrentRow) {
-  EXPECT_EQ(grid_->RowCount(), 1);
-  EXPECT_EQ(grid_->ColumnCount(), kFieldCount);
+TEST_P(ResultGridTest, StartsWithTheHeaderAloneAndNoCurrentRow) {
   EXPECT_EQ(grid_->RecordCount(), 0);
-  EXPECT_EQ(grid_->CurrentRow(), -1);
+  EXPECT_EQ(grid_->model()->rowCount(), 0);
   EXPECT_FALSE(grid_->CurrentRecord());
-  for (int column = 0; column < kFieldCount; ++column) EXPECT_EQ(grid_->ColumnWidth(column), 60);
+  const QHeaderView* header = grid_->horizontalHeader();
+  EXPECT_TRUE(header->isVisible());
+  EXPECT_EQ(header->height(), Height());
+  const char* const headers[] = {"商品图片", "商品名称", "原价格", "优惠券",  "券后价",
+                                 "付款笔数", "商品地区", "原地址", "优惠地址"};
+  ASSERT_EQ(grid_->model()->columnCount(), kFieldCount);
+  for (int column = 0; column < kFieldCount; ++column) {
+    EXPECT_EQ(grid_->model()->headerData(column, Qt::Horizontal).toString(),
+              QString::fromUtf8(headers[column]));
+  }
+  EXPECT_EQ(Widths(), (std::array<int, kFieldCount>{64, 314, 64, 56, 64, 76, 80, 86, 70}));
   EXPECT_FALSE(grid_->showGrid());
   EXPECT_EQ(grid_->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(grid_->frameShadow(), QFrame::Sunken);
 }
 
-TEST_P(ResultGridTest, ShowsRecordsUnderTheHeaderRowAndReplacesThePreviousPage) {
+TEST_P(ResultGridTest, ShowsOneRowPerRecordAndReplacesThePreviousPage) {
   grid_->ShowRecords(MakeRecords(10));
-  ASSERT_EQ(grid_->RowCount(), 11);
-  EXPECT_EQ(grid_->RecordCount(), 10);
-  for (int row = 0; row < 11; ++row) EXPECT_EQ(grid_->RowHeight(row), Height()) << row;
-  for (int column = 0; column < kFieldCount; ++column) {
-    EXPECT_EQ(grid_->CellText(0, column),
-              ToQString(HeaderTexts()[static_cast<std::size_t>(column)]));
-  }
-  EXPECT_EQ(grid_->CellText(0, 0), QStringLiteral("商品图片"));
-  EXPECT_EQ(grid_->CellText(1, 1), QStringLiteral("商品1列1"));
-  EXPECT_EQ(grid_->CellText(10, 8), QStringLiteral("商品10列8"));
-  EXPECT_EQ(grid_->ColumnTypeOf(0), ColumnType::kPicture);
-  EXPECT_TRUE(grid_->CellText(1, 0).isEmpty()) << "the picture column shows no address";
+  ASSERT_EQ(grid_->RecordCount(), 10);
+  for (int row = 0; row < 10; ++row) EXPECT_EQ(grid_->rowHeight(row), Height()) << row;
+  EXPECT_EQ(CellText(*grid_, 0, Field::kName), QStringLiteral("商品1列1"));
+  EXPECT_EQ(CellText(*grid_, 9, Field::kCouponUrl), QStringLiteral("商品10列8"));
+  EXPECT_TRUE(CellText(*grid_, 0, Field::kImageUrl).isEmpty())
+      << "the picture column shows no address";
 
-  grid_->SetCellText(1, 1, QStringLiteral("extra"));
+  grid_->MarkFailure(1, Field::kCoupon, QStringLiteral("查询失败"));
+  Click(*grid_, Qt::LeftButton, 1, 1);
   grid_->ShowRecords({MakeRecord(7), MakeRecord(8)});
-  ASSERT_EQ(grid_->RowCount(), 3);
-  EXPECT_EQ(grid_->CellText(1, 1), QStringLiteral("商品7列1"));
-  EXPECT_EQ(grid_->CellText(2, 5), QStringLiteral("商品8列5"));
-  EXPECT_TRUE(grid_->CellText(3, 1).isEmpty());
-  for (int row = 0; row < 3; ++row) EXPECT_EQ(grid_->RowHeight(row), Height());
+  ASSERT_EQ(grid_->RecordCount(), 2);
+  EXPECT_FALSE(grid_->CurrentRecord()) << "a new page has no current row";
+  EXPECT_EQ(CellText(*grid_, 0, Field::kName), QStringLiteral("商品7列1"));
+  EXPECT_EQ(CellText(*grid_, 1, Field::kCoupon), QStringLiteral("商品8列3")) << "no mark remains";
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(grid_->rowHeight(row), Height());
 
   grid_->ShowRecords({});
-  EXPECT_EQ(grid_->RowCount(), 1);
   EXPECT_EQ(grid_->RecordCount(), 0);
-  EXPECT_EQ(grid_->CellText(0, 1), QStringLiteral("商品名称"));
+  EXPECT_EQ(grid_->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("商品名称"));
 }
 
-TEST_P(ResultGridTest, RowCountGivesEveryRowTheGridsHeightAgain) {
-  grid_->ShowRecords(MakeRecords(5));
-  ASSERT_TRUE(grid_->SetRowHeight(3, 50));
-  ASSERT_TRUE(grid_->SetRowHeight(0, 40));
-  EXPECT_EQ(grid_->RowHeight(3), 50);
-  EXPECT_EQ(grid_->RowHeight(0), 40);
-  ASSERT_TRUE(grid_->SetRowCount(8));
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(grid_->RowHeight(row), Height()) << row;
-  EXPECT_EQ(grid_->RecordCount(), 7);
-}
-
-TEST_P(ResultGridTest, LeftClickMakesTheRowCurrentAndRightClickNeverSelects) {
+// A right click makes the row under the cursor current, as a left click does, so that the row
+// menu acts on the row the user sees it opened on; below the rows the current row stays.
+TEST_P(ResultGridTest, LeftAndRightClicksMakeTheRowUnderTheCursorCurrent) {
   const auto records = MakeRecords(6);
   grid_->ShowRecords(records);
   QSignalSpy right(grid_.get(), &ResultGrid::rightButtonPressed);
 
-  Click(*grid_, Qt::RightButton, 2, 1);
-  EXPECT_EQ(grid_->CurrentRow(), -1) << "a right click before any left click finds no row";
-  EXPECT_FALSE(grid_->selectionModel()->hasSelection());
-
-  Click(*grid_, Qt::LeftButton, 3, 2);
-  EXPECT_EQ(grid_->CurrentRow(), 3);
-  const auto current = grid_->CurrentRecord();
+  Click(*grid_, Qt::LeftButton, 2, 2);
+  auto current = grid_->CurrentRecord();
   ASSERT_TRUE(current);
-  EXPECT_EQ(current->first, 3);
+  EXPECT_EQ(current->first, 2);
   EXPECT_EQ(current->second, records[2]);
-  EXPECT_TRUE(grid_->selectionModel()->isRowSelected(3, {}));
+  EXPECT_TRUE(grid_->selectionModel()->isRowSelected(2, {}));
   EXPECT_EQ(grid_->selectionModel()->selectedIndexes().size(), kFieldCount);
   EXPECT_EQ(grid_->currentIndex().column(), 2) << "the clicked cell is the focus cell";
 
-  Click(*grid_, Qt::RightButton, 5, 4, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(grid_->CurrentRow(), 3);
-  EXPECT_TRUE(grid_->selectionModel()->isRowSelected(3, {}));
-  EXPECT_FALSE(grid_->selectionModel()->isRowSelected(5, {}));
-  ASSERT_EQ(right.count(), 2);
-  const QPoint expected = grid_->viewport()->mapTo(grid_.get(), CellCentre(*grid_, 5, 4));
-  EXPECT_EQ(right.at(1).at(0).toPoint(), expected);
-  EXPECT_EQ(right.at(1).at(1).value<Qt::KeyboardModifiers>(),
+  Click(*grid_, Qt::RightButton, 4, 4, Qt::ControlModifier | Qt::ShiftModifier);
+  current = grid_->CurrentRecord();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->first, 4);
+  EXPECT_EQ(current->second, records[4]);
+  EXPECT_TRUE(grid_->selectionModel()->isRowSelected(4, {}));
+  EXPECT_FALSE(grid_->selectionModel()->isRowSelected(2, {}));
+  ASSERT_EQ(right.count(), 1);
+  const QPoint expected = grid_->viewport()->mapTo(grid_.get(), CellCentre(*grid_, 4, 4));
+  EXPECT_EQ(right.at(0).at(0).toPoint(), expected);
+  EXPECT_EQ(right.at(0).at(1).value<Qt::KeyboardModifiers>(),
             Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(right.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::NoModifier);
+
+  const QPoint below(10, grid_->viewport()->height() - 5);
+  ASSERT_FALSE(grid_->indexAt(below).isValid());
+  QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, below);
+  EXPECT_EQ(right.count(), 2);
+  EXPECT_EQ(grid_->CurrentRecord()->first, 4);
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, below);
+  EXPECT_EQ(grid_->CurrentRecord()->first, 4);
 }
 
-TEST_P(ResultGridTest, HeaderRowClickFollowsTheFixedRowRule) {
+// The header is the view's header, not a row: it stays in view, a click in it changes nothing,
+// and a right click in it still reaches the window.
+TEST_P(ResultGridTest, TheHeaderIsNoRowAndStaysInView) {
   grid_->ShowRecords(MakeRecords(30));
-  if (Fixed()) {
-    QHeaderView* header = grid_->horizontalHeader();
-    ASSERT_TRUE(header->isVisible());
-    EXPECT_EQ(header->height(), Height());
-    EXPECT_TRUE(grid_->isRowHidden(0)) << "row 0 is shown by the header that stays in view";
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, Height() / 2));
-    EXPECT_EQ(grid_->CurrentRow(), -1);
-    Click(*grid_, Qt::LeftButton, 4, 1);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, Height() / 2));
-    EXPECT_EQ(grid_->CurrentRow(), 4) << "a click in the fixed row leaves the current row";
-    // Scrolled to the bottom, the header row is still at the top.
-    grid_->verticalScrollBar()->setValue(grid_->verticalScrollBar()->maximum());
-    EXPECT_GT(grid_->rowAt(0), 1);
-    EXPECT_TRUE(header->isVisible());
-    QSignalSpy right(grid_.get(), &ResultGrid::rightButtonPressed);
-    QTest::mouseClick(header->viewport(), Qt::RightButton, {}, QPoint(100, 5));
-    EXPECT_EQ(right.count(), 1);
-    EXPECT_EQ(grid_->CurrentRow(), 4);
-  } else {
-    EXPECT_FALSE(grid_->horizontalHeader()->isVisible());
-    Click(*grid_, Qt::LeftButton, 0, 3);
-    EXPECT_EQ(grid_->CurrentRow(), 0);
-    EXPECT_FALSE(grid_->CurrentRecord()) << "the header row is never a record";
-    EXPECT_TRUE(grid_->selectionModel()->isRowSelected(0, {}));
-  }
+  QHeaderView* header = grid_->horizontalHeader();
+  ASSERT_TRUE(header->isVisible());
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, Height() / 2));
+  EXPECT_FALSE(grid_->CurrentRecord());
+  Click(*grid_, Qt::LeftButton, 3, 1);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(100, Height() / 2));
+  EXPECT_EQ(grid_->CurrentRecord()->first, 3);
+  QSignalSpy right(grid_.get(), &ResultGrid::rightButtonPressed);
+  QTest::mouseClick(header->viewport(), Qt::RightButton, {}, QPoint(100, 5));
+  EXPECT_EQ(right.count(), 1);
+  EXPECT_EQ(grid_->CurrentRecord()->first, 3);
+  grid_->verticalScrollBar()->setValue(grid_->verticalScrollBar()->maximum());
+  EXPECT_GT(grid_->rowAt(0), 0);
+  EXPECT_TRUE(header->isVisible());
 }
 
-TEST_P(ResultGridTest, ColumnWidthsDragOnlyAtTheFixedRowsDividers) {
-  QHeaderView* header = grid_->horizontalHeader();
-  if (!Fixed()) {
-    EXPECT_FALSE(header->isVisible());
-    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Fixed);
-    return;
-  }
+TEST_P(ResultGridTest, ColumnWidthsDragOnlyAtAFixedHeadersDividers) {
   grid_->ShowRecords(MakeRecords(3));
-  const int divider = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+  QHeaderView* header = grid_->horizontalHeader();
+  const int divider = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
   QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(divider, Height() / 2));
   QTest::mouseMove(header->viewport(), QPoint(divider + 40, Height() / 2));
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(divider + 40, Height() / 2));
-  EXPECT_EQ(grid_->ColumnWidth(1), 100);
+  EXPECT_EQ(grid_->columnWidth(2), Fixed() ? 104 : 64);
 }
 
 TEST_P(ResultGridTest, TheNameColumnTakesTheWidthBeyondTheDesignedSize) {
   grid_->ShowRecords(MakeRecords(3));
-  grid_->UseRecordColumnWidths();
-  const auto widths = [this] {
-    std::array<int, kFieldCount> shown{};
-    for (int column = 0; column < kFieldCount; ++column) {
-      shown[static_cast<std::size_t>(column)] = grid_->ColumnWidth(column);
-    }
-    return shown;
-  };
-  EXPECT_EQ(widths(), kRecordColumnWidths);
+  const auto designed = Widths();
   // Wider, back to the designed size, narrower, wider again: only the name column changes, and
   // only by what the grid has beyond its designed width.
   for (const int grid_width : {1280, kRecordGridWidth, 700, 1000}) {
-    auto expected = kRecordColumnWidths;
+    auto expected = designed;
     expected[1] += std::max(0, grid_width - kRecordGridWidth);
     grid_->resize(grid_width, 488);
-    EXPECT_TRUE(WaitFor([&] { return widths() == expected; }))
-        << grid_width << ": name column " << grid_->ColumnWidth(1);
+    EXPECT_TRUE(WaitFor([&] { return Widths() == expected; }))
+        << grid_width << ": name column " << grid_->columnWidth(1);
   }
-  grid_->Reset();
-  grid_->resize(1280, 488);
-  EXPECT_TRUE(WaitFor([&] { return grid_->width() == 1280; }));
-  EXPECT_EQ(grid_->ColumnWidth(1), kDefaultColumnWidth) << "a reset ends the following";
 }
 
-TEST_P(ResultGridTest, DrawsSelectionFocusCellAndFixedRowInTheirColours) {
+// WCAG's contrast ratio of two colours, from 1 (none) to 21 (black on white).
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto linear = [](double c) {
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_P(ResultGridTest, DrawsSelectionFocusCellAndHeaderInTheirColours) {
   grid_->ShowRecords(MakeRecords(5));
-  grid_->SetCellText(2, 3, QStringLiteral("WWWW"));
-  grid_->SetCellText(2, 4, QStringLiteral("WWWW"));
-  grid_->SetFontHeight({2, 3, 2, 4}, 16);
   Click(*grid_, Qt::LeftButton, 2, 4);
   const QImage image = grid_->grab().toImage();
 
+  // The selected row keeps its bright blue, and its text reads on it.
+  EXPECT_EQ(kSelectedBackground, QColor(51, 153, 255));
+  EXPECT_GE(Contrast(kSelectedText, kSelectedBackground), 4.5);
   const QRect selected = CellInGrab(*grid_, 2, 3);
   EXPECT_GT(CountColour(image, selected, kSelectedBackground), selected.width() * 10);
-  EXPECT_GT(CountColour(image, selected, kSelectedText), 0) << "selected text is blue";
+  EXPECT_GT(CountColour(image, selected, kSelectedText), 0) << "its text is drawn";
 
   const QRect focus = CellInGrab(*grid_, 2, 4);
   EXPECT_EQ(CountColour(image, focus, kSelectedBackground), 0);
-  EXPECT_EQ(CountColour(image, focus, kSelectedText), 0);
   EXPECT_GT(CountColour(image, focus.adjusted(1, 1, -1, -1), Qt::white), focus.width() * 8);
   // A one-pixel black frame all round, black text inside.
   EXPECT_EQ(CountColour(image, QRect(focus.topLeft(), QSize(focus.width(), 1)), Qt::black),
@@ -234,146 +231,102 @@ TEST_P(ResultGridTest, DrawsSelectionFocusCellAndFixedRowInTheirColours) {
   EXPECT_GT(CountColour(image, focus.adjusted(2, 2, -2, -2), Qt::black), 0);
 
   const QRect plain = CellInGrab(*grid_, 4, 3);
-  EXPECT_EQ(CountColour(image, plain.adjusted(0, 0, 0, 0), kSelectedBackground), 0);
+  EXPECT_EQ(CountColour(image, plain, kSelectedBackground), 0);
   EXPECT_GT(CountColour(image, plain, Qt::white), plain.width() * 10);
 
-  if (Fixed()) {
-    QHeaderView* header = grid_->horizontalHeader();
-    const QRect cell(header->mapTo(grid_.get(), QPoint(header->sectionViewportPosition(2), 0)),
-                     QSize(header->sectionSize(2), header->height()));
-    EXPECT_GT(CountColour(image, cell, grid_->palette().color(QPalette::Button)), cell.width() * 5);
-  } else {
-    EXPECT_GT(CountColour(image, CellInGrab(*grid_, 0, 2), Qt::white), 100);
-  }
+  QHeaderView* header = grid_->horizontalHeader();
+  const QRect cell(header->mapTo(grid_.get(), QPoint(header->sectionViewportPosition(2), 0)),
+                   QSize(header->sectionSize(2), header->height()));
+  const QColor face = Fixed() ? grid_->palette().color(QPalette::Button) : QColor(Qt::white);
+  EXPECT_GT(CountColour(image, cell, face), cell.width() * (Height() - 8));
+  EXPECT_GT(CountColour(image, cell, Qt::black), 0) << "the header's text";
 }
 
-TEST_P(ResultGridTest, RewriteRowChangesOneRecordRowOnly) {
+TEST_P(ResultGridTest, RewriteRowAndFailureMarksChangeOneRowOnly) {
   const auto records = MakeRecords(4);
   grid_->ShowRecords(records);
   ProductRecord changed = records[1];
   changed[Field::kCoupon] = ToText(QStringLiteral("无券"));
   // Only the cell whose text changed is announced to the view (and so repainted).
   QSignalSpy announced(grid_->model(), &QAbstractItemModel::dataChanged);
-  grid_->RewriteRow(2, changed);
+  grid_->RewriteRow(1, changed);
   ASSERT_EQ(announced.size(), 1);
-  EXPECT_EQ(announced[0][0].toModelIndex(), grid_->model()->index(2, 3));
-  EXPECT_EQ(announced[0][1].toModelIndex(), grid_->model()->index(2, 3));
-  EXPECT_EQ(grid_->CellText(2, 3), QStringLiteral("无券"));
-  EXPECT_EQ(grid_->CellText(3, 3), QStringLiteral("商品3列3"));
-  Click(*grid_, Qt::LeftButton, 2, 1);
+  EXPECT_EQ(announced[0][0].toModelIndex(), CellOf(*grid_, 1, Field::kCoupon));
+  EXPECT_EQ(announced[0][1].toModelIndex(), CellOf(*grid_, 1, Field::kCoupon));
+  EXPECT_EQ(CellText(*grid_, 1, Field::kCoupon), QStringLiteral("无券"));
+  EXPECT_EQ(CellText(*grid_, 2, Field::kCoupon), QStringLiteral("商品3列3"));
+  Click(*grid_, Qt::LeftButton, 1, 1);
   EXPECT_EQ(grid_->CurrentRecord()->second, changed);
 
-  for (const int row : {0, 5, -1}) grid_->RewriteRow(row, MakeRecord(99));
-  EXPECT_EQ(grid_->CellText(0, 1), QStringLiteral("商品名称"));
-  EXPECT_EQ(grid_->RowCount(), 5);
-}
-
-TEST_P(ResultGridTest, ResetRestoresTheSettingsAndKeepsTheCounts) {
-  grid_->ShowRecords(MakeRecords(4));
-  grid_->UseRecordColumnWidths();
-  EXPECT_EQ(grid_->ColumnWidth(1), kRecordColumnWidths[1]);
-  grid_->SetRowHeight(2, 44);
-  grid_->SetFixedColumnCount(1);
-  grid_->SetTextColour({1, 1}, Qt::red);
-  Click(*grid_, Qt::LeftButton, 2, 2);
-  ASSERT_EQ(grid_->CurrentRow(), 2);
-
-  grid_->Reset();
-  EXPECT_EQ(grid_->RowCount(), 5);
-  EXPECT_EQ(grid_->ColumnCount(), kFieldCount);
-  EXPECT_EQ(grid_->CurrentRow(), -1);
-  EXPECT_FALSE(grid_->CurrentRecord());
-  EXPECT_EQ(grid_->FixedRowCount(), Fixed() ? 1 : 0);
-  EXPECT_EQ(grid_->FixedColumnCount(), 0);
-  for (int column = 0; column < kFieldCount; ++column) {
-    EXPECT_EQ(grid_->ColumnWidth(column), 60);
-    EXPECT_EQ(grid_->ColumnTypeOf(column), ColumnType::kText);
-  }
-  for (int row = 0; row < 5; ++row) {
-    EXPECT_EQ(grid_->RowHeight(row), Height());
-    for (int column = 0; column < kFieldCount; ++column) {
-      EXPECT_TRUE(grid_->CellText(row, column).isEmpty());
-    }
-  }
-  EXPECT_EQ(grid_->Cells().data(grid_->model()->index(1, 1), Qt::ForegroundRole).value<QColor>(),
+  // A mark shows in red in place of the text, the record unchanged, until the row is rewritten.
+  ASSERT_TRUE(grid_->MarkFailure(2, Field::kCoupon, QStringLiteral("查询失败")));
+  EXPECT_EQ(CellText(*grid_, 2, Field::kCoupon), QStringLiteral("查询失败"));
+  EXPECT_EQ(CellOf(*grid_, 2, Field::kCoupon).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(255, 0, 0));
+  EXPECT_EQ(CellOf(*grid_, 2, Field::kName).data(Qt::ForegroundRole).value<QColor>(),
             QColor(Qt::black));
-}
+  grid_->RewriteRow(2, records[2]);
+  EXPECT_EQ(CellText(*grid_, 2, Field::kCoupon), QStringLiteral("商品3列3"));
+  EXPECT_EQ(CellOf(*grid_, 2, Field::kCoupon).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(Qt::black));
 
-TEST_P(ResultGridTest, WritesOutsideTheGridAndCountsBelowOneChangeNothing) {
-  grid_->ShowRecords(MakeRecords(2));  // 3 rows, 9 columns
-  EXPECT_FALSE(grid_->SetRowCount(0));
-  EXPECT_FALSE(grid_->SetRowCount(-4));
-  EXPECT_FALSE(grid_->SetColumnCount(0));
-  EXPECT_EQ(grid_->RowCount(), 3);
-  EXPECT_EQ(grid_->ColumnCount(), kFieldCount);
-  for (const auto& [row, column] :
-       std::vector<std::pair<int, int>>{{-1, 0}, {3, 0}, {0, -1}, {0, kFieldCount}, {100, 100}}) {
-    EXPECT_FALSE(grid_->SetCellText(row, column, QStringLiteral("x")));
-    if (row < 0 || row >= 3) {
-      EXPECT_FALSE(grid_->SetRowHeight(row, 30));
-    }
-    EXPECT_FALSE(grid_->SetTextColour({row, column, 2, 2}, Qt::red));
+  for (const int row : {-1, 4}) {
+    grid_->RewriteRow(row, MakeRecord(99));
+    EXPECT_FALSE(grid_->MarkFailure(row, Field::kCoupon, QStringLiteral("x")));
   }
-  EXPECT_FALSE(grid_->SetColumnWidth(kFieldCount, 10));
-  EXPECT_FALSE(grid_->SetColumnWidth(-1, 10));
-  EXPECT_EQ(grid_->CellText(3, 0), QString());
-  EXPECT_EQ(grid_->RowHeight(3), -1);
-  EXPECT_EQ(grid_->ColumnWidth(kFieldCount), -1);
+  EXPECT_EQ(grid_->RecordCount(), 4);
 }
 
-TEST_P(ResultGridTest, RectangleOperationsAreCutToTheGrid) {
-  grid_->ShowRecords(MakeRecords(3));  // rows 0..3, columns 0..8
-  const auto colour = [&](int row, int column) { return grid_->Cells().Cell(row, column)->colour; };
-  const QColor red(Qt::red);
-  // Only the first cell without a last row and column.
-  ASSERT_TRUE(grid_->SetTextColour({1, 1}, red));
-  EXPECT_EQ(colour(1, 1), red);
-  EXPECT_FALSE(colour(1, 2).isValid());
-  EXPECT_FALSE(colour(2, 1).isValid());
-  // Past the last row and column: cut.
-  ASSERT_TRUE(grid_->SetAlignment({2, 7, 50, 50}, TextAlignment::kRight));
-  EXPECT_EQ(grid_->Cells().Cell(3, 8)->alignment, TextAlignment::kRight);
-  EXPECT_EQ(grid_->Cells().Cell(1, 8)->alignment, TextAlignment::kLeft);
-  EXPECT_EQ(grid_->Cells().Cell(2, 6)->alignment, TextAlignment::kLeft);
-  // Last before first, or starting outside: nothing.
-  EXPECT_FALSE(grid_->SetFontHeight({2, 2, 1, 3}, 20));
-  EXPECT_FALSE(grid_->SetFontHeight({2, 2, 3, 1}, 20));
-  EXPECT_FALSE(grid_->SetFontHeight({4, 0, 5, 5}, 20));
-  for (int row = 0; row < 4; ++row) {
+// As a screen reader reads the grid: the headers as column headers, then one row per product,
+// cell by cell, a picture by its product's name.
+TEST_P(ResultGridTest, AssistiveToolsReadTheHeaderAndTheRowsCellByCell) {
+  grid_->ShowRecords(MakeRecords(3));
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(grid_.get());
+  ASSERT_NE(grid, nullptr);
+  QAccessibleTableInterface* table = grid->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 3) << "no row for the header";
+  EXPECT_EQ(table->columnCount(), kFieldCount);
+  for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < kFieldCount; ++column) {
-      EXPECT_EQ(grid_->Cells().Cell(row, column)->font_px, 0);
+      QAccessibleInterface* cell = table->cellAt(row, column);
+      ASSERT_NE(cell, nullptr);
+      const QString name = cell->text(QAccessible::Name);
+      if (column == 0) {
+        EXPECT_EQ(name, QStringLiteral("商品%1列1").arg(row + 1)) << "the product's name";
+      } else {
+        EXPECT_EQ(name, QStringLiteral("商品%1列%2").arg(row + 1).arg(column));
+      }
+      // Header cells come new on each call, for the caller to let go of.
+      const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+      ASSERT_EQ(headers.size(), 1);
+      EXPECT_EQ(headers[0]->text(QAccessible::Name),
+                grid_->model()->headerData(column, Qt::Horizontal).toString());
+      QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(headers[0]));
     }
   }
-  ASSERT_TRUE(grid_->SetFontHeight({0, 0, 3, 8}, 20));
-  EXPECT_EQ(grid_->Cells().Cell(3, 8)->font_px, 20);
 }
 
-TEST_P(ResultGridTest, PictureColumnHoldsPicturesNotTexts) {
-  grid_->SetRowCount(3);
-  grid_->SetCellText(1, 0, QStringLiteral("http://127.0.0.1/a.jpg"));
-  grid_->SetCellText(0, 0, QStringLiteral("商品图片"));
-  ASSERT_TRUE(grid_->SetColumnType(0, ColumnType::kPicture));
-  EXPECT_EQ(grid_->PictureModeOf(0), PictureMode::kTopLeft);
-  EXPECT_TRUE(grid_->CellText(1, 0).isEmpty());
-  EXPECT_EQ(grid_->CellText(0, 0), QStringLiteral("商品图片")) << "the header row keeps its text";
-  EXPECT_FALSE(grid_->SetCellText(2, 0, QStringLiteral("x")));
-
-  QImage picture(30, 20, QImage::Format_RGB32);
-  picture.fill(Qt::green);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  EXPECT_TRUE(grid_->SetCellPicture(1, 0, png));
-  EXPECT_TRUE(grid_->HasCellPicture(1, 0));
-  EXPECT_FALSE(grid_->SetCellPicture(2, 0, QByteArray("<html>no picture</html>")));
-  EXPECT_FALSE(grid_->HasCellPicture(2, 0));
-  EXPECT_FALSE(grid_->SetCellPicture(1, 1, png)) << "a text column takes no picture";
-
-  ASSERT_TRUE(grid_->SetPictureMode(0, PictureMode::kTopLeft));
-  const QImage image = grid_->grab().toImage();
-  const QRect cell = CellInGrab(*grid_, 1, 0);
-  EXPECT_EQ(CountColour(image, cell, Qt::green), 30 * std::min(20, cell.height()));
+// A cut cell shows its whole text as a tooltip; a cell whose text fits shows none.
+TEST_P(ResultGridTest, ACutCellShowsItsWholeTextAsATooltip) {
+  ProductRecord record = MakeRecord(1);
+  const QString address =
+      QStringLiteral("https://127.0.0.1/item.htm?id=1234567890&spm=a230r.1.14.1&ns=1#detail");
+  record[Field::kOriginalUrl] = ToText(address);
+  record[Field::kOriginalPrice] = "9.90";
+  grid_->ShowRecords({record});
+  const auto tooltip_over = [this](Field field) {
+    const QPoint at = grid_->visualRect(CellOf(*grid_, 0, field)).center();
+    QHelpEvent event(QEvent::ToolTip, at, grid_->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid_->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  ASSERT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+  EXPECT_TRUE(tooltip_over(Field::kOriginalPrice).isEmpty()) << "9.90 fits its column";
+  const QString shown = tooltip_over(Field::kOriginalUrl);
+  EXPECT_EQ(QString(shown).remove(QLatin1Char('\n')), address);
+  QToolTip::hideText();
+  EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_P(ResultGridTest, NoCellCanBeEdited) {
@@ -389,7 +342,7 @@ TEST_P(ResultGridTest, FocusByKeyboardMakesNoRowCurrent) {
   grid_->clearFocus();
   QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
   QApplication::sendEvent(grid_.get(), &focus);
-  EXPECT_EQ(grid_->CurrentRow(), -1);
+  EXPECT_FALSE(grid_->CurrentRecord());
 }
 
 }  // namespace

@@ -192,16 +192,18 @@ class PictureLoaderTest : public ::testing::Test {
   // The picture the loader gives for `address` in the grid's picture box, decoded here.
   QImage Expected(const QString& address, const ResultGrid& grid) const {
     const std::string bytes = FetchRaw(address.toStdString()).body;
-    const QSize box(grid.ColumnWidth(0), grid.Settings().row_height);
+    const QSize box(grid.columnWidth(0), grid.Settings().row_height);
     return OffMainThread([&] { return DecodePicture(QByteArray::fromStdString(bytes), box, {}); });
   }
   static QImage Shown(const ResultGrid& grid, int row) {
-    const GridCell* cell = grid.Cells().Cell(row, 0);
-    return cell == nullptr ? QImage() : cell->picture.toImage();
+    return testing::CellOf(grid, row, Field::kImageUrl)
+        .data(RecordModel::kPictureRole)
+        .value<QPixmap>()
+        .toImage();
   }
   static bool AllShown(const ResultGrid& grid, const std::vector<int>& rows) {
     return std::all_of(rows.begin(), rows.end(),
-                       [&grid](int row) { return grid.HasCellPicture(row, 0); });
+                       [&grid](int row) { return testing::HasPicture(grid, row); });
   }
   int Requests(const std::string& path) const {
     const auto log = site_.RequestLog();
@@ -232,22 +234,16 @@ TEST_F(PictureLoaderTest, FillsPicturesInAsTheyArriveAndLeavesFailedCellsEmpty) 
   grid_.ShowRecords(records);
   // Rows are usable before any picture arrives.
   EXPECT_EQ(grid_.RecordCount(), 8);
-  testing::Click(grid_, Qt::LeftButton, 2, 1);
+  testing::Click(grid_, Qt::LeftButton, 1, 1);
   EXPECT_EQ(grid_.CurrentRecord()->second, records[1]);
 
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 8}) && failed.count() == 4; }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 7}) && failed.count() == 4; }));
   ASSERT_TRUE(WaitFor([&] { return engine_.Pending() == 0; }));  // nothing more can come
-  for (const int row : {3, 4, 5, 6, 7}) EXPECT_FALSE(grid_.HasCellPicture(row, 0)) << row;
-  for (const int row : {1, 2, 8}) {
-    EXPECT_EQ(Shown(grid_, row), Expected(ToQString(records[row - 1][Field::kImageUrl]), grid_))
-        << row;
+  for (const int row : {2, 3, 4, 5, 6}) EXPECT_FALSE(testing::HasPicture(grid_, row)) << row;
+  for (const int row : {0, 1, 7}) {
+    EXPECT_EQ(Shown(grid_, row), Expected(ToQString(records[row][Field::kImageUrl]), grid_)) << row;
   }
-  EXPECT_EQ(Shown(grid_, 1).height(), grid_.Settings().row_height) << "fitted to the row";
-
-  // In a mode that shows pictures at their own size they are asked for again at that size.
-  grid_.SetPictureMode(0, PictureMode::kCentred);
-  ASSERT_TRUE(WaitFor([&] { return Shown(grid_, 8).size() == QSize(80, 80); }));
-  EXPECT_EQ(Shown(grid_, 1).size(), QSize(80, 80));
+  EXPECT_EQ(Shown(grid_, 0).height(), grid_.Settings().row_height) << "fitted to the row";
 }
 
 TEST_F(PictureLoaderTest, MergesRequestsForOneAddress) {
@@ -260,13 +256,13 @@ TEST_F(PictureLoaderTest, MergesRequestsForOneAddress) {
       MakeRecord(1, Picture(4, 1)), MakeRecord(2, Picture(4, 1)), MakeRecord(3, Picture(5, 2))};
   grid_.ShowRecords(records);
   other.ShowRecords(records);
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3}) && AllShown(other, {1, 2, 3}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 2}) && AllShown(other, {0, 1, 2}); }));
   EXPECT_EQ(Requests("/img/p4-1.jpg"), 1);
   EXPECT_EQ(Requests("/img/p5-2.jpg"), 1);
 
   // Shown again: from the cache, no request.
   grid_.ShowRecords(records);
-  EXPECT_TRUE(AllShown(grid_, {1, 2, 3}));
+  EXPECT_TRUE(AllShown(grid_, {0, 1, 2}));
   EXPECT_EQ(Requests("/img/p4-1.jpg"), 1);
 }
 
@@ -286,18 +282,18 @@ TEST_F(PictureLoaderTest, PicturesOfAnOlderPageNeverLandOnANewerOne) {
       MakeRecord(11), MakeRecord(12, QString::fromStdString(Base()) + "/img/none.jpg"),
       MakeRecord(13, Picture(6, 6))};
   grid_.ShowRecords(newer);
-  ASSERT_TRUE(WaitFor([&] { return AllShown(witness, {1, 2, 3}) && AllShown(grid_, {3}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(witness, {0, 1, 2}) && AllShown(grid_, {2}); }));
   ASSERT_TRUE(WaitFor([&] { return failed.count() == 1; }));  // the failing picture's answer too
-  EXPECT_FALSE(grid_.HasCellPicture(1, 0));
-  EXPECT_FALSE(grid_.HasCellPicture(2, 0));
-  EXPECT_EQ(Shown(grid_, 3), Expected(Picture(6, 6), grid_));
+  EXPECT_FALSE(testing::HasPicture(grid_, 0));
+  EXPECT_FALSE(testing::HasPicture(grid_, 1));
+  EXPECT_EQ(Shown(grid_, 2), Expected(Picture(6, 6), grid_));
 
   // A rewritten row gets its new picture, and only that one.
   ProductRecord changed = newer[0];
   changed[Field::kImageUrl] = ToText(Picture(7, 7));
-  grid_.RewriteRow(1, changed);
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1}); }));
-  EXPECT_EQ(Shown(grid_, 1), Expected(Picture(7, 7), grid_));
+  grid_.RewriteRow(0, changed);
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0}); }));
+  EXPECT_EQ(Shown(grid_, 0), Expected(Picture(7, 7), grid_));
 }
 
 TEST_F(PictureLoaderTest, KeepsPicturesAtTheSizeTheyAreDrawnNotTheirBodies) {
@@ -306,35 +302,36 @@ TEST_F(PictureLoaderTest, KeepsPicturesAtTheSizeTheyAreDrawnNotTheirBodies) {
   const std::vector<ProductRecord> records = {MakeRecord(1, Picture(6, 21)),
                                               MakeRecord(2, Picture(7, 22, "png"))};
   grid_.ShowRecords(records);
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1}); }));
   // The 80 x 80 pictures fitted to the row, and nothing else: no body stays.
   std::size_t drawn = 0;
-  for (const int row : {1, 2}) {
+  for (const int row : {0, 1}) {
     ASSERT_LT(Shown(grid_, row).height(), 80) << row;
     drawn += static_cast<std::size_t>(Shown(grid_, row).sizeInBytes());
   }
   EXPECT_EQ(loader.CacheBytes(), drawn);
 
-  // Asked for at another size, a picture is fetched again.
-  grid_.SetPictureMode(0, PictureMode::kCentred);
-  ASSERT_TRUE(WaitFor([&] { return Shown(grid_, 1).size() == QSize(80, 80); }));
+  // Asked for at another size (a narrower picture column), a picture is fetched again.
+  grid_.setColumnWidth(0, 12);
+  ASSERT_TRUE(WaitFor([&] {
+    const QImage shown = Shown(grid_, 0);
+    return !shown.isNull() && shown.width() <= 12;
+  }));
   EXPECT_EQ(Requests("/img/p6-21.jpg"), 2);
 }
 
 TEST_F(PictureLoaderTest, CacheStaysWithinItsBound) {
   PictureLoaderSettings settings;
-  settings.cache_bytes = 40'000;  // room for a handful of 80 x 80 pictures
+  settings.cache_bytes = 5'000;  // room for two pictures fitted to a row: 24 x 24, 2 304 bytes
   PictureLoader loader(engine_, FetchOptions{}, settings);
   std::size_t most = 0;
   QObject::connect(&loader, &PictureLoader::pictureReady,
                    [&] { most = std::max(most, loader.CacheBytes()); });
   grid_.SetPictureLoader(&loader);
-  grid_.SetPictureMode(0, PictureMode::kTopLeft);  // own size: 25 600 bytes a picture
   std::vector<ProductRecord> records;
   for (int k = 0; k < 8; ++k) records.push_back(MakeRecord(k, Picture(k, 100 + k)));
   grid_.ShowRecords(records);
-  grid_.SetPictureMode(0, PictureMode::kTopLeft);
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3, 4, 5, 6, 7, 8}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 2, 3, 4, 5, 6, 7}); }));
   EXPECT_GT(most, 0u);
   EXPECT_LE(most, settings.cache_bytes);
   EXPECT_LE(loader.CacheBytes(), loader.CacheLimit());
@@ -359,9 +356,9 @@ TEST_F(PictureLoaderTest, RefusesADecompressionBombAndHonoursTheBodyCap) {
   grid_.ShowRecords({MakeRecord(1, QString::fromStdString(server.Url("/bomb.png"))),
                      MakeRecord(2, QString::fromStdString(server.Url("/big.jpg"))),
                      MakeRecord(3, Picture(1, 1))});
-  ASSERT_TRUE(WaitFor([&] { return failed.count() == 2 && AllShown(grid_, {3}); }));
-  EXPECT_FALSE(grid_.HasCellPicture(1, 0));
-  EXPECT_FALSE(grid_.HasCellPicture(2, 0));
+  ASSERT_TRUE(WaitFor([&] { return failed.count() == 2 && AllShown(grid_, {2}); }));
+  EXPECT_FALSE(testing::HasPicture(grid_, 0));
+  EXPECT_FALSE(testing::HasPicture(grid_, 1));
 }
 
 TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
@@ -399,7 +396,7 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
     return records;
   };
   grid_.ShowRecords(page(0));
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3, 4, 5, 6}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 2, 3, 4, 5}); }));
   std::set<int> first_ports;
   {
     const std::lock_guard lock(mutex);
@@ -407,7 +404,7 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
     EXPECT_GE(most_in_flight, 3) << "the pictures of a page are fetched side by side";
   }
   grid_.ShowRecords(page(100));
-  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {1, 2, 3, 4, 5, 6}); }));
+  ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 2, 3, 4, 5}); }));
   const std::lock_guard lock(mutex);
   EXPECT_EQ(ports, first_ports) << "the next page goes over the same connections";
 }
@@ -435,7 +432,7 @@ TEST_F(PictureLoaderTest, GoesAwaySafelyWhileTransfersRun) {
   loader.reset();  // then the loader, with transfers still running
   ASSERT_TRUE(WaitFor([&] { return engine_.Pending() == 0; }));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(grid_.HasCellPicture(1, 0));
+  EXPECT_FALSE(testing::HasPicture(grid_, 0));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "results/product_id.h"
 #include "sources/decimal_difference.h"
 #include "sources/status_texts.h"
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
@@ -36,7 +37,6 @@ namespace {
 using testing_support::SiteDesktop;
 using testing_support::WaitFor;
 
-constexpr int kCouponColumn = static_cast<int>(Field::kCoupon);
 const QString kLookUpFailed = QStringLiteral("查询失败");
 
 // One quick query result as the coupon site writes it.
@@ -82,6 +82,9 @@ class CouponLookUpTest : public ::testing::Test, protected SiteDesktop {
     grid_->setCurrentIndex(grid_->model()->index(row, 1));
     return grid_->CurrentRecord().value().second;
   }
+  QColor CouponColour(int row) const {
+    return testing::CellOf(*grid_, row, Field::kCoupon).data(Qt::ForegroundRole).value<QColor>();
+  }
   std::size_t QuickQueriesReceived() const {
     std::size_t count = 0;
     for (const std::string& target : site_->RequestLog()) {
@@ -115,7 +118,7 @@ TEST_F(CouponLookUpTest, ARowTakesOnlyItsOwnProductsCoupon) {
     });
   });
   ASSERT_TRUE(OpenAndSearch());
-  const ProductRecord first = RecordOfRow(1);
+  const ProductRecord first = RecordOfRow(0);
   {
     const std::lock_guard lock(mutex);
     own_price[first[Field::kName]] = first[Field::kOriginalPrice];
@@ -124,10 +127,10 @@ TEST_F(CouponLookUpTest, ARowTakesOnlyItsOwnProductsCoupon) {
 
   Choose(taobao_units::kLookUpAll);
   ASSERT_TRUE(EveryRowLookedUp());
-  const ProductRecord looked_up = RecordOfRow(1);
+  const ProductRecord looked_up = RecordOfRow(0);
   EXPECT_EQ(looked_up[Field::kPriceAfterCoupon], "1");
   EXPECT_EQ(looked_up[Field::kCouponUrl], coupon_site.Url("/quan/view.html"));
-  for (int row = 2; row <= grid_->RecordCount(); ++row) {
+  for (int row = 1; row < grid_->RecordCount(); ++row) {
     SCOPED_TRACE(row);
     const ProductRecord record = RecordOfRow(row);
     if (record[Field::kName] == first[Field::kName]) continue;
@@ -154,10 +157,10 @@ TEST_F(CouponLookUpTest, AFailedLookUpIsToldApartFromARowWithoutACoupon) {
     ASSERT_TRUE(EveryRowLookedUp());
     EXPECT_TRUE(Status().contains(QStringLiteral("%1 件查询失败").arg(rows)))
         << Status().toStdString();
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
       SCOPED_TRACE(row);
-      EXPECT_EQ(grid_->CellText(row, kCouponColumn), kLookUpFailed);
-      EXPECT_EQ(grid_->Cells().Cell(row, kCouponColumn)->colour, QColor(255, 0, 0));
+      EXPECT_EQ(testing::CellText(*grid_, row, Field::kCoupon), kLookUpFailed);
+      EXPECT_EQ(CouponColour(row), QColor(255, 0, 0));
       EXPECT_EQ(RecordOfRow(row)[Field::kCoupon], "");
     }
     EXPECT_EQ(desktop_.messages.size(), boxes);
@@ -166,12 +169,12 @@ TEST_F(CouponLookUpTest, AFailedLookUpIsToldApartFromARowWithoutACoupon) {
   site_->ClearPathMisbehaviours();
   Choose(taobao_units::kLookUpAll);
   ASSERT_TRUE(EveryRowLookedUp());
-  for (int row = 1; row <= rows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     SCOPED_TRACE(row);
     const ProductRecord record = RecordOfRow(row);
     EXPECT_FALSE(record[Field::kCoupon].empty());
-    EXPECT_EQ(grid_->CellText(row, kCouponColumn), ToQString(record[Field::kCoupon]));
-    EXPECT_FALSE(grid_->Cells().Cell(row, kCouponColumn)->colour.isValid());
+    EXPECT_EQ(testing::CellText(*grid_, row, Field::kCoupon), ToQString(record[Field::kCoupon]));
+    EXPECT_EQ(CouponColour(row), QColor(Qt::black));
   }
 }
 
@@ -185,11 +188,11 @@ TEST_F(CouponLookUpTest, ACouponFoundGoesToThePriceHistory) {
     return FindProductHistory(path, ProductIdOf(record[Field::kOriginalUrl]), record[Field::kName],
                               &error);
   };
-  ASSERT_TRUE(WaitFor([&] { return history(RecordOfRow(1)).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return history(RecordOfRow(0)).has_value(); }));
   Choose(taobao_units::kLookUpAll);
   ASSERT_TRUE(EveryRowLookedUp());
   std::vector<ProductRecord> priced;  // the rows a coupon made cheaper
-  for (int row = 1; row <= grid_->RecordCount(); ++row) {
+  for (int row = 0; row < grid_->RecordCount(); ++row) {
     ProductRecord record = RecordOfRow(row);
     const Text& after = record[Field::kPriceAfterCoupon];
     if (CompareDecimal(after, record[Field::kOriginalPrice]) == std::strong_ordering::less) {
@@ -244,7 +247,7 @@ TEST_F(CouponLookUpTest, SearchesAndPageStepsGoAheadOfThePagesLookUps) {
   window_->Require<QPushButton>(band_units::kNext)->click();
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); })) << "the page step waited";
   EXPECT_EQ(window_->paging().cursor.page(), 2);
-  EXPECT_EQ(RecordOfRow(1)[Field::kName], "item4400");
+  EXPECT_EQ(RecordOfRow(0)[Field::kName], "item4400");
   EXPECT_TRUE(WaitFor([this] { return desktop_.engine.Pending() == 0; }))
       << desktop_.engine.Pending() << " still in flight";
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "support/in_process_demo.h"
 #include "ui/grid/result_grid.h"
@@ -131,7 +132,7 @@ class HostileSiteFixture : private SiteDesktop {
   QString title_;
 };
 
-class HostileSiteTest : public testing::TestWithParam<std::tuple<WindowCase, FaultCase>> {};
+class HostileSiteTest : public ::testing::TestWithParam<std::tuple<WindowCase, FaultCase>> {};
 
 TEST_P(HostileSiteTest, EndsInTimeSaysWhatHappenedAndStaysUsable) {
   const auto& [window_case, fault] = GetParam();
@@ -166,13 +167,14 @@ TEST_P(HostileSiteTest, EndsInTimeSaysWhatHappenedAndStaysUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostileSiteTest,
-                         testing::Combine(testing::ValuesIn(kWindows), testing::ValuesIn(kFaults)),
-                         [](const testing::TestParamInfo<HostileSiteTest::ParamType>& info) {
+                         ::testing::Combine(::testing::ValuesIn(kWindows),
+                                            ::testing::ValuesIn(kFaults)),
+                         [](const ::testing::TestParamInfo<HostileSiteTest::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
 
-class HostilePictureTest : public testing::TestWithParam<FaultCase> {};
+class HostilePictureTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(HostilePictureTest, LeaveTheirCellsEmptyAndTheWindowUsable) {
   HostileSiteFixture f(WindowId::kTaobao);
@@ -188,7 +190,7 @@ TEST_P(HostilePictureTest, LeaveTheirCellsEmptyAndTheWindowUsable) {
     for (const std::string& target : f.site().RequestLog()) asked += target.starts_with("/img/");
     return asked >= rows && f.PicturesFailed() >= asked;
   }));
-  for (int row = 1; row <= rows; ++row) EXPECT_FALSE(grid->HasCellPicture(row, 0)) << row;
+  for (int row = 0; row < rows; ++row) EXPECT_FALSE(testing::HasPicture(*grid, row)) << row;
   EXPECT_EQ(f.window()->windowTitle(), f.title());
   EXPECT_TRUE(f.messages().empty());
 
@@ -198,9 +200,9 @@ TEST_P(HostilePictureTest, LeaveTheirCellsEmptyAndTheWindowUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest,
-                         testing::Values(FaultCase{"NotAPicture", Misbehaviour::kNotAPicture, ""},
-                                         FaultCase{"Bomb", Misbehaviour::kPictureBomb, ""}),
-                         [](const testing::TestParamInfo<FaultCase>& info) {
+                         ::testing::Values(FaultCase{"NotAPicture", Misbehaviour::kNotAPicture, ""},
+                                           FaultCase{"Bomb", Misbehaviour::kPictureBomb, ""}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -229,7 +231,7 @@ std::vector<UpdateCase> UpdateCases() {
   return cases;
 }
 
-class HostileUpdateTest : public testing::TestWithParam<UpdateCase> {
+class HostileUpdateTest : public ::testing::TestWithParam<UpdateCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
@@ -299,8 +301,8 @@ TEST_P(HostileUpdateTest, EndsInTimeWritesNothingAndLeavesTheWindowUsable) {
   EXPECT_TRUE(welcome->Require<QLabel>(welcome_units::kDownloading)->isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, HostileUpdateTest, testing::ValuesIn(UpdateCases()),
-                         [](const testing::TestParamInfo<UpdateCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Faults, HostileUpdateTest, ::testing::ValuesIn(UpdateCases()),
+                         [](const ::testing::TestParamInfo<UpdateCase>& info) {
                            return info.param.name;
                          });
 

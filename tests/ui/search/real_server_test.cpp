@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "support/nginx_server.h"
 #include "support/tcp_states.h"
@@ -28,8 +29,6 @@ namespace {
 using testing::NginxServer;
 using testing_support::SiteDesktop;
 using testing_support::WaitFor;
-
-constexpr int kCouponColumn = static_cast<int>(Field::kCoupon);
 
 class RealServerWindowTest : public ::testing::Test, protected SiteDesktop {
  protected:
@@ -56,7 +55,9 @@ class RealServerWindowTest : public ::testing::Test, protected SiteDesktop {
     }
   }
   QString Status() const { return window_->Require<QLabel>(band_units::kStatus)->text(); }
-  QString CouponCell(int row) const { return window_->grid()->CellText(row, kCouponColumn); }
+  QString CouponCell(int row) const {
+    return testing::CellText(*window_->grid(), row, Field::kCoupon);
+  }
 
   testing_support::TempFolder folder_;
   std::unique_ptr<NginxServer> nginx_;
@@ -113,8 +114,8 @@ TEST_F(RealServerWindowTest, LookUpsTheServerRefusesSlowDownStopAndSaySo) {
                             .arg(rows - 6)
                             .arg(rows)))
       << Status().toStdString();
-  EXPECT_EQ(CouponCell(1), QStringLiteral("查询失败"));
-  EXPECT_EQ(CouponCell(rows), QStringLiteral("未查询"));
+  EXPECT_EQ(CouponCell(0), QStringLiteral("查询失败"));
+  EXPECT_EQ(CouponCell(rows - 1), QStringLiteral("未查询"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "net/batch_pace.h"
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "support/held_pool.h"
 #include "ui/grid/result_grid.h"
@@ -47,7 +48,7 @@ auto Visit(UnitWindow* window, Function visit) {
   return visit(*qobject_cast<PicksWindow*>(window));
 }
 
-class WindowWorkTest : public testing::TestWithParam<WindowCase>, protected SiteDesktop {
+class WindowWorkTest : public ::testing::TestWithParam<WindowCase>, protected SiteDesktop {
  protected:
   void SetUp() override {
     StartSite(SiteOptions());
@@ -203,10 +204,11 @@ TEST_P(WindowWorkTest, AFailedPageStepKeepsThePageAndThePlace) {
   ASSERT_EQ(PageRequests().size(), 1u);
 }
 
-const auto kSearchWindows = testing::Values(WindowCase{"Taobao", WindowId::kTaobao, true, true},
-                                            WindowCase{"Coupon1", WindowId::kCoupon1, true, false},
-                                            WindowCase{"Coupon2", WindowId::kCoupon2, true, false},
-                                            WindowCase{"Picks", WindowId::kPicks, false, false});
+const auto kSearchWindows =
+    ::testing::Values(WindowCase{"Taobao", WindowId::kTaobao, true, true},
+                      WindowCase{"Coupon1", WindowId::kCoupon1, true, false},
+                      WindowCase{"Coupon2", WindowId::kCoupon2, true, false},
+                      WindowCase{"Picks", WindowId::kPicks, false, false});
 const auto kWindowName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(SearchWindows, WindowWorkTest, kSearchWindows, kWindowName);
@@ -248,18 +250,19 @@ TEST_P(IdleConnectionWorkTest, RequestsAfterTheSiteClosedTheIdleConnectionsAreAn
   if (!GetParam().has_lookups) return;
   auto* taobao = qobject_cast<TaobaoWindow*>(window_);
   ASSERT_TRUE(WaitUntilIdleConnectionsClosed());
-  taobao->grid()->setCurrentIndex(taobao->grid()->model()->index(1, 1));
+  taobao->grid()->setCurrentIndex(taobao->grid()->model()->index(0, 1));
   for (QAction* action : window_->RequireMenu(taobao_units::kPriceMenu)->actions()) {
     if (action->text() == ToQString(taobao_units::kLookUpSelected)) action->trigger();
   }
-  ASSERT_TRUE(WaitFor([taobao] { return !taobao->grid()->CellText(1, 3).isEmpty(); }));
-  EXPECT_NE(taobao->grid()->CellText(1, 3), QStringLiteral("查询失败")) << Status().toStdString();
+  const auto coupon = [taobao] { return testing::CellText(*taobao->grid(), 0, Field::kCoupon); };
+  ASSERT_TRUE(WaitFor([&] { return !coupon().isEmpty(); }));
+  EXPECT_NE(coupon(), QStringLiteral("查询失败")) << Status().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchWindows, IdleConnectionWorkTest, kSearchWindows, kWindowName);
 
 // The coupon look-ups of the product search window, against a site that never answers them.
-class LookUpWorkTest : public testing::Test, protected SiteDesktop {
+class LookUpWorkTest : public ::testing::Test, protected SiteDesktop {
  protected:
   void SetUp() override {
     StartSite();

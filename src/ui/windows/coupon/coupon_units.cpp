@@ -113,8 +113,10 @@ constexpr UnitPlan kRest2[] = {PageLabel(), Grid(coupon_units::kGrid2, 86), Stat
 
 constexpr std::string_view kBuyMenu1[] = {coupon_units::kBuy1};
 constexpr std::string_view kBuyMenu2[] = {coupon_units::kBuy2};
-constexpr MenuPlan kMenus1[] = {{coupon_units::kProductMenu, kBuyMenu1}};
-constexpr MenuPlan kMenus2[] = {{coupon_units::kProductMenu, kBuyMenu2}};
+constexpr MenuPlan kMenus1[] = {
+    {coupon_units::kProductMenu, kBuyMenu1, band_units::kRowMenuAddedItems}};
+constexpr MenuPlan kMenus2[] = {
+    {coupon_units::kProductMenu, kBuyMenu2, band_units::kRowMenuAddedItems}};
 
 }  // namespace
 

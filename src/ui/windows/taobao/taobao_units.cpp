@@ -63,8 +63,9 @@ constexpr UnitPlan kBody[] = {
 constexpr std::string_view kPriceMenuItems[] = {
     taobao_units::kLookUpSelected, "-", taobao_units::kLookUpAll, "-", taobao_units::kViewProduct};
 constexpr std::string_view kCouponMenuItems[] = {taobao_units::kBuy};
-constexpr MenuPlan kMenus[] = {{taobao_units::kPriceMenu, kPriceMenuItems},
-                               {taobao_units::kCouponMenu, kCouponMenuItems}};
+constexpr MenuPlan kMenus[] = {
+    {taobao_units::kPriceMenu, kPriceMenuItems, band_units::kRowMenuAddedItems},
+    {taobao_units::kCouponMenu, kCouponMenuItems, band_units::kRowMenuAddedItems}};
 
 }  // namespace
 

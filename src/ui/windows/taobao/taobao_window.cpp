@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "app/history_fields.h"
@@ -40,10 +41,8 @@ SourceRequest<SearchResult> TaobaoPage(const SourceConfig& config, const Text& k
   return SourceRowOf(SourceId::kTaobao).request(config, keyword, TaobaoSortWord(sort), page);
 }
 
-bool IsCouponColumn(int column) {
-  return column == static_cast<int>(Field::kCoupon) ||
-         column == static_cast<int>(Field::kPriceAfterCoupon) ||
-         column == static_cast<int>(Field::kCouponUrl);
+bool IsCouponField(std::optional<Field> field) {
+  return field == Field::kCoupon || field == Field::kPriceAfterCoupon || field == Field::kCouponUrl;
 }
 
 }  // namespace
@@ -79,9 +78,7 @@ void TaobaoWindow::ShowAnswer(const SearchResult& result) {
 }
 
 QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
-  const QPoint in_view = grid()->viewport()->mapFrom(grid(), at);
-  const int column = grid()->columnAt(in_view.x());
-  return IsCouponColumn(column) ? own_.coupon_menu : own_.price_menu;
+  return IsCouponField(grid()->FieldAt(at)) ? own_.coupon_menu : own_.price_menu;
 }
 
 HistorySearch TaobaoWindow::ShownSearch(int page) const {

@@ -1,10 +1,15 @@
 // The two coupon search windows against the sample site: searching, the listing's sort sent to
 // the site, the keyword search's records ordered here, paging and jumping with their refusals, a
-// changed keyword or sort starting a new search, buying, failures and an unset coupon site.
+// changed keyword or sort starting a new search, the row menu (buying, copying the product's
+// address) on the row it was opened on, failures and an unset coupon site.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -14,6 +19,7 @@
 #include "results/product_order.h"
 #include "sources/coupon_keyword_search.h"
 #include "sources/status_texts.h"
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "ui/framework/qt_text.h"
 #include "ui/grid/result_grid.h"
@@ -32,7 +38,7 @@ QString Said(StatusTextId id) {
   return ToQString(StatusText(id));
 }
 
-class CouponWindowTest : public testing::Test, protected SiteDesktop {
+class CouponWindowTest : public ::testing::Test, protected SiteDesktop {
  protected:
   // Opens window `id`; with `site` the coupon site is the sample site, without it no coupon
   // site is set.
@@ -70,16 +76,25 @@ class CouponWindowTest : public testing::Test, protected SiteDesktop {
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void Buy(std::string_view item) {
-    for (QAction* action : window_->RequireMenu(coupon_units::kProductMenu)->actions()) {
+    Choose(window_->RequireMenu(coupon_units::kProductMenu), item);
+  }
+  static void Choose(QMenu* menu, std::string_view item) {
+    for (QAction* action : menu->actions()) {
       if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
     }
   }
-  // The figures of grid column `column`, rows 1..n.
+  // A right click on row `row`, as the user opens the row menu; the menu that popped up.
+  QMenu* RightClickRow(int row) {
+    const QRect cell = grid_->visualRect(grid_->model()->index(row, 1));
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, cell.center());
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // The figures the grid shows for `field`, row by row.
   std::vector<double> Column(Field field) const {
     std::vector<double> figures;
-    for (int row = 1; row <= grid_->RecordCount(); ++row) {
+    for (int row = 0; row < grid_->RecordCount(); ++row) {
       figures.push_back(
-          FigureValue(grid_->CellText(row, static_cast<int>(field)).toStdString()).value_or(-1));
+          FigureValue(testing::CellText(*grid_, row, field).toStdString()).value_or(-1));
     }
     return figures;
   }
@@ -101,10 +116,11 @@ TEST_F(CouponWindowTest, TheListingWindowSendsTheCheckedSortAndFillsTheGrid) {
   // Some cards of a sample page do not match the pattern on purpose.
   ASSERT_GT(grid_->RecordCount(), 10);
   EXPECT_EQ(grid_->RecordCount(), static_cast<int>(window_->shown().size()));
-  EXPECT_EQ(grid_->CellText(1, 1), ToQString(window_->shown()[0][Field::kName]));
+  EXPECT_EQ(testing::CellText(*grid_, 0, Field::kName),
+            ToQString(window_->shown()[0][Field::kName]));
   EXPECT_EQ(PageLabel(), QStringLiteral("第 1 / 5 页"));
   EXPECT_EQ(Status(), ToQString(CountLine(window_->shown().size())) + QStringLiteral("  第 1 页"));
-  EXPECT_TRUE(WaitFor([this] { return grid_->HasCellPicture(1, 0); }));
+  EXPECT_TRUE(WaitFor([this] { return testing::HasPicture(*grid_, 0); }));
 
   const struct {
     std::string_view box;
@@ -163,9 +179,9 @@ TEST_F(CouponWindowTest, TheKeywordSearchWindowOrdersTheShownRecordsItself) {
     OrderRecords(expected, o.order);
     QStringList want;
     QStringList got;
-    for (int row = 1; row <= grid_->RecordCount(); ++row) {
-      want.append(ToQString(expected[row - 1][Field::kName]));
-      got.append(grid_->CellText(row, 1));
+    for (int row = 0; row < grid_->RecordCount(); ++row) {
+      want.append(ToQString(expected[row][Field::kName]));
+      got.append(testing::CellText(*grid_, row, Field::kName));
     }
     EXPECT_EQ(got, want) << o.box;
     EXPECT_TRUE(window_->shown() == expected) << o.box;
@@ -258,7 +274,7 @@ TEST_F(CouponWindowTest, AChangedKeywordOrSortMakesTheNextPagingClickANewSearch)
   EXPECT_TRUE(desktop_.messages.empty());
 }
 
-TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
+TEST_F(CouponWindowTest, TheRowMenuBuysAndCopiesForTheRowItWasOpenedOn) {
   const struct {
     WindowId id;
     std::string_view item;
@@ -279,20 +295,35 @@ TEST_F(CouponWindowTest, BuyingOpensTheCurrentRowsCouponOrProductAddress) {
     Run(band_units::kSearch);
     Buy(c.item);  // a new page has no current row
     EXPECT_EQ(desktop_.messages.size(), 2u);
-    // A right click makes no row current.
-    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {},
-                      grid_->visualRect(grid_->model()->index(3, 1)).center());
-    Buy(c.item);
-    EXPECT_EQ(desktop_.messages.size(), 3u);
     EXPECT_TRUE(desktop_.opened.empty());
 
-    LeftClickRow(3);
-    Buy(c.item);
+    // The row menu acts on the row it was opened on.
+    QMenu* menu = RightClickRow(2);
+    ASSERT_EQ(menu, window_->RequireMenu(coupon_units::kProductMenu));
+    Choose(menu, c.item);
+    menu->close();
+    EXPECT_EQ(desktop_.messages.size(), 2u);
     ASSERT_EQ(desktop_.opened.size(), 1u);
     const Text& address = window_->shown()[2][c.opens];
     ASSERT_FALSE(address.empty());
     EXPECT_EQ(desktop_.opened[0].toString(), ToQString(address));
     EXPECT_TRUE(window_->shown()[2][Field::kCouponUrl].empty() == (c.opens != Field::kCouponUrl));
+
+    LeftClickRow(4);
+    Buy(c.item);
+    ASSERT_EQ(desktop_.opened.size(), 2u);
+    EXPECT_EQ(desktop_.opened[1].toString(), ToQString(window_->shown()[4][c.opens]));
+
+    // The product's address, whatever the row's coupon, goes to the clipboard.
+    QGuiApplication::clipboard()->clear();
+    menu = RightClickRow(5);
+    ASSERT_NE(menu, nullptr);
+    Choose(menu, band_units::kCopyLink);
+    menu->close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              ToQString(window_->shown()[5][Field::kOriginalUrl]));
+    EXPECT_EQ(Status(), QStringLiteral("已复制第 6 行商品的网址"));
+    EXPECT_EQ(desktop_.opened.size(), 2u);
   }
 }
 

@@ -148,7 +148,7 @@ TEST_F(PriceHistoryTest, ADoubleClickOnARowOpensItsPriceHistory) {
   window->Require<QPushButton>(band_units::kSearch)->click();
   ASSERT_TRUE(WaitFor([&] { return again.count() == 1 && Products().front().seen == 2; }));
 
-  const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   PriceHistoryWindow* history = OpenHistoryWindow();

@@ -2,6 +2,7 @@
 // told in words, and the row commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <chrono>
 
 #include "sources/status_texts.h"
+#include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "ui/framework/link_opener.h"
 #include "ui/framework/qt_text.h"
@@ -33,7 +35,7 @@ using testing_support::WaitFor;
 const QString kNormalTitle = QStringLiteral(" Corvane--淘宝全站搜索");
 const QString kBusyTitle = kNormalTitle + QStringLiteral("       正在查询，请稍后......");
 
-class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
+class TaobaoWindowTest : public ::testing::Test, protected SiteDesktop {
  protected:
   void SetUp() override {
     StartSite();
@@ -62,10 +64,21 @@ class TaobaoWindowTest : public testing::Test, protected SiteDesktop {
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
   }
   void Choose(std::string_view menu, std::string_view item) {
-    for (QAction* action : window_->RequireMenu(menu)->actions()) {
+    Choose(window_->RequireMenu(menu), item);
+  }
+  static void Choose(QMenu* menu, std::string_view item) {
+    for (QAction* action : menu->actions()) {
       if (action->text() == QString::fromUtf8(item.data(), item.size())) action->trigger();
     }
   }
+  // A right click on row `row`'s cell of `field`, as the user opens a row menu; the menu that
+  // popped up.
+  QMenu* RightClick(int row, Field field) {
+    const QRect cell = grid_->visualRect(testing::CellOf(*grid_, row, field));
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, cell.center());
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  QString Cell(int row, Field field) const { return testing::CellText(*grid_, row, field); }
 
   TaobaoWindow* window_ = nullptr;
   ResultGrid* grid_ = nullptr;
@@ -80,9 +93,9 @@ TEST_F(TaobaoWindowTest, SearchFillsTheGridWithRecordsAndPictures) {
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
   ASSERT_GT(grid_->RecordCount(), 0);
   EXPECT_EQ(Status(), ToQString(CountLine(grid_->RecordCount())) + QStringLiteral("  第 1 页"));
-  EXPECT_FALSE(grid_->CellText(1, 1).isEmpty());
+  EXPECT_FALSE(Cell(0, Field::kName).isEmpty());
   EXPECT_NE(LastSearch().find("sort=renqi-desc"), std::string::npos);
-  EXPECT_TRUE(WaitFor([this] { return grid_->HasCellPicture(1, 0); }));
+  EXPECT_TRUE(WaitFor([this] { return testing::HasPicture(*grid_, 0); }));
   EXPECT_FALSE(grid_->CurrentRecord().has_value());
 }
 
@@ -143,9 +156,9 @@ TEST_F(TaobaoWindowTest, ANewerSearchDiscardsTheAnswerOfAnOlderOne) {
   EXPECT_EQ(window_->windowTitle(), kNormalTitle);
   EXPECT_EQ(window_->paging().sort, TaobaoSort::kPriceDesc);
   // The older answer arrives later and changes nothing.
-  const QString first_name = grid_->CellText(1, 1);
+  const QString first_name = Cell(0, Field::kName);
   ASSERT_TRUE(WaitUntilDelivered());
-  EXPECT_EQ(grid_->CellText(1, 1), first_name);
+  EXPECT_EQ(Cell(0, Field::kName), first_name);
   EXPECT_FALSE(window_->busy());
 }
 
@@ -159,10 +172,10 @@ TEST_F(TaobaoWindowTest, RowCommandsWithoutACurrentRowAskForOne) {
 
   Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
-  // A right click never makes a row current.
-  const QRect cell = grid_->visualRect(grid_->model()->index(2, 1));
-  QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, cell.center());
+  // A new page has no current row.
   Choose(taobao_units::kPriceMenu, taobao_units::kViewProduct);
+  EXPECT_EQ(desktop_.messages.back().body, QStringLiteral("请先点击左键选蓝一行"));
+  Choose(taobao_units::kPriceMenu, band_units::kCopyLink);
   EXPECT_EQ(desktop_.messages.back().body, QStringLiteral("请先点击左键选蓝一行"));
   Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   EXPECT_EQ(desktop_.messages.back().body,
@@ -170,18 +183,58 @@ TEST_F(TaobaoWindowTest, RowCommandsWithoutACurrentRowAskForOne) {
   EXPECT_TRUE(desktop_.opened.empty());
 }
 
+// A right click makes the row under the cursor current: the menu it opens (by the column, the
+// price menu or the coupon menu) acts on that row, never asks for a left click first, and every
+// row menu copies the row's product address.
+TEST_F(TaobaoWindowTest, ARightClickChoosesTheRowItsMenuActsOn) {
+  Click(band_units::kSearch);
+  ASSERT_TRUE(SearchDone());
+  const std::size_t told = desktop_.messages.size();
+  QMenu* menu = RightClick(2, Field::kName);
+  ASSERT_EQ(menu, window_->RequireMenu(taobao_units::kPriceMenu));
+  Choose(menu, taobao_units::kLookUpSelected);
+  EXPECT_EQ(Status(), QStringLiteral("正在查询第 3 行商品的优惠券……"));
+  ASSERT_TRUE(WaitFor([this] { return !Cell(2, Field::kCoupon).isEmpty(); }));
+  EXPECT_TRUE(Cell(1, Field::kCoupon).isEmpty());
+  Choose(menu, taobao_units::kViewProduct);
+  menu->close();
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0].toString(), Cell(2, Field::kOriginalUrl));
+
+  const struct {
+    Field field;
+    std::string_view menu;
+  } columns[] = {{Field::kImageUrl, taobao_units::kPriceMenu},
+                 {Field::kCoupon, taobao_units::kCouponMenu},
+                 {Field::kCouponUrl, taobao_units::kCouponMenu},
+                 {Field::kRegion, taobao_units::kPriceMenu}};
+  int row = 4;
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.menu);
+    QGuiApplication::clipboard()->clear();
+    menu = RightClick(row, c.field);
+    ASSERT_EQ(menu, window_->RequireMenu(c.menu));
+    Choose(menu, band_units::kCopyLink);
+    menu->close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Cell(row, Field::kOriginalUrl));
+    EXPECT_EQ(Status(), QStringLiteral("已复制第 %1 行商品的网址").arg(row + 1));
+    ++row;
+  }
+  EXPECT_EQ(desktop_.messages.size(), told) << desktop_.messages.back().body.toStdString();
+}
+
 TEST_F(TaobaoWindowTest, ViewAndBuyOpenTheRowsAddresses) {
   Click(band_units::kSearch);
   ASSERT_TRUE(SearchDone());
   LeftClickRow(2);
-  ASSERT_EQ(grid_->CurrentRow(), 2);
+  ASSERT_EQ(grid_->CurrentRecord()->first, 2);
   Choose(taobao_units::kPriceMenu, taobao_units::kViewProduct);
   ASSERT_EQ(desktop_.opened.size(), 1u);
-  EXPECT_EQ(desktop_.opened[0].toString(), grid_->CellText(2, 7));
+  EXPECT_EQ(desktop_.opened[0].toString(), Cell(2, Field::kOriginalUrl));
   // Before a coupon look-up the row has no coupon address: buying opens the product page.
   Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   ASSERT_EQ(desktop_.opened.size(), 2u);
-  EXPECT_EQ(desktop_.opened[1].toString(), grid_->CellText(2, 7));
+  EXPECT_EQ(desktop_.opened[1].toString(), Cell(2, Field::kOriginalUrl));
 }
 
 TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
@@ -189,20 +242,20 @@ TEST_F(TaobaoWindowTest, CouponLookUpsRewriteTheRows) {
   ASSERT_TRUE(SearchDone());
   LeftClickRow(1);
   Choose(taobao_units::kPriceMenu, taobao_units::kLookUpSelected);
-  ASSERT_TRUE(WaitFor([this] { return !grid_->CellText(1, 3).isEmpty(); }));
-  EXPECT_TRUE(grid_->CellText(2, 3).isEmpty());
+  ASSERT_TRUE(WaitFor([this] { return !Cell(1, Field::kCoupon).isEmpty(); }));
+  EXPECT_TRUE(Cell(2, Field::kCoupon).isEmpty());
 
   Choose(taobao_units::kPriceMenu, taobao_units::kLookUpAll);
   EXPECT_TRUE(Status().contains(QStringLiteral("正在查询全部商品优惠券")));
   const int rows = grid_->RecordCount();
   ASSERT_TRUE(WaitFor([&] { return Status().contains(QStringLiteral("查询完成")); }));
   EXPECT_EQ(Status(), QStringLiteral("全部商品优惠券查询完成：%1 件商品").arg(rows));
-  for (int row = 1; row <= rows; ++row) EXPECT_FALSE(grid_->CellText(row, 3).isEmpty()) << row;
+  for (int row = 0; row < rows; ++row) EXPECT_FALSE(Cell(row, Field::kCoupon).isEmpty()) << row;
   // With a coupon address the row buys through it.
   LeftClickRow(1);
   Choose(taobao_units::kCouponMenu, taobao_units::kBuy);
   ASSERT_FALSE(desktop_.opened.empty());
-  const QString coupon_url = grid_->CellText(1, 8);
+  const QString coupon_url = Cell(1, Field::kCouponUrl);
   if (!coupon_url.isEmpty()) {
     EXPECT_EQ(desktop_.opened.back().toString(), coupon_url);
   }
@@ -217,13 +270,14 @@ TEST_F(TaobaoWindowTest, TheNameColumnTakesTheWidthOfALargerWindow) {
   for (const int extra : {600, 0, 250}) {
     window_->resize(990 + extra, 708);
     ASSERT_TRUE(WaitFor([&] { return window_->width() == 990 + extra; }));
+    const auto columns = RecordColumns();
     EXPECT_TRUE(WaitFor([&] {
-      return grid_->ColumnWidth(1) ==
-             kRecordColumnWidths[1] + std::max(0, grid_->width() - kRecordGridWidth);
+      return grid_->columnWidth(1) ==
+             columns[1].width + std::max(0, grid_->width() - kRecordGridWidth);
     })) << extra
-        << ": grid " << grid_->width() << ", name column " << grid_->ColumnWidth(1);
+        << ": grid " << grid_->width() << ", name column " << grid_->columnWidth(1);
     for (int column = 2; column < kFieldCount; ++column) {
-      EXPECT_EQ(grid_->ColumnWidth(column), kRecordColumnWidths[static_cast<std::size_t>(column)]);
+      EXPECT_EQ(grid_->columnWidth(column), columns[static_cast<std::size_t>(column)].width);
     }
   }
 }
