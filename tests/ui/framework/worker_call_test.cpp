@@ -141,8 +141,11 @@ TEST_F(FetchAndReadTest, AnAnswerOnItsWayWhenTheContextGoesReachesNothing) {
   ASSERT_TRUE(Eventually([this] { return engine_.Pending() == 0; }));
   context.reset();
   held.Release();
+  // The engine counts a transfer done before its answer is handed to the pool, so the read may
+  // be queued only now: wait for it, and for the pool, before the fixture goes.
+  ASSERT_TRUE(Eventually([this] { return read_on_.load() != nullptr; })) << "the answer was read";
+  QThreadPool::globalInstance()->waitForDone();
   RecordingDesktop::Settle();
-  EXPECT_NE(read_on_.load(), nullptr) << "the answer was read";
   EXPECT_EQ(delivered_, 0);
 }
 
