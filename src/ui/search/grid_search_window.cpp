@@ -25,7 +25,10 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
       // the records of the page's answer.
       [this](std::vector<ProductRecord> records) { RecordShown(shown_search_, records); });
   // Neither row menu changes the current row.
-  OnRightPressed(grid_unit, [this](QPoint at) {
+  RequireBound<ResultGrid>(grid_unit, kRightPressed, "right button pressed");
+  const QString pressed = QStringLiteral("right button pressed ") + ToQString(grid_unit);
+  connect(grid(), &ResultGrid::rightButtonPressed, this, [this, pressed](QPoint at) {
+    Log(pressed);
     if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
   });
   connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
