@@ -28,6 +28,7 @@
 #include "ui/grid/result_grid.h"
 #include "ui/pictures/picture_loader.h"
 #include "ui/program/desktop_program.h"
+#include "ui/program/window_registry.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
@@ -138,7 +139,7 @@ struct Program {
     context.open_url = [](const QUrl&) { return true; };
     pictures = std::make_unique<PictureLoader>(engine, context.config.fetch);
     context.pictures = pictures.get();
-    windows = std::make_unique<WindowSet>(context);
+    windows = std::make_unique<WindowSet>(context, ProgramWindows());
   }
   ~Program() {
     windows.reset();
