@@ -15,9 +15,9 @@
 #include <cstdio>
 
 #include "exercise.h"
-#include "ui/program/window_registry.h"
 #include "ui/framework/window_set.h"
 #include "ui/program/desktop_program.h"
+#include "ui/program/window_registry.h"
 #include "window_shots.h"
 
 namespace corvane {
