@@ -29,7 +29,8 @@
 #include "ui/grid/record_model.h"
 #include "ui/grid/result_grid.h"
 #include "ui/pictures/picture_loader.h"
-#include "ui/program/gui_process.h"
+#include "ui/program/desktop_program.h"
+#include "ui/program/window_registry.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/taobao/taobao_units.h"
 #include "ui/windows/taobao/taobao_window.h"
@@ -140,7 +141,7 @@ struct Program {
     context.open_url = [](const QUrl&) { return true; };
     pictures = std::make_unique<PictureLoader>(engine, context.config.fetch);
     context.pictures = pictures.get();
-    windows = std::make_unique<WindowSet>(context);
+    windows = std::make_unique<WindowSet>(context, ProgramWindows());
   }
   ~Program() {
     windows.reset();
@@ -205,9 +206,7 @@ inline bool LookUpsEnded(TaobaoWindow* window) {
 // returns 2) and returns what `measure` returns for them.
 inline int RunMeasure(int argc, char** argv, qsizetype least, qsizetype most, const char* usage,
                       const std::function<int(const QStringList&)>& measure) {
-  PrepareGuiProcess();
-  QApplication app(argc, argv);
-  PrepareGuiApplication();
+  const std::unique_ptr<QApplication> app = MakeApplication(argc, argv);
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() < least || args.size() > most) {
     std::fprintf(stderr, "usage: %s\n", usage);

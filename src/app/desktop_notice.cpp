@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "text/html_escape.h"
+
 namespace corvane {
 namespace {
 
@@ -66,33 +68,6 @@ DesktopNotifier::DesktopNotifier() : bus_(std::make_unique<Bus>()) {
 
 DesktopNotifier::~DesktopNotifier() = default;
 
-std::string NoticeMarkupEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string DesktopNotifier::Send(const DesktopNotice& notice) {
   if (bus_->open_code < 0 || bus_->bus == nullptr) {
     return std::string("no session bus to show a notification on: ") +
@@ -101,14 +76,13 @@ std::string DesktopNotifier::Send(const DesktopNotice& notice) {
   // A service that reads markup gets the body escaped, and the link as one where it shows links;
   // any other gets the address written out.
   const bool markup = bus_->Has("body-markup");
-  std::string body = markup ? NoticeMarkupEscape(notice.body) : notice.body;
+  std::string body = markup ? EscapeHtml(notice.body) : notice.body;
   if (!notice.link.empty()) {
     if (markup && bus_->Has("body-hyperlinks")) {
-      body += "\n<a href=\"" + NoticeMarkupEscape(notice.link) + "\">" +
-              NoticeMarkupEscape(notice.link_text.empty() ? notice.link : notice.link_text) +
-              "</a>";
+      body += "\n<a href=\"" + EscapeHtml(notice.link) + "\">" +
+              EscapeHtml(notice.link_text.empty() ? notice.link : notice.link_text) + "</a>";
     } else {
-      body += "\n" + (markup ? NoticeMarkupEscape(notice.link) : notice.link);
+      body += "\n" + (markup ? EscapeHtml(notice.link) : notice.link);
     }
   }
   sd_bus_message* call = nullptr;

@@ -32,8 +32,4 @@ class DesktopNotifier {
   std::unique_ptr<Bus> bus_;
 };
 
-// `text` with the characters the notification markup gives meaning to (& < > " ') written as
-// entities.
-std::string NoticeMarkupEscape(const std::string& text);
-
 }  // namespace corvane

@@ -1,5 +1,5 @@
-// Setting up one libcurl GET with the fetch settings, shared by the blocking fetch and the
-// picture loader's parallel transfers.
+// Where the body of a libcurl GET goes while it arrives (memory under a cap and a budget, or a
+// file), and the checks and error words a Transfer takes from it.
 #pragma once
 
 #include <curl/curl.h>
@@ -34,14 +34,10 @@ struct BodySink {
 // let it inject a header; such settings are refused.
 bool HasUnsafeSetting(const FetchOptions& options);
 
-// Sets every option of one GET of `url` (already prepared by PrepareAddress) on `handle`: the
-// timeouts, redirects (followed by the library), body cap, user agent and proxies of `options`,
-// the body going to `sink`. The cookie is not sent: only FetchRaw, which follows redirects itself
-// and so can keep the cookie to its origin, sends it. Returns the first code the library refuses
-// with, CURLE_OK when all were taken.
-// `sink`, `url` and `error_buffer` (CURL_ERROR_SIZE bytes) must outlive the transfer.
-CURLcode ConfigureGet(CURL* handle, const std::string& url, const FetchOptions& options,
-                      BodySink& sink, char* error_buffer);
+// The library's write callback: appends a piece of the body to the BodySink `user`. Takes fewer
+// bytes than offered, which stops the transfer, as soon as the body would pass its cap or its
+// budget (so an endless or mislabelled answer cannot fill the memory) or the file refuses it.
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user);
 
 // The fetch error of a finished transfer: the sink's cap, budget, memory or file failure first,
 // then `code`.

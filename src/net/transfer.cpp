@@ -39,6 +39,17 @@ std::string RedirectTarget(CURL* handle) {
   return location;
 }
 
+// A kept connection idle for longer is closed rather than used again: many servers close idle
+// connections after 5 s (the sample site's among them), and a request sent on one they closed
+// fails. Below that, the connection saves the next request its handshakes.
+constexpr long kKeptConnectionIdleSeconds = 4;
+
+// A timeout of zero would mean "wait for ever" to the library; every fetch has a bound.
+long TotalTimeoutMs(const FetchOptions& options) {
+  static const FetchOptions kDefaults;
+  return options.total_timeout_ms > 0 ? options.total_timeout_ms : kDefaults.total_timeout_ms;
+}
+
 bool IsRefusal(long status) {
   return status == 429 || status == 503;
 }
@@ -83,6 +94,55 @@ void Transfer::ReleaseBody() {
   if (sink_.budget != nullptr) sink_.budget->Resize(sink_.held, 0, sink_.draw);
 }
 
+CURLcode Transfer::Configure(const std::string& url) {
+  static const FetchOptions kDefaults;
+  const FetchOptions& options = options_;
+  const long connect_ms =
+      options.connect_timeout_ms > 0 ? options.connect_timeout_ms : kDefaults.connect_timeout_ms;
+  sink_.max_bytes = options.max_body_bytes;
+
+  CURLcode rc = CURLE_OK;
+  const auto set = [&](CURLoption option, auto value) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(handle_, option, value);
+  };
+  set(CURLOPT_ERRORBUFFER, error_buffer_);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_HTTPGET, 1L);
+  set(CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; fetches run on many threads
+  set(CURLOPT_VERBOSE, 0L);   // the cookie must never reach a log
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Redirects are followed by Continue, request by request, so that each target is checked
+  // and the cookie kept to its origin; the library follows none.
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+  set(CURLOPT_MAXAGE_CONN, kKeptConnectionIdleSeconds);
+  if (options.stall_timeout_s > 0) {
+    set(CURLOPT_TIMEOUT_MS, 0L);
+    // Not 1 byte a second: a server that drips a byte a second would then hold a download for
+    // days. Less than a KiB a second for the whole stall time is no download worth waiting for.
+    set(CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    set(CURLOPT_LOW_SPEED_TIME, options.stall_timeout_s);
+  } else {
+    set(CURLOPT_TIMEOUT_MS, TotalTimeoutMs(options));
+  }
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));  // HTTP/2 where offered
+  set(CURLOPT_ACCEPT_ENCODING, "");  // every encoding the library can decode
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (options.max_body_bytes > 0) {
+    // Refuses an announced length early; the write callback holds the cap for the rest.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+  }
+  set(CURLOPT_WRITEFUNCTION, &CollectBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&sink_));
+  if (!options.user_agent.empty()) set(CURLOPT_USERAGENT, options.user_agent.c_str());
+  if (!options.proxy.empty()) set(CURLOPT_PROXY, options.proxy.c_str());
+  if (!options.no_proxy.empty()) set(CURLOPT_NOPROXY, options.no_proxy.c_str());
+  if (!options.ca_file.empty()) set(CURLOPT_CAINFO, options.ca_file.c_str());
+  return rc;
+}
+
 std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget, BudgetDraw draw) {
   std::optional<std::string> first_url = PrepareAddress(address_);
   if (!first_url) return FailedFetch(FetchError::kBadAddress);
@@ -104,18 +164,13 @@ std::optional<FetchResult> Transfer::Begin(CURLSH* share, BodyBudget* budget, Bu
   if (handle_ == nullptr) {
     return FailedFetch(FetchError::kOther, "the HTTP library could not start a request");
   }
-  CURLcode rc = ConfigureGet(handle_, *first_url, options_, sink_, error_buffer_);
+  CURLcode rc = Configure(*first_url);
   sink_.file = file_.get();
   if (file_ == nullptr) sink_.budget = budget;
   sink_.draw = draw;
-  // Redirects are followed here, request by request, so that each is checked for the cookie.
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
   if (rc == CURLE_OK && share != nullptr) rc = curl_easy_setopt(handle_, CURLOPT_SHARE, share);
   if (rc != CURLE_OK) return FailedFetch(FetchError::kOther, curl_easy_strerror(rc));
-  static const FetchOptions kDefaults;
-  const long total_ms =
-      options_.total_timeout_ms > 0 ? options_.total_timeout_ms : kDefaults.total_timeout_ms;
-  deadline_ = Clock::now() + std::chrono::milliseconds(total_ms);
+  deadline_ = Clock::now() + std::chrono::milliseconds(TotalTimeoutMs(options_));
   cookie_allowed_ = !options_.cookie.empty();
   return Aim(*first_url);
 }
@@ -218,10 +273,7 @@ std::optional<FetchResult> Transfer::Refused(FetchResult answer) {
   if (asked && *asked <= kLongestWaitSeconds && waited_s_ < 0) {
     waited_s_ = *asked;
     pause_ = std::chrono::seconds(*asked);
-    static const FetchOptions kDefaults;
-    const long total_ms =
-        options_.total_timeout_ms > 0 ? options_.total_timeout_ms : kDefaults.total_timeout_ms;
-    deadline_ = Clock::now() + pause_ + std::chrono::milliseconds(total_ms);
+    deadline_ = Clock::now() + pause_ + std::chrono::milliseconds(TotalTimeoutMs(options_));
     curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 0L);
     if (std::optional<FetchResult> failed = Aim(url_)) return std::move(*failed);
     if (options_.on_wait) options_.on_wait(*asked);

@@ -51,6 +51,10 @@ class Transfer {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // Sets every option of the GET of `url` but its cookie (Aim sends that, request by request):
+  // timeouts, body cap, user agent, proxies, the body to sink_. Returns the first code the
+  // library refuses with, CURLE_OK when all were taken.
+  CURLcode Configure(const std::string& url);
   std::optional<FetchResult> Aim(const std::string& url);
   FetchResult Answer(CURLcode code);
   FetchResult Finish(FetchResult result);

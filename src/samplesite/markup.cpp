@@ -1,5 +1,6 @@
 #include "samplesite/markup.h"
 
+#include "text/html_escape.h"
 #include "text/percent.h"
 
 namespace corvane {
@@ -28,30 +29,11 @@ std::string ScriptString(std::string_view utf8) {
 }
 
 std::string HtmlText(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (char ch : utf8) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;  // keeps cards on their lines
-    }
+  std::string one_line(utf8);
+  for (char& ch : one_line) {
+    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';  // keeps cards on their lines
   }
-  return out;
+  return EscapeHtml(one_line);
 }
 
 std::string QueryValue(std::string_view utf8) {

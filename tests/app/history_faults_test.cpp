@@ -186,8 +186,7 @@ TEST_F(HistoryTest, DamageOnlyReadsMeetIsToldAndLeftInPlace) {
 TEST_F(HistoryTest, AHistoryInAReadOnlyFolderIsRead) {
   const std::string disk = folder_ + "/disk";
   std::filesystem::create_directories(disk);
-  testing_support::SmallDisk small(disk, "2m");
-  if (!small.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+  testing_support::UnwritableFolder small(disk, testing_support::Unwritable::kReadOnly, 2 << 20);
   const std::string closed = disk + "/closed.sqlite3";
   ASSERT_TRUE(AppendToHistory(closed, Search(), Records(3, "c"), kNow).written);
   ASSERT_FALSE(std::filesystem::exists(closed + "-wal"));
@@ -206,7 +205,7 @@ TEST_F(HistoryTest, AHistoryInAReadOnlyFolderIsRead) {
     std::filesystem::copy_file(closed + file, open + file);
   }
   sqlite3_close(holder);
-  ASSERT_TRUE(small.MakeReadOnly());
+  ASSERT_TRUE(small.Break());
 
   struct Case {
     std::string path;

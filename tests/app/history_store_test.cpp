@@ -252,27 +252,30 @@ TEST_F(HistoryTest, AFailedWriteIsOneLineAndChangesNothing) {
   }
 }
 
-// Read-only and full disks, where this process may mount a small one.
+// Read-only and full disks (see UnwritableFolder for how each is made where the test runs).
 TEST_F(HistoryTest, AReadOnlyOrFullDiskIsAFailedWrite) {
-  const std::string disk = folder_ + "/disk";
-  std::filesystem::create_directories(disk);
   const std::vector<ProductRecord> records(50, Record("cup", "2", "1", ""));
   {
-    testing_support::SmallDisk small(disk, "64k");
-    if (!small.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
-    std::ofstream(disk + "/filler", std::ios::binary) << std::string(60 << 10, 'f');
-    const HistoryOutcome full = AppendToHistory(disk + "/h.sqlite3", Search(), records, kMonday);
-    EXPECT_FALSE(full.written);
-    EXPECT_TRUE(full.message.starts_with("price history not saved: ")) << full.message;
+    const std::string disk = folder_ + "/full";
+    std::filesystem::create_directories(disk);
+    // 16 KiB: the disk's whole size, or the largest file the process may write.
+    testing_support::UnwritableFolder full(disk, testing_support::Unwritable::kFull, 16 << 10);
+    std::ofstream(disk + "/filler", std::ios::binary) << std::string(12 << 10, 'f');
+    ASSERT_TRUE(full.Break());
+    const HistoryOutcome outcome = AppendToHistory(disk + "/h.sqlite3", Search(), records, kMonday);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(outcome.message.starts_with("price history not saved: ")) << outcome.message;
   }
-  testing_support::SmallDisk small(disk, "1m");
-  ASSERT_TRUE(small.mounted());
+  const std::string disk = folder_ + "/read-only";
+  std::filesystem::create_directories(disk);
+  testing_support::UnwritableFolder read_only(disk, testing_support::Unwritable::kReadOnly,
+                                              1 << 20);
   ASSERT_TRUE(AppendToHistory(disk + "/h.sqlite3", Search(), records, kMonday).written);
   const std::string before = ReadBytes(disk + "/h.sqlite3");
-  ASSERT_TRUE(small.MakeReadOnly());
-  const HistoryOutcome read_only = AppendToHistory(disk + "/h.sqlite3", Search(), records, kMonday);
-  EXPECT_FALSE(read_only.written);
-  EXPECT_TRUE(read_only.message.starts_with("price history not saved: ")) << read_only.message;
+  ASSERT_TRUE(read_only.Break());
+  const HistoryOutcome outcome = AppendToHistory(disk + "/h.sqlite3", Search(), records, kMonday);
+  EXPECT_FALSE(outcome.written);
+  EXPECT_TRUE(outcome.message.starts_with("price history not saved: ")) << outcome.message;
   EXPECT_EQ(ReadBytes(disk + "/h.sqlite3"), before);
   const HistoryOutcome fresh = AppendToHistory(disk + "/new/h.sqlite3", Search(), records, kMonday);
   EXPECT_FALSE(fresh.written);

@@ -19,10 +19,11 @@
 namespace corvane {
 namespace {
 
-using testing_support::FileSizeLimit;
+using testing_support::ActingAsNobody;
 using testing_support::ReadFile;
-using testing_support::SmallDisk;
 using testing_support::TempFolder;
+using testing_support::Unwritable;
+using testing_support::UnwritableFolder;
 using testing_support::WriteFile;
 
 const std::string kHeld =
@@ -170,9 +171,10 @@ TEST(SettingsFaultsTest, StoringThroughALinkKeepsTheLink) {
 }
 
 TEST(SettingsFaultsTest, AnUnreadableFileIsAnErrorNotTheDefaults) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   TempFolder dir;
   WriteFile(dir / "corvane.ini", kHeld);
+  const ActingAsNobody nobody(dir.path());  // for the superuser, whom modes do not stop
+  ASSERT_TRUE(nobody.acting());
   ASSERT_EQ(::chmod((dir / "corvane.ini").c_str(), 0), 0);
   const SettingsResult result = LoadSettings(dir / "corvane.ini", false);
   EXPECT_NE(result.error.find("cannot be read"), std::string::npos) << result.error;
@@ -190,39 +192,23 @@ void ExpectRefusedAndKept(const std::string& why, const TempFolder& dir,
   EXPECT_EQ(dir.Entries(), entries);
 }
 
+// Full and read-only disks: see UnwritableFolder for how each is made where the test runs.
 TEST(SettingsFaultsTest, AFullDiskNeverLeavesLessThanTheFileHeld) {
   TempFolder dir;
-  SmallDisk disk(dir.path(), "64k");
-  if (disk.mounted()) {
-    WriteFile(dir / "corvane.ini", kHeld);
-    ExpectRefusedAndKept(StoreLongValue(dir / "corvane.ini"), dir, {"corvane.ini"});
-    return;
-  }
-  // No right to mount: a file size limit stands in for the full disk.
+  UnwritableFolder disk(dir.path(), Unwritable::kFull, 64 << 10);
   WriteFile(dir / "corvane.ini", kHeld);
-  std::string why;
-  {
-    FileSizeLimit limit(64 * 1024);
-    ASSERT_TRUE(limit.set());
-    why = StoreLongValue(dir / "corvane.ini");
-  }
+  ASSERT_TRUE(disk.Break());
+  const std::string why = StoreLongValue(dir / "corvane.ini");
+  disk.Mend();
   ExpectRefusedAndKept(why, dir, {"corvane.ini"});
 }
 
 TEST(SettingsFaultsTest, AReadOnlyFolderLeavesTheFileAsItWas) {
   TempFolder dir;
-  SmallDisk disk(dir.path(), "1m");
-  if (disk.mounted()) {
-    WriteFile(dir / "corvane.ini", kHeld);
-    ASSERT_TRUE(disk.MakeReadOnly());
-  } else if (::geteuid() != 0) {
-    WriteFile(dir / "corvane.ini", kHeld);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-  } else {
-    GTEST_SKIP() << "the superuser ignores permissions and may not mount here";
-  }
+  UnwritableFolder disk(dir.path(), Unwritable::kReadOnly, 1 << 20);
+  WriteFile(dir / "corvane.ini", kHeld);
+  ASSERT_TRUE(disk.Break());
   const std::string why = StoreSetting(dir / "corvane.ini", "fetch/user_agent", "theirs");
-  ::chmod(dir.path().c_str(), 0700);
   ExpectRefusedAndKept(why, dir, {"corvane.ini"});
 }
 

@@ -7,6 +7,7 @@
 #include "cli_test_support.h"
 #include "net/fetch.h"
 #include "results/product_record.h"
+#include "support/corpus.h"
 #include "text/codepage.h"
 
 namespace corvane::cli_testing {
@@ -443,8 +444,8 @@ namespace corvane::cli_testing {
 namespace {
 
 TEST(ParseCommandTest, SavedProductSearchPagesGiveOneRecordPerAdjacentItem) {
+  CORVANE_REQUIRE_CORPUS("taobao");
   const std::string corpus = std::string(CORVANE_CORPUS_DIR) + "/taobao/";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   const std::vector<std::pair<std::string, std::size_t>> cases = {
       {"05-mehaei-2018-07-nanzhuang-page-html.txt", 36},
       {"08-tangandli-2018-08-list-page-html.txt", 60},

@@ -7,13 +7,17 @@
 //   --exercise-window NAME         also open window NAME, search, look up every row's coupon
 //   --close-after-ms MS            close every window MS ms after the start, saying so on
 //                                  standard error ("corvane: closing every window")
+//   --close-on-input               close every window when standard input has a line or ends
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 
 #include "exercise.h"
-#include "ui/framework/window_registry.h"
 #include "ui/framework/window_set.h"
 #include "ui/program/desktop_program.h"
+#include "ui/program/window_registry.h"
 #include "window_shots.h"
 
 namespace corvane {
@@ -25,6 +29,13 @@ const QString kShotWindow = QStringLiteral("screenshot-window");
 const QString kShotFile = QStringLiteral("screenshot-file");
 const QString kExercise = QStringLiteral("exercise-window");
 const QString kCloseAfter = QStringLiteral("close-after-ms");
+const QString kCloseOnInput = QStringLiteral("close-on-input");
+
+void CloseEveryWindow() {
+  // The moment the program's end is measured from (bench/program_exit.cpp).
+  std::fputs("corvane: closing every window\n", stderr);
+  QApplication::closeAllWindows();
+}
 
 void DescribeOptions(QCommandLineParser& parser) {
   DescribeProgramOptions(parser);
@@ -40,6 +51,7 @@ void DescribeOptions(QCommandLineParser& parser) {
        QStringLiteral("NAME")},
       {kCloseAfter, QStringLiteral("Close every window after MS milliseconds."),
        QStringLiteral("MS")},
+      {kCloseOnInput, QStringLiteral("Close every window when standard input has a line or ends.")},
   });
 }
 
@@ -94,10 +106,14 @@ int Run(int argc, char** argv) {
   if (program.OpenStartWindow() == nullptr) return -1;
   if (parser.isSet(kExercise)) Exercise(program.Windows(), exercise_id);
   if (close_after_ms >= 0) {
-    QTimer::singleShot(close_after_ms, app.get(), [] {
-      // The moment the program's end is measured from (bench/program_exit.cpp).
-      std::fputs("corvane: closing every window\n", stderr);
-      QApplication::closeAllWindows();
+    QTimer::singleShot(close_after_ms, app.get(), &CloseEveryWindow);
+  }
+  if (parser.isSet(kCloseOnInput)) {
+    // A test closes the windows at the moment it chooses, without a timer of its own.
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, app.get());
+    QObject::connect(input, &QSocketNotifier::activated, app.get(), [input] {
+      input->setEnabled(false);
+      CloseEveryWindow();
     });
   }
   return app->exec();

@@ -1,7 +1,7 @@
 // Work a user would start, for the tests and measures of the program's end.
 #pragma once
 
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane {
 

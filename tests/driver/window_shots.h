@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane {
 

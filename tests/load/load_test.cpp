@@ -152,6 +152,7 @@ class Load {
     return QTest::qWaitFor([window] { return Status(window).contains(QStringLiteral("查询完成")); },
                            60'000);
   }
+  bool WaitUntilDelivered() { return testing_support::WaitUntilDelivered(desktop_.engine); }
   std::size_t Messages() const { return desktop_.messages.size(); }
   void CloseAll() {
     for (const WindowId id : kSearchWindows) {
@@ -222,7 +223,8 @@ TEST(LoadTest, RandomSearchesPagingAndWindowsKeepMemoryBounded) {
       RecordingDesktop::Settle();
     }
     load.site()->SetMisbehaviour(Misbehaviour::kNone);
-    QTest::qWait(300);  // late answers and pictures arrive
+    // Late answers and pictures arrive before the windows close.
+    ASSERT_TRUE(load.WaitUntilDelivered());
     load.CloseAll();
     // Every widget of the closed windows goes with them.
     ASSERT_TRUE(WaitFor([&] {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "net/fetch.h"
+#include "support/gate.h"
 #include "support/loopback_server.h"
 
 namespace corvane {
@@ -93,15 +94,17 @@ TEST(FetchFailureTest, TooManyRedirects) {
 }
 
 TEST(FetchFailureTest, SlowAnswerTimesOut) {
-  const LoopbackServer server([](httplib::Server& s) {
-    s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  testing_support::Gate answer;  // held until the fetch has given up
+  const LoopbackServer server([&](httplib::Server& s) {
+    s.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+      answer.Wait();
       res.set_content("late", "text/plain");
     });
   });
   FetchOptions options;
   options.total_timeout_ms = 200;
   EXPECT_EQ(FetchRaw(server.Url("/slow"), options).error, FetchError::kTimedOut);
+  answer.Open();
 }
 
 // Bodies around the cap, with and without an announced length.
@@ -185,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
   const std::string arrived(400, 'r');
+  testing_support::Gate rest;  // the rest of the stalled body: held until the fetches gave up
   const LoopbackServer server([&](httplib::Server& s) {
     s.Get("/cut", [&](const httplib::Request&, httplib::Response& res) {
       // Announces 1000 bytes, sends 400, then the connection closes.
@@ -198,7 +202,7 @@ TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
       res.set_content_provider(1000, "application/octet-stream",
                                [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                  if (offset == 0) return sink.write(arrived.data(), arrived.size());
-                                 std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                                 rest.Wait();
                                  return false;
                                });
     });
@@ -213,6 +217,7 @@ TEST(FetchFailureTest, CutOffTransferKeepsWhatArrived) {
   const FetchResult raw = FetchRaw(server.Url("/stall"), options);
   EXPECT_EQ(raw.error, FetchError::kTimedOut);
   EXPECT_EQ(raw.body, arrived);
+  rest.Open();
 }
 
 TEST(FetchFailureTest, UntrustedOrMissingTlsFails) {

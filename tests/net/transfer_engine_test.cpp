@@ -72,6 +72,7 @@ class Site {
             std::unique_lock lock(mutex_);
             ++held_;
             released_.wait(lock, [this] { return released_flag_; });
+            ++let_go_;
             response.set_content("late", "text/plain");
           });
           s.Get(R"(/slow/(\d+))",
@@ -101,6 +102,11 @@ class Site {
     const std::lock_guard lock(mutex_);
     return held_;
   }
+  // The /hold requests answered after Release (their answers on the way out).
+  int LetGo() {
+    const std::lock_guard lock(mutex_);
+    return let_go_;
+  }
   std::set<int> Ports() {
     const std::lock_guard lock(mutex_);
     return ports_;
@@ -121,10 +127,23 @@ class Site {
   std::condition_variable released_;
   bool released_flag_ = false;
   int held_ = 0;
+  int let_go_ = 0;
   int requests_ = 0;
   std::set<int> ports_;
   LoopbackServer server_;
 };
+
+// After `site` has answered its `held` /hold requests: a last page goes through `engine`, and
+// what `inbox` then holds is `before` and that page. An answer of a cancelled transfer is on its
+// way before the page is even asked for, so it would come in first.
+void ExpectOnlyAfterTheHeldAnswers(Site& site, int held, TransferEngine& engine, Inbox& inbox,
+                                   std::vector<std::string> before) {
+  ASSERT_TRUE(Eventually([&] { return site.LetGo() == held; }));
+  engine.Start(site.Url("/page/3"), {}, inbox.Slot("last"));
+  ASSERT_TRUE(inbox.WaitFor(before.size() + 1));
+  before.push_back("last");
+  EXPECT_EQ(inbox.Order(), before);
+}
 
 TEST(TransferEngineTest, RunsManyAtOnceAndKeepsTheirConnectionsForTheNextWave) {
   Site site;
@@ -185,8 +204,7 @@ TEST(TransferEngineTest, ACancelledTransferNeverReportsAndFreesItsPlace) {
   engine.Start(site.Url("/page/2"), {}, inbox.Slot("after"));
   ASSERT_TRUE(inbox.WaitFor(1));
   site.Release();
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"after"});
+  ExpectOnlyAfterTheHeldAnswers(site, 2, engine, inbox, {"after"});
 }
 
 TEST(TransferEngineTest, PagesGoAheadOfWaitingPictures) {
@@ -216,7 +234,7 @@ TEST(TransferEngineTest, GoesAwayAtOnceWithTransfersThatNeverEnd) {
     ASSERT_TRUE(Eventually([&] { return site.Held() == 6; }));
   }  // returns without waiting for the server, which holds every request still
   site.Release();
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(Eventually([&] { return site.LetGo() == 6; }));
   EXPECT_TRUE(inbox.Order().empty()) << "nothing is reported after the engine is gone";
 }
 
@@ -234,8 +252,7 @@ TEST(TransferScopeTest, CancelsWhatItStartedAndNothingElse) {
   ASSERT_TRUE(Eventually([&] { return engine.Pending() == 1; }));
   site.Release();
   ASSERT_TRUE(inbox.WaitFor(1));
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(inbox.Order(), std::vector<std::string>{"outside"});
+  ExpectOnlyAfterTheHeldAnswers(site, 3, engine, inbox, {"outside"});
 }
 
 TEST(TransferEngineTest, APageGoesOutAtOnceBehindManySlowLookUps) {

@@ -3,6 +3,7 @@
 // can reach the browser through a row command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,15 @@ TEST(CapturedAddressTest, OnlyWebAddressesReachTheRecords) {
   for (const Source& source : kSources) {
     const Parsed normal = source.parse(std::string(kRoot));
     ASSERT_GT(normal.items, 0u) << source.name;
+    // The addresses the page gives under its base are those that change with it; the others
+    // (site-relative links, completed with the site root) stay. A refused base empties the
+    // former and keeps the latter.
+    const Parsed moved = source.parse("http://127.0.0.2:9");
+    ASSERT_EQ(moved.addresses.size(), normal.addresses.size()) << source.name;
+    std::vector<Text> refused(normal.addresses.size());
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      if (normal.addresses[i] == moved.addresses[i]) refused[i] = normal.addresses[i];
+    }
     for (const std::string& base :
          {std::string("javascript:alert(1)//"), std::string("JavaScript:void(0);"),
           std::string("file:///etc"), std::string("data:text/html,"), std::string("relative"),
@@ -85,14 +95,13 @@ TEST(CapturedAddressTest, OnlyWebAddressesReachTheRecords) {
       const Parsed parsed = source.parse(base);
       if (source.pattern_takes_any_link) {
         EXPECT_EQ(parsed.items, normal.items);
-      } else {
-        EXPECT_LE(parsed.items, normal.items);
+        EXPECT_EQ(parsed.addresses, refused);
+        continue;
       }
+      EXPECT_LE(parsed.items, normal.items);
       for (const Text& address : parsed.addresses) {
-        EXPECT_TRUE(address.empty() || address.starts_with("http://") ||
-                    address.starts_with("https://"))
+        EXPECT_NE(std::find(refused.begin(), refused.end(), address), refused.end())
             << address.substr(0, 60);
-        EXPECT_LE(address.size(), kMaxAddressLength);
       }
     }
   }

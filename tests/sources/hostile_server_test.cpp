@@ -3,6 +3,7 @@
 // than http(s), and every text stays GBK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ Outcome FromResult(const SearchResult& result) {
     for (Field f : {Field::kImageUrl, Field::kOriginalUrl, Field::kCouponUrl}) {
       outcome.addresses.push_back(r[f]);
     }
+  }
+  return outcome;
+}
+
+// `outcome` with the root of the server it came from written as "{site}" in its addresses: each
+// server has a port of its own, and the pages' site-relative links are completed with it.
+Outcome WithSiteRoot(Outcome outcome, const std::string& root) {
+  for (Text& address : outcome.addresses) {
+    if (address.starts_with(root + "/")) address = "{site}" + address.substr(root.size());
   }
   return outcome;
 }
@@ -114,13 +124,13 @@ constexpr Case kCases[] = {
 
 TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
   for (const Source& source : Sources()) {
-    const std::size_t clean = [&] {
+    const Outcome clean = [&] {
       HostileServer server(ServerFault::kNone, source.page);
       SourceConfig config;
       config.taobao_base = config.coupon_root = server.BaseUrl();
-      return source.search(config).records;
+      return WithSiteRoot(source.search(config), server.BaseUrl());
     }();
-    ASSERT_GT(clean, 0u) << source.name;
+    ASSERT_GT(clean.records, 0u) << source.name;
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(source.name) + ": " + c.what);
       HostileServer server(c.fault, source.page);
@@ -132,22 +142,24 @@ TEST(HostileServerTest, EverySearchEndsWithTheReasonAndOnlyWebAddresses) {
       config.fetch.max_body_bytes = 256 * 1024;
       config.fetch.max_redirects = 3;
 
-      const Outcome outcome = source.search(config);
+      const Outcome outcome = WithSiteRoot(source.search(config), server.BaseUrl());
       EXPECT_EQ(outcome.error, c.error) << DescribeFetchError(outcome.error);
       if (c.http_status >= 0) {
         EXPECT_EQ(outcome.http_status, c.http_status);
       }
       if (c.records == Records::kSame) {
-        EXPECT_EQ(outcome.records, clean);
+        EXPECT_EQ(outcome.records, clean.records);
+        EXPECT_EQ(outcome.addresses, clean.addresses);
       } else if (c.records == Records::kNone) {
         EXPECT_EQ(outcome.records, 0u);
       }
       for (const Text& text : outcome.texts) {
         EXPECT_EQ(Utf8ThroughGbk(text), text) << "not GBK-writable UTF-8: " << text;
       }
+      // Text in the wrong charset may hide records, never change an address.
       for (const Text& address : outcome.addresses) {
-        EXPECT_TRUE(address.empty() || address.starts_with("http://") ||
-                    address.starts_with("https://"))
+        EXPECT_NE(std::find(clean.addresses.begin(), clean.addresses.end(), address),
+                  clean.addresses.end())
             << address;
       }
     }

@@ -13,6 +13,7 @@
 #include "sources/coupon_quick_query.h"
 #include "sources/pattern_matches.h"
 #include "sources/taobao_search.h"
+#include "support/corpus.h"
 #include "support/source_test_support.h"
 #include "text/regex_engine.h"
 
@@ -28,7 +29,11 @@ struct Page {
 
 std::vector<Page> Pages() {
   std::vector<Page> pages;
-  const std::filesystem::path corpus = std::filesystem::path(CORVANE_CORPUS_DIR) / "taobao";
+  const std::filesystem::path corpus = test_corpus::CorpusPath("taobao");
+  // Without the corpus the generated pages are still compared; in CI it must be there.
+  if (test_corpus::RunningInCi()) {
+    EXPECT_TRUE(std::filesystem::exists(corpus)) << corpus;
+  }
   if (std::filesystem::exists(corpus)) {
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
       pages.push_back({entry.path().filename().string(),

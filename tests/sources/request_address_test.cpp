@@ -60,7 +60,9 @@ TEST(RequestAddressTest, TaobaoPutsEachSortFragmentBetweenKeywordAndPageValue) {
 TEST(RequestAddressTest, TaobaoPageValueStaysWithinRange) {
   EXPECT_EQ(TaobaoPageValue(0), 0);
   EXPECT_EQ(TaobaoPageValue(-5), 0);
-  EXPECT_GE(TaobaoPageValue(INT_MAX), 0);  // no overflow
+  // The highest page whose product fits an int: INT_MAX / 44 = 48806446, less one page of 44.
+  EXPECT_EQ(TaobaoPageValue(INT_MAX), 2147483580);
+  EXPECT_EQ(TaobaoPageValue(48806447), 2147483580);
 }
 
 TEST(RequestAddressTest, ListingSendsSortWordAndPage) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sources/taobao_search.h"
+#include "support/corpus.h"
 #include "support/source_test_support.h"
 
 namespace corvane {
@@ -164,11 +165,7 @@ class TaobaoCorpusTest : public ::testing::Test {
     const std::string path = std::string(CORVANE_CORPUS_DIR) + "/taobao/" + name;
     return testing::Fetched(testing::ReadFile(path).value_or(""));
   }
-  void SetUp() override {
-    if (!std::filesystem::exists(std::string(CORVANE_CORPUS_DIR) + "/taobao")) {
-      GTEST_SKIP() << "corpus not present";
-    }
-  }
+  void SetUp() override { CORVANE_REQUIRE_CORPUS("taobao"); }
 };
 
 TEST_F(TaobaoCorpusTest, RecordCountsPerFile) {

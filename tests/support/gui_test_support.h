@@ -21,6 +21,7 @@
 #include "ui/framework/app_context.h"
 #include "ui/framework/window_set.h"
 #include "ui/pictures/picture_loader.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane::testing_support {
 
@@ -53,7 +54,7 @@ class RecordingDesktop {
   }
 
   WindowSet& Windows() {
-    if (!windows) windows = std::make_unique<WindowSet>(context);
+    if (!windows) windows = std::make_unique<WindowSet>(context, ProgramWindows());
     return *windows;
   }
 
@@ -79,6 +80,16 @@ class RecordingDesktop {
 // A recording desktop for the search windows' fixtures (to derive from): the sample site and a
 // picture loader of the program's own. Going, it closes the windows and runs pending events
 // first, so that no window outlives the loader or the site it uses.
+// Waits until `engine` has nothing in flight and whatever its answers gave has been read on the
+// worker threads and delivered to the windows, so that a test can hold that an answer which must
+// not change anything did not; true when it came to that.
+inline bool WaitUntilDelivered(TransferEngine& engine) {
+  if (!WaitFor([&engine] { return engine.Pending() == 0; })) return false;
+  if (!QThreadPool::globalInstance()->waitForDone(20'000)) return false;
+  RecordingDesktop::Settle();
+  return true;
+}
+
 class SiteDesktop {
  protected:
   ~SiteDesktop() {
@@ -91,15 +102,8 @@ class SiteDesktop {
   void StartSite(SampleSiteOptions options = {}) {
     site_ = StartInProcessDemoSite(desktop_.context.config, std::move(options));
   }
-  // Waits until the engine has nothing in flight and whatever its answers gave has been read on the
-  // worker threads and delivered to the windows, so that a test can hold that an answer which must
-  // not change anything did not; true when it came to that.
-  bool WaitUntilDelivered() {
-    if (!WaitFor([this] { return desktop_.engine.Pending() == 0; })) return false;
-    if (!QThreadPool::globalInstance()->waitForDone(20'000)) return false;
-    RecordingDesktop::Settle();
-    return true;
-  }
+  // WaitUntilDelivered on the desktop's engine.
+  bool WaitUntilDelivered() { return testing_support::WaitUntilDelivered(desktop_.engine); }
   // Waits until the engine has nothing in flight and the site has closed every connection it
   // accepted, as it does with those left idle past its keep-alive time; true when it has.
   bool WaitUntilIdleConnectionsClosed() {

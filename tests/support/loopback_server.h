@@ -30,6 +30,10 @@ class LoopbackServer {
   LoopbackServer(std::unique_ptr<httplib::Server> server, const Routes& routes)
       : server_(std::move(server)) {
     if (!server_->is_valid()) throw std::runtime_error("test server could not be set up");
+    // A server thread held by an idle kept connection is free again after a second (routes may
+    // set another time): a test with more connections than the server has threads does not wait
+    // out the default five seconds, once per round of threads.
+    server_->set_keep_alive_timeout(1);
     routes(*server_);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no free loopback port");

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/corpus.h"
 #include "text/codepage.h"
 #include "text/regex_engine.h"
 #include "text/regex_translate.h"
@@ -276,8 +277,8 @@ TEST(RegexObjectBound, ItemsLackingTheLastMemberFailFast) {
 }
 
 TEST(RegexObjectCorpus, TaobaoPagesGiveTheirItems) {
-  const std::filesystem::path dir = std::filesystem::path(CORVANE_CORPUS_DIR) / "taobao";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "corpus absent";
+  CORVANE_REQUIRE_CORPUS("taobao");
+  const std::filesystem::path dir = test_corpus::CorpusPath("taobao");
   // Items whose seven members stand adjacent; a lazy group may run on into the next item on
   // the same line where a member is missing, as in the 2016 and 2014 files.
   const std::pair<const char*, int> pages[] = {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/corpus.h"
 #include "text/codepage.h"
 
 namespace corvane {
@@ -143,9 +144,10 @@ TEST(UnescapeTextTest, DecodesWholePageLinearly) {
 }
 
 TEST(UnescapeTextTest, DecodesRealSearchPage) {
-  std::ifstream file(std::string(CORVANE_CORPUS_DIR) +
-                     "/taobao/01-taocraw-2014-12-qichezhengpin-mods-json.txt");
-  if (!file) GTEST_SKIP() << "corpus not present";
+  CORVANE_REQUIRE_CORPUS("taobao/01-taocraw-2014-12-qichezhengpin-mods-json.txt");
+  std::ifstream file(
+      test_corpus::CorpusPath("taobao/01-taocraw-2014-12-qichezhengpin-mods-json.txt"));
+  ASSERT_TRUE(file);
   std::stringstream bytes;
   bytes << file.rdbuf();
   const std::optional<Text> page = TryUnescapeText(bytes.str());

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 namespace corvane {
@@ -111,14 +112,15 @@ TEST(SaveFileInFolder, FailureChangesNothing) {
 }
 
 TEST(SaveFileInFolder, ReadOnlyFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   TempFolder dir;
+  testing_support::UnwritableFolder read_only(dir.path(), testing_support::Unwritable::kReadOnly,
+                                              1 << 20);
   WriteFile(dir / "Corvane.rar", "old");
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+  ASSERT_TRUE(read_only.Break());
   const SaveResult saved = SaveFileInFolder(dir.path(), "Corvane.rar", "new");
-  ::chmod(dir.path().c_str(), 0700);
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(ReadFile(dir / "Corvane.rar"), "old");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
 }
 
 // A write that fails half-way (here: the file size limit) must not damage the old file and must

@@ -18,10 +18,11 @@ namespace {
 
 using testing::HostileServer;
 using testing::ServerFault;
-using testing_support::FileSizeLimit;
+using testing_support::HandToNobody;
 using testing_support::ReadFile;
-using testing_support::SmallDisk;
 using testing_support::TempFolder;
+using testing_support::Unwritable;
+using testing_support::UnwritableFolder;
 using testing_support::WriteFile;
 
 const std::string kOldArchive = "good old archive";
@@ -119,23 +120,14 @@ void ExpectWriteFailedAndOldArchiveKept(const UpdateReport& report, const std::s
   EXPECT_EQ(ReadFile(folder + "/Corvane.rar"), kOldArchive);
 }
 
+// Full and read-only disks: see UnwritableFolder for how each is made where the test runs.
 TEST(UpdateFolderFaultTest, AFullDiskKeepsTheOldArchiveAndReportsNoSuccess) {
   TempFolder dir;
-  SmallDisk disk(dir.path(), "64k");
-  if (disk.mounted()) {
-    WriteFile(dir / "Corvane.rar", kOldArchive);
-    ExpectWriteFailedAndOldArchiveKept(UpdateInto(dir.path()), dir.path());
-    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
-    return;
-  }
-  // No right to mount: a file size limit stands in for the full disk.
+  UnwritableFolder disk(dir.path(), Unwritable::kFull, 64 << 10);
   WriteFile(dir / "Corvane.rar", kOldArchive);
-  UpdateReport report;
-  {
-    FileSizeLimit limit(64 * 1024);
-    ASSERT_TRUE(limit.set());
-    report = UpdateInto(dir.path());
-  }
+  ASSERT_TRUE(disk.Break());
+  const UpdateReport report = UpdateInto(dir.path());
+  disk.Mend();
   ExpectWriteFailedAndOldArchiveKept(report, dir.path());
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"Corvane.rar"});
 }
@@ -147,18 +139,11 @@ TEST(UpdateFolderFaultTest, AReadOnlyFolderKeepsTheOldArchiveAndSavesInTheDownlo
   TempFolder home;
   const testing::ScopedEnvironment home_variable("HOME", home.path());
   const testing::ScopedEnvironment config_variable("XDG_CONFIG_HOME", home / ".config");
-  SmallDisk disk(dir.path(), "1m");
-  if (disk.mounted()) {
-    WriteFile(dir / "Corvane.rar", kOldArchive);
-    ASSERT_TRUE(disk.MakeReadOnly());
-  } else if (::geteuid() != 0) {
-    WriteFile(dir / "Corvane.rar", kOldArchive);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-  } else {
-    GTEST_SKIP() << "the superuser ignores permissions and may not mount here";
-  }
+  UnwritableFolder disk(dir.path(), Unwritable::kReadOnly, 1 << 20);
+  WriteFile(dir / "Corvane.rar", kOldArchive);
+  ASSERT_TRUE(HandToNobody(home.path()));  // the home of whoever the check runs as
+  ASSERT_TRUE(disk.Break());
   const UpdateReport report = UpdateInto(dir.path());
-  ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(report.outcome, UpdateOutcome::kUpdated);
   ASSERT_TRUE(report.download.has_value());
   EXPECT_EQ(report.download->path, home / "Downloads/Corvane.rar");

@@ -9,9 +9,8 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "ui/framework/program_icon.h"
 #include "ui/framework/unit_widgets.h"
-#include "ui/grid/result_grid.h"
-#include "ui/program/program_icon.h"
 
 namespace corvane {
 namespace {
@@ -149,16 +148,6 @@ void UnitWindow::OnLeftPressed(std::string_view unit, std::function<void()> hand
     Log(entry);
     handler();
   });
-}
-
-void UnitWindow::OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler) {
-  auto* grid = RequireBound<ResultGrid>(unit, kRightPressed, "right button pressed");
-  const QString entry = QStringLiteral("right button pressed ") + ToQString(unit);
-  connect(grid, &ResultGrid::rightButtonPressed, this,
-          [this, entry, handler = std::move(handler)](QPoint at) {
-            Log(entry);
-            handler(at);
-          });
 }
 
 void UnitWindow::OnMenuItem(std::string_view menu, std::string_view item,

@@ -73,9 +73,17 @@ class UnitWindow : public QWidget {
   void OnClicked(std::string_view unit, std::function<void()> handler);
   void OnContentChanged(std::string_view unit, std::function<void()> handler);
   void OnLeftPressed(std::string_view unit, std::function<void()> handler);
-  // `handler` takes where the grid was pressed, from its top-left corner.
-  void OnRightPressed(std::string_view unit, std::function<void(QPoint at)> handler);
   void OnMenuItem(std::string_view menu, std::string_view item, std::function<void()> handler);
+  // The unit named `name` as a T whose table row binds `event` (`event_words` names it), for a
+  // binding of a unit kind this class does not know (the grid's, in the search windows).
+  template <typename T>
+  T* RequireBound(std::string_view name, UnitEvent event, const char* event_words) const {
+    T* unit = Require<T>(name);
+    if ((RowOf(unit).events & event) == 0) ThrowUnbound(name, event_words);
+    return unit;
+  }
+  // Tells eventHandled that a handler runs (`entry` says which).
+  void Log(const QString& entry) { emit eventHandled(entry); }
 
   // Where `unit` stands at the stored size (its table place), for size changed handlers. Throws
   // std::logic_error when it is no unit of this window.
@@ -92,17 +100,9 @@ class UnitWindow : public QWidget {
   const BuiltUnit& RequireBuilt(std::string_view name, const char* kind) const;
   [[noreturn]] void ThrowWrongKind(std::string_view name, const char* kind,
                                    const QWidget& made) const;
-  // The unit named `name` as a T whose table row binds `event` (`event_words` names it).
-  template <typename T>
-  T* RequireBound(std::string_view name, UnitEvent event, const char* event_words) const {
-    T* unit = Require<T>(name);
-    if ((RowOf(unit).events & event) == 0) ThrowUnbound(name, event_words);
-    return unit;
-  }
   [[noreturn]] void ThrowUnbound(std::string_view name, const char* event_words) const;
   // The window as its error messages name it: its title in quotes.
   std::string Named() const;
-  void Log(const QString& entry) { emit eventHandled(entry); }
   void RestoreToStoredPlace();
 
   const WindowPlan& plan_;

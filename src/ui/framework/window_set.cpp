@@ -10,8 +10,11 @@
 
 namespace corvane {
 
-WindowSet::WindowSet(AppContext& context, QObject* parent)
-    : QObject(parent), context_(context), open_(AllWindows().size(), nullptr) {
+WindowSet::WindowSet(AppContext& context, const WindowRegistry& registry, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      registry_(registry),
+      open_(registry.windows.size(), nullptr) {
   // A window made outside the set (the price-history window) may keep this past the set.
   context.open_settings = [set = QPointer<WindowSet>(this)] {
     if (set != nullptr) set->Open(WindowId::kSettings);
@@ -28,9 +31,17 @@ WindowSet::~WindowSet() {
   }
 }
 
+const WindowEntry& WindowSet::EntryOf(WindowId id) const {
+  return registry_.windows[static_cast<std::size_t>(id)];
+}
+
 UnitWindow* WindowSet::Make(WindowId id) {
   const WindowEntry& entry = EntryOf(id);
   return entry.make(id, entry.plan(), *this);
+}
+
+void WindowSet::ShowPriceHistory(const ProductRecord& record, const QWidget* asker, int clear_top) {
+  registry_.show_price_history(context_, record, asker, clear_top);
 }
 
 std::unique_ptr<UnitWindow> WindowSet::MakePrepared(WindowId id) {

@@ -1,4 +1,4 @@
-// The windows of the program (those of the window registry): opens each at most once (opening an
+// The windows of the program (those of its window registry): opens each at most once (opening an
 // open window restores or activates it), knows which are open, and says when the last one has
 // closed. Work that outlives the window that started it (the update check and downloads) is a job
 // whose parent is the window set: it is cancelled when the program's windows are gone.
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/framework/app_context.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/window_id.h"
 
 namespace corvane {
 
@@ -18,7 +18,8 @@ class UnitWindow;
 class WindowSet : public QObject {
   Q_OBJECT
  public:
-  explicit WindowSet(AppContext& context, QObject* parent = nullptr);
+  // `registry` (its rows in the order of WindowId) must outlive the set.
+  WindowSet(AppContext& context, const WindowRegistry& registry, QObject* parent = nullptr);
   ~WindowSet() override;
 
   AppContext& context() { return context_; }
@@ -29,6 +30,10 @@ class WindowSet : public QObject {
   // The open window `id`, or nullptr.
   UnitWindow* Find(WindowId id) const;
   int OpenCount() const;
+  // Every window the set can open, in the order of WindowId.
+  std::span<const WindowEntry> entries() const { return registry_.windows; }
+  // Opens the price history of `record` beside `asker` (see WindowRegistry).
+  void ShowPriceHistory(const ProductRecord& record, const QWidget* asker, int clear_top);
 
   // Makes the window without showing it or counting it as open, after its created and size
   // changed handlers have run. Throws std::logic_error when it cannot be made.
@@ -39,10 +44,12 @@ class WindowSet : public QObject {
   void lastWindowClosed();
 
  private:
+  const WindowEntry& EntryOf(WindowId id) const;
   UnitWindow* Make(WindowId id);
   void Forget(QObject* window);
 
   AppContext& context_;
+  const WindowRegistry& registry_;
   std::vector<UnitWindow*> open_;  // by WindowId; null where closed
 };
 

@@ -5,12 +5,14 @@
 
 #include "app/demo_site.h"
 #include "app/settings.h"
+#include "net/network_init.h"
+#include "ui/framework/program_icon.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_set.h"
 #include "ui/pictures/picture_loader.h"
-#include "ui/program/gui_process.h"
 #include "ui/program/gui_settings.h"
-#include "ui/program/program_icon.h"
+#include "ui/program/program_font.h"
+#include "ui/program/window_registry.h"
 #include "ui/windows/price_history/watch_schedule.h"
 #include "update/program_folder.h"
 #include "update/update_texts.h"
@@ -59,11 +61,11 @@ std::optional<int> AnswerWithoutDisplay(int argc, char** argv, std::string_view 
 }
 
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
-  PrepareGuiProcess();
+  InitNetwork();  // before any thread starts
   auto app = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setWindowIcon(ProgramIcon());
-  PrepareGuiApplication();
+  UseChineseFont();
   return app;
 }
 
@@ -115,7 +117,7 @@ WindowSet& DesktopProgram::Windows() {
   if (windows_ == nullptr) {
     pictures_ = std::make_unique<PictureLoader>(transfers_, context_.config.fetch);
     context_.pictures = pictures_.get();
-    windows_ = std::make_unique<WindowSet>(context_);
+    windows_ = std::make_unique<WindowSet>(context_, ProgramWindows());
   }
   return *windows_;
 }

@@ -39,8 +39,7 @@ std::optional<int> AnswerWithoutDisplay(int argc, char** argv, std::string_view 
                                         const std::function<void(QCommandLineParser&)>& describe);
 
 // The application object, with the process and the application set up as the program runs
-// (heap tuning, the network library, the name, the icon, the interface font). `argc` must outlive
-// it.
+// (the network library, the name, the icon, the interface font). `argc` must outlive it.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 // Parses the application's command line with `parser` (its options described) into `options`;

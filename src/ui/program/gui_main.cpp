@@ -6,12 +6,12 @@
 #include <exception>
 #include <memory>
 
+#include "ui/framework/program_icon.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/widget_dump.h"
-#include "ui/framework/window_registry.h"
 #include "ui/framework/window_set.h"
 #include "ui/program/desktop_program.h"
-#include "ui/program/program_icon.h"
+#include "ui/program/window_registry.h"
 #include "ui/windows/price_history/price_history_window.h"
 
 namespace corvane {
@@ -61,7 +61,7 @@ int DumpWidgets(DesktopProgram& program, const QString& name) {
   // Describing a window starts nothing on the network.
   program.context().config.update_base.clear();
   try {
-    WindowSet windows(program.context());
+    WindowSet windows(program.context(), ProgramWindows());
     Print(DumpWindow(*windows.MakePrepared(id)));
     return 0;
   } catch (const std::exception& error) {

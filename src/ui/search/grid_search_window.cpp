@@ -24,7 +24,10 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
       // the records of the page's answer.
       [this](std::vector<ProductRecord> records) { RecordShown(shown_search_, records); });
   // The grid has made the row under the cursor current: the menu acts on it.
-  OnRightPressed(grid_unit, [this](QPoint at) {
+  RequireBound<ResultGrid>(grid_unit, kRightPressed, "right button pressed");
+  const QString pressed = QStringLiteral("right button pressed ") + ToQString(grid_unit);
+  connect(grid(), &ResultGrid::rightButtonPressed, this, [this, pressed](QPoint at) {
+    Log(pressed);
     if (QMenu* menu = RowMenuAt(at)) menu->popup(grid()->mapToGlobal(at));
   });
   // Every row menu offers the product's address (an item the menus add).

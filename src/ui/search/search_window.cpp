@@ -23,7 +23,7 @@ SearchWindow::SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLin
                                                           : nullptr} {
   // Each navigation button opens (or brings forward) the window it names; the window it was
   // clicked on stays open.
-  for (const WindowEntry& target : AllWindows()) {
+  for (const WindowEntry& target : windows_.entries()) {
     if (target.strip_button.empty()) continue;
     const WindowId to = target.id;
     OnClicked(target.strip_button, [this, to] { windows_.Open(to); });

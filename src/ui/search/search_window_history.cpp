@@ -3,10 +3,9 @@
 #include <QLabel>
 #include <utility>
 
-#include "ui/framework/settings_shortcut.h"
+#include "ui/framework/window_set.h"
 #include "ui/search/history_writes.h"
 #include "ui/search/search_window.h"
-#include "ui/windows/price_history/price_history_window.h"
 
 namespace corvane {
 
@@ -22,13 +21,10 @@ void SearchWindow::TellHistoryProblem(const QString& words) {
 }
 
 void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
-  auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record,
-                                        context().watch_schedule);
-  AddSettingsShortcut(window, context().open_settings);
   // The search band stays in view: the user goes on searching with the history open.
   const QWidget* frame = band().frame;
   const int clear_top = frame->mapToGlobal(QPoint(0, frame->height())).y();
-  window->ShowBeside(this, clear_top);
+  windows_.ShowPriceHistory(record, this, clear_top);
 }
 
 }  // namespace corvane

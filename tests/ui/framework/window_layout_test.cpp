@@ -18,7 +18,7 @@
 #include "ui/framework/unit_widgets.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/widget_dump.h"
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "support/gui_test_support.h"
 #include "ui/framework/unit_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 #include "ui/search/search_band_units.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/taobao/taobao_units.h"

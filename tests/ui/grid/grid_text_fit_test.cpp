@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sources/taobao_search.h"
+#include "support/corpus.h"
 #include "support/grid_test_support.h"
 #include "support/gui_test_support.h"
 #include "ui/grid/grid_delegate.h"
@@ -86,8 +87,8 @@ TEST_F(GridTextFitTest, SampleSitePagesFitTheirColumns) {
 }
 
 TEST_F(GridTextFitTest, CorpusPagesFitTheirColumns) {
-  const std::filesystem::path folder = std::filesystem::path(CORVANE_CORPUS_DIR) / "taobao";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no corpus";
+  CORVANE_REQUIRE_CORPUS("taobao");
+  const std::filesystem::path folder = test_corpus::CorpusPath("taobao");
   ResultGrid grid(GridSettings{});
   grid.resize(kRecordGridWidth, 488);
   int files = 0;

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -365,23 +367,24 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
   const std::string jpeg = FetchRaw(Picture(2, 1).toStdString()).body;
   ASSERT_FALSE(jpeg.empty());
   std::mutex mutex;
+  std::condition_variable changed;
   std::set<int> ports;  // client ports seen, one per connection
   int in_flight = 0;
   int most_in_flight = 0;
+  constexpr int kSideBySide = 3;
   auto server = std::make_unique<httplib::Server>();
   server->set_keep_alive_max_count(100);
   LoopbackServer pictures(std::move(server), [&](httplib::Server& s) {
     s.Get(R"(/p/\d+\.jpg)", [&](const httplib::Request& request, httplib::Response& response) {
-      {
-        const std::lock_guard lock(mutex);
-        ports.insert(request.remote_port);
-        most_in_flight = std::max(most_in_flight, ++in_flight);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      {
-        const std::lock_guard lock(mutex);
-        --in_flight;
-      }
+      std::unique_lock lock(mutex);
+      ports.insert(request.remote_port);
+      most_in_flight = std::max(most_in_flight, ++in_flight);
+      changed.notify_all();
+      // Each answer waits until kSideBySide requests have been in flight together; the 10 s
+      // only guard against a loader that fetches one at a time (the check below then fails).
+      changed.wait_for(lock, std::chrono::seconds(10),
+                       [&] { return most_in_flight >= kSideBySide; });
+      --in_flight;
       response.set_content(jpeg, "image/jpeg");
     });
   });
@@ -401,7 +404,7 @@ TEST_F(PictureLoaderTest, FetchesAtOnceAndReusesConnectionsForTheNextPage) {
   {
     const std::lock_guard lock(mutex);
     first_ports = ports;
-    EXPECT_GE(most_in_flight, 3) << "the pictures of a page are fetched side by side";
+    EXPECT_GE(most_in_flight, kSideBySide) << "the pictures of a page are fetched side by side";
   }
   grid_.ShowRecords(page(100));
   ASSERT_TRUE(WaitFor([&] { return AllShown(grid_, {0, 1, 2, 3, 4, 5}); }));

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane {
 namespace {

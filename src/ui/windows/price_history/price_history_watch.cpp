@@ -12,8 +12,6 @@
 #include <algorithm>
 
 #include "app/history_fields.h"
-#include "app/watch_list.h"
-#include "ui/framework/worker_call.h"
 #include "ui/windows/price_history/price_history_axis.h"
 #include "ui/windows/price_history/watch_schedule.h"
 
@@ -21,26 +19,6 @@ namespace corvane {
 namespace {
 
 const QString kTargetLine = QStringLiteral("目标线");
-
-// What the watch list says of one product after a read or a change.
-struct WatchState {
-  bool watched = false;
-  std::optional<std::string> target;
-  std::string error;
-};
-
-WatchState StateOf(const std::string& path, const std::string& id) {
-  WatchState state;
-  const WatchList list = ReadWatchList(path);
-  state.error = list.error;
-  for (const WatchEntry& entry : list.entries) {
-    if (entry.id == id) {
-      state.watched = true;
-      state.target = entry.target;
-    }
-  }
-  return state;
-}
 
 }  // namespace
 
@@ -92,12 +70,16 @@ PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id,
   connect(box_, &QLineEdit::editingFinished, this, [this] {
     if (button_->isChecked() && box_->isModified()) Toggle(true);
   });
-  RunOnWorker(
-      this, [path = path_, id = id_] { return StateOf(path, id); },
-      [this](const WatchState& state) {
-        button_->setEnabled(true);
-        Apply(state.watched, state.target, state.error);
-      });
+  Start(std::nullopt);
+}
+
+void PriceHistoryWatch::Start(std::optional<WatchChange> change) {
+  // A newer job replaces the one under way, whose answer no longer matters.
+  job_ = std::make_unique<WatchListJob>(path_, id_, std::move(change));
+  connect(job_.get(), &WatchListJob::done, this, [this](const WatchState& state) {
+    button_->setEnabled(true);
+    Apply(state.watched, state.target, state.error);
+  });
 }
 
 void PriceHistoryWatch::Toggle(bool watch) {
@@ -113,24 +95,7 @@ void PriceHistoryWatch::Toggle(bool watch) {
   }
   box_->setModified(false);
   button_->setEnabled(false);
-  RunOnWorker(
-      this,
-      [path = path_, id = id_, watch, target] {
-        WatchState state;
-        if (watch) {
-          const WatchAdded added = AddWatch(path, id, target, std::chrono::system_clock::now());
-          state.watched = added.entry.has_value();
-          if (added.entry) state.target = added.entry->target;
-          state.error = added.error;
-        } else {
-          state.watched = RemoveWatch(path, id, state.error) == WatchRemoval::kFailed;
-        }
-        return state;
-      },
-      [this](const WatchState& state) {
-        button_->setEnabled(true);
-        Apply(state.watched, state.target, state.error);
-      });
+  Start(WatchChange{watch, target});
 }
 
 void PriceHistoryWatch::Apply(bool watched, std::optional<std::string> target,

@@ -5,9 +5,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "ui/windows/price_history/watch_list_job.h"
 #include "ui/windows/price_history/watch_schedule.h"
 
 class QChart;
@@ -41,6 +43,8 @@ class PriceHistoryWatch : public QWidget {
   void changed();
 
  private:
+  // Starts the job that makes `change` (nullopt: none) and reads the product's entry.
+  void Start(std::optional<WatchChange> change);
   void Toggle(bool watch);
   void Apply(bool watched, std::optional<std::string> target, const std::string& error);
   // The button's caption and the note for the state applied last.
@@ -56,6 +60,7 @@ class PriceHistoryWatch : public QWidget {
   QLineEdit* box_;
   QLabel* note_;
   QPushButton* timer_button_;
+  std::unique_ptr<WatchListJob> job_;
 };
 
 // Draws `target` on `chart` as a level line named "目标价 X" across its time axis, widening the

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <array>
 
-#include "ui/program/gui_settings.h"
+#include "ui/windows/settings/setting_changes.h"
 #include "ui/windows/settings/settings_units.h"
 #include "ui/windows/settings/site_check.h"
 

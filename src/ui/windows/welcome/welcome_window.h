@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "ui/framework/unit_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/framework/window_id.h"
 #include "ui/framework/window_set.h"
 #include "update/update_check.h"
 

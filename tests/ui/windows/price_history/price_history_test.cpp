@@ -196,12 +196,14 @@ TEST_F(PriceHistoryTest, ADoubleClickOnAPicksCardOpensItsPriceHistory) {
   EXPECT_EQ(history->history()->seen, 1);
 }
 
-// Whether process `pid` has the file at `path` open.
+// Whether process `pid` has the file at `path` open (the links in /proc name files by their
+// canonical path, so `path` is made canonical too).
 bool HasOpen(pid_t pid, const std::filesystem::path& path) {
   std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
-    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
   }
   return false;
 }
@@ -230,24 +232,36 @@ TEST(PriceHistoryExitTest, ClosingEndsTheProgramWhileAWriteWaitsForTheLock) {
   ASSERT_EQ(sqlite3_open(history.c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+  // The program closes its windows when the test writes a line to its standard input.
+  int close_pipe[2];
+  ASSERT_EQ(::pipe(close_pipe), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    ::dup2(close_pipe[0], STDIN_FILENO);
+    ::close(close_pipe[0]);
+    ::close(close_pipe[1]);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::execl(CORVANE_DRIVER_PATH, CORVANE_DRIVER_PATH, "--config", settings.c_str(),
-            "--exercise-window", "taobao", "--close-after-ms", "3000", static_cast<char*>(nullptr));
+            "--exercise-window", "taobao", "--close-on-input", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // The events: the program's write opens the file (and waits for the lock), the program ends.
+  ::close(close_pipe[0]);
+  // The events: the program's write opens the file (and waits for the lock); the windows are
+  // told to close; the program ends.
   std::optional<steady_clock::time_point> waiting;
   int status = 0;
   pid_t ended = 0;
   const auto deadline = steady_clock::now() + 60s;  // against a program that never ends
   while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && steady_clock::now() < deadline) {
-    if (!waiting && HasOpen(child, history)) waiting = steady_clock::now();
+    if (!waiting && HasOpen(child, history)) {
+      waiting = steady_clock::now();
+      EXPECT_EQ(::write(close_pipe[1], "\n", 1), 1);
+    }
     std::this_thread::sleep_for(5ms);
   }
   const auto end = steady_clock::now();
+  ::close(close_pipe[1]);
   if (ended == 0) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
@@ -256,10 +270,9 @@ TEST(PriceHistoryExitTest, ClosingEndsTheProgramWhileAWriteWaitsForTheLock) {
   sqlite3_close(holder);
   EXPECT_EQ(ended, child) << "the program was still running long after its windows closed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  if (waiting) {
-    // The write waits up to the busy timeout by itself; the program must not wait with it.
-    EXPECT_LT(end - *waiting, milliseconds(kHistoryBusyMilliseconds));
-  }
+  ASSERT_TRUE(waiting.has_value()) << "the program never opened the history file to write";
+  // The write waits up to the busy timeout by itself; the program must not wait with it.
+  EXPECT_LT(end - *waiting, milliseconds(kHistoryBusyMilliseconds));
   const std::vector<ProductHistory> products =
       QueryHistory(history, "", std::nullopt, system_clock::now()).products;
   ASSERT_EQ(products.size(), 1u);  // the interrupted write left nothing
@@ -272,7 +285,6 @@ TEST(PriceHistoryExitTest, ClosingEndsTheProgramWhileAWriteWaitsForTheLock) {
   sqlite3_finalize(statement);
   sqlite3_close(check);
   std::filesystem::remove_all(folder);
-  if (!waiting) GTEST_SKIP() << "the search did not show before the windows closed";
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ namespace corvane {
 namespace {
 
 using namespace settings_units;
-using testing_support::FileSizeLimit;
 using testing_support::PageRequests;
 using testing_support::ReadFile;
 using testing_support::SiteDesktop;
-using testing_support::SmallDisk;
 using testing_support::TempFolder;
+using testing_support::Unwritable;
+using testing_support::UnwritableFolder;
 using testing_support::WaitFor;
 using testing_support::WriteFile;
 
@@ -144,50 +144,24 @@ TEST_F(SettingsWindowTest, ABadAddressIsRefusedNamingItsBoxAndNothingIsWritten) 
   }
 }
 
-// A disk that is full or read-only: the user is told, the window stays with what was typed and
-// nothing applies.
+// A disk that is full or read-only (see UnwritableFolder for how each is made where the test
+// runs): the user is told, the window stays with what was typed and nothing applies.
 TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
-  struct Case {
-    const char* name;
-    std::function<bool(const std::string& folder)> break_disk;  // false: cannot here
-  };
-  const Case cases[] = {
-      {"full disk", [](const std::string&) { return true; }},
-      {"read-only folder",
-       [](const std::string& folder) {
-         if (::geteuid() != 0) return ::chmod(folder.c_str(), 0500) == 0;
-         return false;  // the superuser ignores permissions; a mount is tried below
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Unwritable kind : {Unwritable::kFull, Unwritable::kReadOnly}) {
+    SCOPED_TRACE(kind == Unwritable::kFull ? "full disk" : "read-only folder");
     desktop_.messages.clear();
     TempFolder disk_folder;
     const std::string path = disk_folder / "corvane.ini";
-    std::unique_ptr<SmallDisk> disk;
-    std::unique_ptr<FileSizeLimit> limit;
-    if (std::string_view(c.name) == "read-only folder") {
-      disk = std::make_unique<SmallDisk>(disk_folder.path(), "1m");
-      WriteFile(path, kFileBefore);
-      if (disk->mounted() ? !disk->MakeReadOnly() : !c.break_disk(disk_folder.path())) {
-        std::cerr << "no read-only folder can be made here\n";
-        continue;
-      }
-    } else {
-      WriteFile(path, kFileBefore);
-    }
+    UnwritableFolder disk(disk_folder.path(), kind, std::string(kFileBefore).size());
+    WriteFile(path, kFileBefore);
     desktop_.context.settings_path = path;
     SettingsWindow* settings = OpenSettings();
     ASSERT_NE(settings, nullptr);
     const QString typed = QStringLiteral("http://127.0.0.1:9999");
     Type(settings, kProxy, typed);
-    if (disk == nullptr) {
-      limit = std::make_unique<FileSizeLimit>(std::string(kFileBefore).size());
-      ASSERT_TRUE(limit->set());
-    }
+    ASSERT_TRUE(disk.Break());
     Click(settings, kSave);
-    limit.reset();
-    ::chmod(disk_folder.path().c_str(), 0700);
+    disk.Mend();
     ASSERT_EQ(desktop_.messages.size(), 1u);
     EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法保存设置")));
     EXPECT_TRUE(desktop_.messages[0].body.contains(QString::fromStdString(path)));

@@ -9,7 +9,7 @@
 
 #include "support/gui_test_support.h"
 #include "ui/framework/unit_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 namespace corvane {
 namespace {
@@ -36,6 +36,11 @@ TEST(WindowRegistry, EveryWindowHasOneRowInIdOrderAndAKeyOfItsOwn) {
 }
 
 TEST(WindowRegistry, EachNavigationButtonOpensItsWindowFromEveryWindowThatHasIt) {
+  // The windows that carry the navigation strip: the four search windows, no other.
+  const auto has_strip = [](WindowId id) {
+    return id == WindowId::kTaobao || id == WindowId::kCoupon1 || id == WindowId::kCoupon2 ||
+           id == WindowId::kPicks;
+  };
   for (const WindowEntry& from : AllWindows()) {
     for (const WindowEntry& to : AllWindows()) {
       if (to.strip_button.empty()) continue;
@@ -43,8 +48,9 @@ TEST(WindowRegistry, EachNavigationButtonOpensItsWindowFromEveryWindowThatHasIt)
       RecordingDesktop desktop;
       UnitWindow* window = desktop.Windows().Open(from.id);
       ASSERT_NE(window, nullptr);
-      // A window without the strip (the welcome window).
-      if (window->units().Find(to.strip_button) == nullptr) continue;
+      const bool has_button = window->units().Find(to.strip_button) != nullptr;
+      ASSERT_EQ(has_button, has_strip(from.id));
+      if (!has_button) continue;
       window->Require<QPushButton>(to.strip_button)->click();
       EXPECT_NE(desktop.Windows().Find(to.id), nullptr);
       EXPECT_NE(desktop.Windows().Find(from.id), nullptr) << "the window clicked on stays open";

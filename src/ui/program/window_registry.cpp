@@ -1,12 +1,17 @@
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 
 #include <type_traits>
+
+#include "app/history_store.h"
+#include "ui/framework/app_context.h"
+#include "ui/framework/settings_shortcut.h"
 
 #include "ui/search/search_band_units.h"
 #include "ui/windows/coupon/coupon_units.h"
 #include "ui/windows/coupon/coupon_window.h"
 #include "ui/windows/picks/picks_units.h"
 #include "ui/windows/picks/picks_window.h"
+#include "ui/windows/price_history/price_history_window.h"
 #include "ui/windows/settings/settings_units.h"
 #include "ui/windows/settings/settings_window.h"
 #include "ui/windows/taobao/taobao_units.h"
@@ -40,7 +45,20 @@ constexpr WindowEntry kWindows[] = {
     {WindowId::kSettings, "settings", &SettingsWindowPlan, &Make<SettingsWindow>},
 };
 
+void ShowPriceHistory(AppContext& context, const ProductRecord& record, const QWidget* asker,
+                      int clear_top) {
+  auto* window =
+      new PriceHistoryWindow(HistoryPath(context.config.history), record, context.watch_schedule);
+  AddSettingsShortcut(window, context.open_settings);
+  window->ShowBeside(asker, clear_top);
+}
+
 }  // namespace
+
+const WindowRegistry& ProgramWindows() {
+  static const WindowRegistry registry{kWindows, &ShowPriceHistory};
+  return registry;
+}
 
 std::span<const WindowEntry> AllWindows() {
   return kWindows;

@@ -1,4 +1,4 @@
-#include "ui/program/program_icon.h"
+#include "ui/framework/program_icon.h"
 
 #include <QLinearGradient>
 #include <QPainter>
