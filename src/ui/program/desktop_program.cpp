@@ -103,6 +103,7 @@ DesktopProgram::DesktopProgram(const ProgramOptions& options) : options_(options
                       QString::fromStdString(why);
     }
   }
+  context_.demo = options.demo && demo_site_ != nullptr;
   context_.transfers = &transfers_;
   watch_schedule_ =
       std::make_unique<WatchSchedule>(ProgramWatchSchedule(options.config_path, options.demo));

@@ -7,7 +7,8 @@ namespace corvane {
 // Before the application object and any thread: the HTTP library's one-time set-up.
 void PrepareGuiProcess();
 
-// After the application object exists: the interface font.
+// After the application object exists: the interface font and Qt's own translations for the
+// user's language.
 void PrepareGuiApplication();
 
 }  // namespace corvane

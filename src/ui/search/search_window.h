@@ -40,6 +40,9 @@ class SearchWindow : public UnitWindow {
   SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLine status_line,
                const GridFactory& make_grid = {});
 
+  // The words for a step past the last page: which page there is none of, and which page stays.
+  static QString PastEndWords(int page, int shown_page);
+
  signals:
   // A search's answer is on the window (screenshots wait for it).
   void searchShown();
@@ -60,6 +63,10 @@ class SearchWindow : public UnitWindow {
   virtual void OnStepFailed(const SearchResult& result, int page, int shown_page);
   // A page step was refused: `refusal` in a message box.
   virtual void OnStepRefused(const Text& refusal);
+  // A page step asked for `page`, past the last page of the search; the window still shows
+  // `shown_page`. The idle title and "翻页错误" in a message box.
+  virtual void OnStepPastEnd(int page, int shown_page);
+
   // A page step was asked for while a request was under way; nothing was sent (ShowHeld).
   virtual void OnStepHeld() { ShowHeld(); }
 
@@ -71,6 +78,9 @@ class SearchWindow : public UnitWindow {
   // The keyword box's text for a request; nullopt, after telling the user, when it holds a
   // character GBK lacks (an emoji, say): a '?' in its place would search for something else.
   std::optional<Text> KeywordOrRefuse();
+  // What a search or page step ran into (SearchFailureWords), naming the site it went to; empty
+  // when it went through.
+  QString FailureWords(const SearchResult& result) const;
   // Tells the user why a search was refused before it went out: the status line in red; a window
   // without one overrides this.
   virtual void TellRefusedSearch(const QString& words);
@@ -115,6 +125,7 @@ class SearchWindow : public UnitWindow {
  private:
   WindowSet& windows_;
   BandUnits band_;
+  QString site_;  // the site of the newest request, "https://host:port" (SearchPaging sets it)
 };
 
 }  // namespace corvane

@@ -25,6 +25,7 @@ void SearchWindow::ShowPriceHistory(const ProductRecord& record) {
   auto* window = new PriceHistoryWindow(HistoryPath(context().config.history), record,
                                         context().watch_schedule);
   AddSettingsShortcut(window, context().open_settings);
+  if (context().demo) MarkDemo(window);
   // The search band stays in view: the user goes on searching with the history open.
   const QWidget* frame = band().frame;
   const int clear_top = frame->mapToGlobal(QPoint(0, frame->height())).y();

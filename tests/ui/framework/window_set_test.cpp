@@ -119,6 +119,20 @@ TEST(WindowSet, PicksWindowRaisesAboutToBeDestroyedWhenClosed) {
   EXPECT_EQ(log, (QStringList{"about to be destroyed", "closed"}));
 }
 
+// In the demo every title says so, also the busy title a search shows.
+TEST(WindowSet, TheDemoIsMarkedInEveryTitle) {
+  RecordingDesktop desktop;
+  desktop.context.demo = true;
+  const QString mark = QString::fromUtf8(kDemoTitleMark);
+  for (WindowId id : {WindowId::kWelcome, WindowId::kTaobao, WindowId::kPicks}) {
+    UnitWindow* window = desktop.Windows().Open(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(window->plan().title) + mark);
+    window->setWindowTitle(QStringLiteral(" 正在查询"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" 正在查询") + mark);
+  }
+}
+
 TEST(WindowSet, EnterPressesNoButton) {
   RecordingDesktop desktop;
   UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);

@@ -252,6 +252,23 @@ TEST_F(PriceHistoryWatchTest, ThePriceAfterCouponIsDrawnOnlyWhereACouponWasKnown
   EXPECT_TRUE(summary.contains("最近 原价 20.00")) << summary.toStdString();
 }
 
+// A product the history does not hold (the history was off when it was searched): the note says
+// in Chinese what to do, and a window of the usual width keeps its width.
+TEST_F(PriceHistoryWatchTest, WatchingAProductTheHistoryLacksSaysWhatToDo) {
+  PriceHistoryWindow& window = Open(Cup("https://s.example/item?id=99"));
+  window.resize(900, window.height());
+  const int width = window.width();
+  Button()->click();
+  ASSERT_TRUE(WaitFor([this] { return Button()->isEnabled(); }));
+  EXPECT_FALSE(Button()->isChecked());
+  EXPECT_EQ(Note(),
+            WatchProblemWords("product 99 is not in the price history: search for it first"));
+  EXPECT_TRUE(Note().contains(QStringLiteral("再搜索一次")));
+  EXPECT_FALSE(Note().contains(QStringLiteral("search"))) << Note().toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.width(), width);
+}
+
 TEST_F(PriceHistoryWatchTest, AProductWithoutAnIdCannotBeWatched) {
   Open(Cup("https://s.example/shop/cup"));
   EXPECT_FALSE(Button()->isEnabled());
