@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
@@ -134,7 +135,12 @@ void UnitWindow::FitInto(const QRect& area) {
   QSize client = StoredClientSize();
   if (outer.width() > area.width() || outer.height() > area.height()) {
     ScrollUnits();
-    client = client.boundedTo(area.size() - frame);
+    const QSize room = area.size() - frame;
+    // Room for the scroll bar that the other side needs, where the screen has it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (client.height() > room.height()) client.rwidth() += bar;
+    if (client.width() > room.width()) client.rheight() += bar;
+    client = client.boundedTo(room);
     if (plan_.sizable) {
       resize(client);
     } else {

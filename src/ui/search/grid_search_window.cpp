@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 #include "ui/framework/qt_text.h"
 
@@ -34,8 +35,13 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
 }
 
 void GridSearchWindow::OnSizeChanged() {
-  FollowSize(grid_, Follow::kGrow);
-  FollowSize(band().status, Follow::kBottom);
+  // A window grown past its stored size (maximized, say) gives the free band under the status
+  // line to the grid as well, so that no empty band stays below the records.
+  const int stored_height = StoredClientSize().height();
+  const int band_below = stored_height - StoredGeometry(band().status).bottom() - 1;
+  const int taken = std::clamp(height() - stored_height, 0, std::max(0, band_below));
+  FollowSize(grid_, Follow::kGrow, taken);
+  FollowSize(band().status, Follow::kBottom, taken);
   FollowSize(band().strip, Follow::kRight);
 }
 

@@ -141,20 +141,20 @@ QString SearchWindow::PageWords(const PageCursor& cursor) {
   return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());
 }
 
-void SearchWindow::FollowSize(QWidget* unit, Follow follow) {
+void SearchWindow::FollowSize(QWidget* unit, Follow follow, int taken) {
   if (unit == nullptr) return;
   const QSize grown = size() - StoredClientSize();
   QRect place = StoredGeometry(unit);
   switch (follow) {
     case Follow::kGrow:
       place.setWidth(std::max(200, place.width() + grown.width()));
-      place.setHeight(std::max(100, place.height() + grown.height()));
+      place.setHeight(std::max(100, place.height() + grown.height() + taken));
       break;
     case Follow::kRight:
       place.moveLeft(std::max(200, place.left() + grown.width()));
       break;
     case Follow::kBottom:
-      place.moveTop(std::max(100, place.top() + grown.height()));
+      place.moveTop(std::max(100, place.top() + grown.height() + taken));
       place.setWidth(std::max(200, place.width() + grown.width()));
       break;
   }

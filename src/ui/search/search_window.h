@@ -117,10 +117,11 @@ class SearchWindow : public UnitWindow {
   static QString PageWords(const PageCursor& cursor);
 
   // How a unit follows the window's size from its stored place: the grid grows with the window,
-  // the navigation strip keeps to its right, a status line keeps to its bottom. Nothing for a
-  // null unit.
+  // the navigation strip keeps to its right, a status line keeps to its bottom. `taken`: height
+  // the grid takes beyond the window's growth (from the free band under the units), which the
+  // status line moves down by as well. Nothing for a null unit.
   enum class Follow { kGrow, kRight, kBottom };
-  void FollowSize(QWidget* unit, Follow follow);
+  void FollowSize(QWidget* unit, Follow follow, int taken = 0);
 
  private:
   WindowSet& windows_;

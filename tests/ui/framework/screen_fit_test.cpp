@@ -1,6 +1,6 @@
 // Every window fits the screen it opens on: at its designed size where the screen allows,
 // otherwise shrunk (a maximized window) or scrolled (a window of fixed size), so that every unit
-// can still be reached.
+// can still be reached; a maximized search window's grid takes the height it has to spare.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,7 @@
 #include "support/gui_test_support.h"
 #include "ui/framework/unit_window.h"
 #include "ui/framework/window_registry.h"
+#include "ui/search/search_band_units.h"
 
 namespace corvane {
 namespace {
@@ -45,6 +46,13 @@ TEST(ScreenFitTest, EveryWindowFitsItsScreenWithEveryUnitInReach) {
       }
       EXPECT_EQ(window->scroller() != nullptr,
                 !designed_fits && plan.placement == Placement::kCentred);
+      // A maximized search window gives its extra height to the grid: no band stays below the
+      // status line under it.
+      if (const BuiltUnit* status = window->units().Find(band_units::kStatus);
+          status != nullptr && plan.placement == Placement::kMaximized &&
+          plan.height <= screen.height()) {
+        EXPECT_EQ(status->widget->geometry().bottom() + 1, window->height());
+      }
       for (const BuiltUnit& unit : window->units().units()) {
         const UnitPlan& row = *unit.plan;
         // Hidden units, and the Picks window's card patterns placed outside its area on purpose.

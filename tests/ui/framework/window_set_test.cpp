@@ -176,7 +176,8 @@ TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
   const QStringList* events = RecordEvents(taobao);
   taobao->resize(taobao->StoredClientSize() + QSize(100, 50));
   EXPECT_EQ(events->count("size changed"), 1);
-  EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
+  // The 50 pixels more, and as much again of the free band under the status line.
+  EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 588));
   EXPECT_EQ(taobao->Require<QWidget>(band_units::kStripFrame)->x(), 996);
 }
 
