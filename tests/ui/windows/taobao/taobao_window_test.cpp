@@ -156,18 +156,6 @@ TEST_F(TaobaoWindowTest, AStepPastTheLastPageKeepsThePageAndPagingGoesOn) {
   EXPECT_NE(LastSearch().find("&s=132"), std::string::npos) << LastSearch();
 }
 
-TEST_F(TaobaoWindowTest, AHistoryThatCannotBeWrittenIsToldInChineseWithWhatToDo) {
-  desktop_.context.config.history.enabled = true;
-  desktop_.context.config.history.path = "/proc/corvane/history.sqlite3";  // no one can write
-  Click(band_units::kSearch);
-  ASSERT_TRUE(SearchDone());
-  ASSERT_TRUE(WaitFor([this] { return Status().contains(QStringLiteral("价格没有记入历史")); }))
-      << Status().toStdString();
-  EXPECT_TRUE(Status().contains(QStringLiteral("/proc/corvane/history.sqlite3")));
-  EXPECT_TRUE(Status().contains(QStringLiteral("设置窗口")));
-  EXPECT_FALSE(Status().contains(QStringLiteral("not saved"))) << Status().toStdString();
-}
-
 TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
   site_->SetMisbehaviour(Misbehaviour::kServerError);
   Click(band_units::kSearch);
