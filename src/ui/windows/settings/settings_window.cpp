@@ -184,11 +184,12 @@ void SettingsWindow::Save() {
     return;
   }
   if (std::string why = StoreSettings(context.settings_path, changes); !why.empty()) {
-    // The window stays open with what was typed, so that nothing is lost.
-    context.show_message(
-        this, QStringLiteral("无法保存设置"),
-        QStringLiteral("无法保存设置：%1\n填写的内容仍在窗口中，可以改正后再保存。")
-            .arg(QString::fromStdString(why)));
+    // The window stays open with what was typed, so that nothing is lost. The store's own words
+    // are the command line's; the window names the file and the likely causes.
+    context.show_message(this, QStringLiteral("无法保存设置"),
+                         QStringLiteral("无法保存设置：无法写入设置文件 %1（磁盘已满、文件夹只读"
+                                        "或没有权限）。\n填写的内容仍在窗口中，可以改正后再保存。")
+                             .arg(QString::fromStdString(context.settings_path)));
     return;
   }
   ApplySettingChanges(context, changes);

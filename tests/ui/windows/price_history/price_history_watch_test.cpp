@@ -269,6 +269,18 @@ TEST_F(PriceHistoryWatchTest, WatchingAProductTheHistoryLacksSaysWhatToDo) {
   EXPECT_EQ(window.width(), width);
 }
 
+// A history file that cannot be read is named, in Chinese, with what to do.
+TEST_F(PriceHistoryWatchTest, AnUnreadableHistoryIsNamedInChinese) {
+  path_ = folder_ + "/notes.txt";
+  std::ofstream(path_) << "my notes, not a price history\n";
+  Open(Cup(kCupUrl));
+  const QString summary = window_->findChild<QLabel*>("标签价格摘要")->text();
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("无法读取价格记录：价格历史文件 ") +
+                                 QString::fromStdString(path_)))
+      << summary.toStdString();
+  EXPECT_FALSE(summary.contains(QStringLiteral("cannot"))) << summary.toStdString();
+}
+
 TEST_F(PriceHistoryWatchTest, AProductWithoutAnIdCannotBeWatched) {
   Open(Cup("https://s.example/shop/cup"));
   EXPECT_FALSE(Button()->isEnabled());

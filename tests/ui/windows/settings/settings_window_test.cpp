@@ -244,6 +244,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
     ::chmod(disk_folder.path().c_str(), 0700);
     ASSERT_EQ(desktop_.messages.size(), 1u);
     EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法保存设置")));
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法写入设置文件")));
     EXPECT_TRUE(desktop_.messages[0].body.contains(QString::fromStdString(path)));
     EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings);
     EXPECT_EQ(settings->Require<QLineEdit>(kProxy)->text(), typed);
