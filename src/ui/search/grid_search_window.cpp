@@ -35,11 +35,12 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
 }
 
 void GridSearchWindow::OnSizeChanged() {
-  // A window grown past its stored size (maximized, say) gives the free band under the status
+  // A maximized window, or one grown past its stored size, gives the free band under the status
   // line to the grid as well, so that no empty band stays below the records.
   const int stored_height = StoredClientSize().height();
-  const int band_below = stored_height - StoredGeometry(band().status).bottom() - 1;
-  const int taken = std::clamp(height() - stored_height, 0, std::max(0, band_below));
+  const int band_below = std::max(0, stored_height - StoredGeometry(band().status).bottom() - 1);
+  const int taken =
+      isMaximized() ? band_below : std::clamp(height() - stored_height, 0, band_below);
   FollowSize(grid_, Follow::kGrow, taken);
   FollowSize(band().status, Follow::kBottom, taken);
   FollowSize(band().strip, Follow::kRight);
