@@ -3,3 +3,5 @@ s/^\.SS "Commands:"$/.SH COMMANDS/
 s/^\.SS "Tools:"$/.SH TOOLS/
 s/^\.SS "Details:"$/.SH DETAILS/
 s/^\.SS "Exit status:"$/.SH "EXIT STATUS"/
+# The page's text is UTF-8 (the examples' Chinese keywords): said on its first line for man.
+1i '\\" -*- coding: UTF-8 -*-

@@ -4,7 +4,8 @@
 
 # Man pages: help2man runs each program's --help and --version (the desktop program on the
 # offscreen platform, so that no display is needed) and adds the sections of packaging/NAME.h2m
-# (files, environment, examples).
+# (files, environment, examples). It reads the help as UTF-8: under its default C locale every
+# Chinese character of the examples would become question marks.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip REQUIRED)
 set(CORVANE_MAN_NAME_corvane-cli "product and coupon search on the command line")
@@ -23,7 +24,7 @@ foreach(program corvane-cli corvane corvane-samplesite)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN} --no-info --name=${CORVANE_MAN_NAME_${program}}
+            ${HELP2MAN} --locale=C.UTF-8 --no-info --name=${CORVANE_MAN_NAME_${program}}
             --include=${CMAKE_CURRENT_LIST_DIR}/${program}.h2m --output=${page}
             $<TARGET_FILE:${program}>
     COMMAND sed -i -f ${CMAKE_CURRENT_LIST_DIR}/man-sections.sed ${page}
@@ -69,9 +70,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What dpkg-shlibdeps cannot see: Qt loads its platform plugin at run time, and the windows draw
-# Chinese text in a CJK font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# What dpkg-shlibdeps cannot see: Qt loads its platform plugin at run time, its dialogs' buttons
+# read their words from its translations, and the windows draw Chinese text in a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -4,10 +4,13 @@
 # (the settings window: its check of the sites), and saves one PNG per window (settings.png among
 # them); the price-history window of a product after two searches; and the product search window
 # maximized on a wide screen.
-# Usage: bash scripts/screenshots.sh [FOLDER]   (default: screenshots/)
+# Usage: bash scripts/screenshots.sh [FOLDER] [WIDTHxHEIGHT]
+#   (defaults: screenshots/, a 1280x1024 screen; 1366x768 shows how the windows fit a small one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-screenshots}"
+screen="${2:-1280x1024}"
+[[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] || { echo "screen size must be WIDTHxHEIGHT, not $screen" >&2; exit 2; }
 bash scripts/setup.sh
 
 # The virtual display and what it needs; fonts-noto-cjk draws the Chinese captions.
@@ -38,7 +41,7 @@ trap 'rm -f "$settings"; rm -rf "$data_home"' EXIT
 export XDG_DATA_HOME="$data_home"
 # history: the added price-history window, after two searches of the listing window.
 for window in $(QT_QPA_PLATFORM=offscreen build/src/corvane-driver --list-windows) history; do
-  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 ${screen}x24" env QT_QPA_PLATFORM=xcb \
     build/src/corvane-driver --demo --config "$settings" --screenshot-window "$window" \
     --screenshot-file "$out/$window.png"
   echo "$out/$window.png"

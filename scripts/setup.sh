@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev libsystemd-dev
   dbus-daemon systemd
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-noto-cjk
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n fonts-noto-cjk
   clang libclang-rt-14-dev
   help2man lintian dpkg-dev file desktop-file-utils appstream
   nginx-light  # a real web server for the tests, started by them on 127.0.0.1

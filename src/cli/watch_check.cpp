@@ -11,6 +11,7 @@
 #include "app/watch_list.h"
 #include "cli/list_output.h"
 #include "cli/page_fetch.h"
+#include "sources/decimal_difference.h"
 
 namespace corvane {
 namespace {
@@ -79,14 +80,16 @@ std::vector<std::string> RowOf(const Checked& c, RowUse use) {
   return row;
 }
 
-// The notification of a drop: the name, the price paid and how it dropped, and the page.
+// The notification of a drop: the name, the price paid and how it dropped, and the page. Its
+// prices are the program's own words: two decimals each.
 DesktopNotice NoticeOf(const Checked& c) {
-  std::string body = "到手价 ¥" + c.price;
+  std::string body = "到手价 ¥" + WithTwoDecimals(c.price);
   // Only a drop from a like price: a coupon first found is none.
   if (!c.verdict.drop.empty() && c.verdict.previous) {
-    body += "，比上次的 ¥" + *c.verdict.previous + " 降了 ¥" + c.verdict.drop;
+    body += "，比上次的 ¥" + WithTwoDecimals(*c.verdict.previous) + " 降了 ¥" +
+            WithTwoDecimals(c.verdict.drop);
   }
-  if (c.verdict.target) body += "，不高于目标价 ¥" + *c.verdict.target;
+  if (c.verdict.target) body += "，不高于目标价 ¥" + WithTwoDecimals(*c.verdict.target);
   return {"降价：" + c.name, body, c.url, "打开商品页"};
 }
 

@@ -94,4 +94,14 @@ std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view s
   return out;
 }
 
+Text WithTwoDecimals(std::string_view figure) {
+  const std::optional<Figure> f = ReadFigure(figure);
+  if (!f) return Text(figure);
+  Text out = f->whole.empty() ? Text(1, '0') : Text(f->whole);
+  out.push_back('.');
+  out.append(f->fraction);
+  if (f->fraction.size() < 2) out.append(2 - f->fraction.size(), '0');
+  return out;
+}
+
 }  // namespace corvane

@@ -15,6 +15,11 @@ namespace corvane {
 // either is not such a figure or the difference is negative.
 std::optional<Text> SubtractDecimal(std::string_view minuend, std::string_view subtrahend);
 
+// A figure as the program writes a price it shows on its own (a notification, say): with at least
+// two decimals ("657.4" -> "657.40", "30" -> "30.00", "1.005" stays). Anything that is not a
+// figure as above is returned as it is.
+Text WithTwoDecimals(std::string_view figure);
+
 // How figure `a` compares with figure `b` by value, exactly, however many digits they have
 // ("19.9" == "19.90", "9.5" < "10", "007" == "7"). Returns nullopt when either is not a figure
 // as above.

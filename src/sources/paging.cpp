@@ -14,8 +14,9 @@ PagingAnswer Refuse(StatusTextId id) {
   return {0, StatusText(id)};
 }
 
-// A box's text as a positive whole number; numbers too large for an int read as INT_MAX, which
-// is past every page and every limit. nullopt for anything else (signs, decimals, letters, 0).
+}  // namespace
+
+// INT_MAX is past every page and every limit.
 std::optional<int> ReadPositiveNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::nullopt;
@@ -30,8 +31,6 @@ std::optional<int> ReadPositiveNumber(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
 void PageCursor::Record(int page, std::size_t records, std::span<const int> page_links) {
   has_results_ = records > 0;
   page_ = std::max(page, 1);
@@ -42,6 +41,10 @@ void PageCursor::Record(int page, std::size_t records, std::span<const int> page
 void PageCursor::Record(int page, std::size_t records) {
   Record(page, records, {});
   last_page_ = std::max(last_page_, kOpenEndedLastPage);
+}
+
+void PageCursor::EndBefore(int page) {
+  last_page_ = std::max(page_, std::min(last_page_, page - 1));
 }
 
 PagingAnswer PageCursor::Accept(int page) const {

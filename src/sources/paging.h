@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,9 @@ class PageCursor {
   // The same for a source without page links: pages up to kOpenEndedLastPage.
   void Record(int page, std::size_t records);
   void Clear() { *this = PageCursor(); }
+  // A step to `page` found no products although the search had some: the last page is before it
+  // (never before the page shown).
+  void EndBefore(int page);
 
   // True when a search has been made and found something.
   bool has_results() const { return has_results_; }
@@ -46,6 +50,8 @@ class PageCursor {
   // The page typed into the jump box (spaces around it are allowed): "数据填写错误" when it
   // is not a positive whole number, "翻页错误" past the last page, or without results as above.
   PagingAnswer Jump(std::string_view box_text) const;
+  // True when the search found something and `page` lies past its last known page.
+  bool IsPastEnd(int page) const { return has_results_ && page > last_page_; }
 
   bool operator==(const PageCursor&) const = default;
 
@@ -71,6 +77,10 @@ struct PagingState {
 
   bool operator==(const PagingState&) const = default;
 };
+
+// A box's text (spaces around it allowed) as a positive whole number; numbers too large for an
+// int read as INT_MAX. nullopt for anything else (signs, decimals, letters, 0).
+std::optional<int> ReadPositiveNumber(std::string_view text);
 
 // The Picks window's count box: the count when it is a whole number from 1 to 75;
 // "一次最多只能显示75条数据" above 75; "数据填写错误" when it is no positive whole number.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
+#include <regex>
 
 #include "app/history_store.h"
 #include "cli_test_support.h"
@@ -261,6 +262,11 @@ TEST_F(WatchTest, DropsAreToldOnceAndOnlyWhenAServiceTookThem) {
   EXPECT_NE(summary.find("降价："), std::string::npos) << summary;
   EXPECT_NE(body.find("到手价 ¥"), std::string::npos) << body;
   EXPECT_NE(body.find("降了 ¥"), std::string::npos) << body;
+  // The notice's prices are its own words: two decimals each ("¥657.40", never "¥657.4").
+  for (std::size_t at = body.find("¥"); at != std::string::npos; at = body.find("¥", at + 1)) {
+    const std::string figure = body.substr(at + std::string("¥").size(), 16);
+    EXPECT_TRUE(std::regex_search(figure, std::regex(R"(^\d+\.\d{2})"))) << body;
+  }
   // The product page, as a link the service shows and as the default action.
   EXPECT_NE(body.find("<a href=\"" + site_->BaseUrl() + "/item?id=" + drifting), std::string::npos)
       << body;

@@ -79,6 +79,16 @@ TEST(SourceHelpersTest, SubtractDecimal) {
   for (const auto& c : cases) EXPECT_EQ(SubtractDecimal(c.a, c.b), c.out) << c.a << " - " << c.b;
 }
 
+// A price the program writes on its own has two decimals; what is no figure stays as it was.
+TEST(SourceHelpersTest, WithTwoDecimals) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"657.4", "657.40"}, {"30", "30.00"}, {"19.90", "19.90"},     {".5", "0.50"},
+               {"1.005", "1.005"},  {" 7 ", "7.00"}, {"约 5 元", "约 5 元"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(WithTwoDecimals(c.in), c.out) << c.in;
+}
+
 // Prices compare exactly as numbers: by length of the whole part, never as text and never through
 // a floating-point value that two long figures could share.
 TEST(SourceHelpersTest, CompareDecimal) {

@@ -43,10 +43,7 @@ class RecordingDesktop {
     context.show_message = [this](QWidget*, const QString& title, const QString& body) {
       messages.push_back({title, body});
     };
-    context.open_url = [this](const QUrl& url) {
-      opened.push_back(url);
-      return true;
-    };
+    context.open_url = [this](const QUrl& url, const OpenFailed&) { opened.push_back(url); };
   }
   ~RecordingDesktop() {
     windows.reset();

@@ -25,8 +25,12 @@ using MessageFn = std::function<void(QWidget* parent, const QString& title, cons
 using ActionMessageFn =
     std::function<void(QWidget* parent, const QString& title, const QString& body,
                        const QString& action, std::function<void()> act)>;
-// Opens an http or https address in the user's web browser; false when the desktop refused.
-using UrlOpener = std::function<bool(const QUrl& url)>;
+// Told why the desktop did not open an address (the opener's own words); called on the window
+// thread, at once or later.
+using OpenFailed = std::function<void(const QString& why)>;
+// Hands an http or https address to the user's web browser; a failure, at once or later, goes
+// to `failed`.
+using UrlOpener = std::function<void(const QUrl& url, OpenFailed failed)>;
 
 struct AppContext {
   SourceConfig config;
@@ -37,6 +41,9 @@ struct AppContext {
   MessageFn show_message;
   ActionMessageFn show_action_message;  // empty: notices go to show_message, without the button
   UrlOpener open_url;
+  // The program runs on its built-in sample site (--demo): its prices are not real, and its
+  // settings are not saved.
+  bool demo = false;
   // Opens (or brings forward) the settings window; set by the window set while it lives.
   std::function<void()> open_settings;
   // The program's own checks of the watch list; nullptr where nothing checks (tests).
@@ -48,7 +55,8 @@ void ShowMessageBox(QWidget* parent, const QString& title, const QString& body);
 // ShowMessageBox with a button `action` beside OK that runs `act`.
 void ShowActionMessageBox(QWidget* parent, const QString& title, const QString& body,
                           const QString& action, std::function<void()> act);
-// QDesktopServices::openUrl.
-bool OpenInBrowser(const QUrl& url);
+// Runs xdg-open on `url`; when it cannot start or ends with a failure, `failed` gets the last
+// line it wrote (or its exit status).
+void OpenInBrowser(const QUrl& url, OpenFailed failed);
 
 }  // namespace corvane

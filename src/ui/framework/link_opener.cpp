@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,12 @@ bool IsBrowserAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
          !url.host().isEmpty();
+}
+
+QString BrowserFailedWords(const QString& why, const QString& address) {
+  return QStringLiteral(
+             "系统没有打开浏览器（%1）。\n可以复制网址，粘贴到浏览器的地址栏中打开：\n%2")
+      .arg(why, address);
 }
 
 QDialog* OfferLinkCopy(QWidget* parent, const QString& title, const QString& body,
@@ -64,10 +71,10 @@ bool OpenLink(QWidget* parent, const AppContext& context, const Text& address) {
         QStringLiteral("只能在浏览器中打开 http 或 https 网址，这个地址不是：\n") + text);
     return false;
   }
-  if (!context.open_url(url)) {
-    OfferLinkCopy(parent, title, QStringLiteral("系统没有打开浏览器：\n") + text, text);
-    return false;
-  }
+  // The failure may come after the window closed: the box then stands over no window.
+  context.open_url(url, [over = QPointer<QWidget>(parent), title, text](const QString& why) {
+    OfferLinkCopy(over, title, BrowserFailedWords(why, text), text);
+  });
   return true;
 }
 

@@ -6,10 +6,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/framework/program_icon.h"
+#include "ui/framework/unit_labels.h"
 #include "ui/framework/unit_widgets.h"
 
 namespace corvane {
@@ -35,6 +39,7 @@ UnitWindow::UnitWindow(const WindowPlan& plan, const GridFactory& make_grid)
   SetPaletteWhereItDiffers(this, face);
   setAutoFillBackground(true);
   units_ = BuildUnits(plan, this, make_grid);
+  TieLabelsToBoxes(units_);
   // Esc closes the window whichever of its units has the focus; popups (menus) keep their own.
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) {
@@ -106,21 +111,68 @@ void UnitWindow::Prepare() {
 
 void UnitWindow::ShowAtPlacement() {
   Prepare();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) FitInto(screen->availableGeometry());
   if (plan_.placement == Placement::kMaximized) {
-    // Where no window manager maximizes windows, the window still covers the work area.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      setGeometry(screen->availableGeometry());
     showMaximized();
   } else {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-      const QRect area = screen->geometry();
-      move(area.center().x() - plan_.width / 2, area.center().y() - plan_.height / 2);
-    }
     show();
   }
   raise();
   activateWindow();
+}
+
+void UnitWindow::FitInto(const QRect& area) {
+  if (plan_.placement == Placement::kMaximized) {
+    // Where no window manager maximizes windows, the window still covers the work area.
+    setGeometry(area);
+    return;
+  }
+  const QSize outer(plan_.width, plan_.height);
+  const QSize frame(kFrameEstimate.left() + kFrameEstimate.right(),
+                    kFrameEstimate.top() + kFrameEstimate.bottom());
+  QSize client = StoredClientSize();
+  if (outer.width() > area.width() || outer.height() > area.height()) {
+    ScrollUnits();
+    const QSize room = area.size() - frame;
+    // Room for the scroll bar that the other side needs, where the screen has it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (client.height() > room.height()) client.rwidth() += bar;
+    if (client.width() > room.width()) client.rheight() += bar;
+    client = client.boundedTo(room);
+    if (plan_.sizable) {
+      resize(client);
+    } else {
+      setFixedSize(client);
+    }
+  }
+  const QSize shown = client + frame;
+  move(area.left() + std::max(0, (area.width() - shown.width()) / 2),
+       area.top() + std::max(0, (area.height() - shown.height()) / 2));
+}
+
+void UnitWindow::ScrollUnits() {
+  if (scroller_ != nullptr) return;
+  auto* canvas = new QWidget;
+  canvas->setFixedSize(StoredClientSize());
+  for (QWidget* unit : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (unit->isWindow()) continue;
+    const bool shown = !unit->isHidden();
+    const QRect place = unit->geometry();
+    unit->setParent(canvas);
+    unit->setGeometry(place);
+    unit->setVisible(shown);
+  }
+  scroller_ = new QScrollArea(this);
+  scroller_->setFrameShape(QFrame::NoFrame);
+  // The window's face shows through, as it does behind the units without a scroll area.
+  scroller_->setAutoFillBackground(false);
+  scroller_->viewport()->setAutoFillBackground(false);
+  canvas->setAutoFillBackground(false);
+  scroller_->setWidget(canvas);
+  scroller_->setGeometry(rect());
+  scroller_->installEventFilter(this);
+  scroller_->show();
 }
 
 void UnitWindow::OnClicked(std::string_view unit, std::function<void()> handler) {
@@ -174,6 +226,7 @@ QRect UnitWindow::StoredGeometry(const QWidget* unit) const {
 
 void UnitWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (scroller_ != nullptr) scroller_->setGeometry(rect());
   if (!prepared_ || size() == reported_size_) return;
   reported_size_ = size();
   if (plan_.events & kSizeChanged) {
@@ -204,10 +257,17 @@ void UnitWindow::changeEvent(QEvent* event) {
 
 void UnitWindow::RestoreToStoredPlace() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  QSize client = StoredClientSize();
+  if (scroller_ != nullptr && screen() != nullptr) {
+    // A window larger than its screen stays within it, its units scrolled.
+    const QSize frame(kFrameEstimate.left() + kFrameEstimate.right(),
+                      kFrameEstimate.top() + kFrameEstimate.bottom());
+    client = client.boundedTo(screen()->availableGeometry().size() - frame);
+  }
   if (plan_.sizable) {
-    resize(StoredClientSize());
+    resize(client);
   } else {
-    setFixedSize(StoredClientSize());
+    setFixedSize(client);
   }
   move(50, 50);
 }

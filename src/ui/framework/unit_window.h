@@ -14,6 +14,8 @@
 #include "ui/framework/unit_builder.h"
 #include "ui/framework/unit_plan.h"
 
+class QScrollArea;
+
 namespace corvane {
 
 // The frame and title bar that a window's outer size includes; the client area is the rest.
@@ -55,6 +57,13 @@ class UnitWindow : public QWidget {
   // Shows the window at its placement (maximized over the work area, or centred at its outer
   // size) and makes it the active window.
   void ShowAtPlacement();
+  // Places the window within `area` (a screen's work area, outer rectangle): a maximized window
+  // covers it; a centred one stands in its middle at its stored size, or, where that is larger
+  // than `area`, at the size of `area` with its units in a scroll area, so that every unit can
+  // still be reached.
+  void FitInto(const QRect& area);
+  // The scroll area that holds the units of a window larger than its screen; nullptr otherwise.
+  QScrollArea* scroller() const { return scroller_; }
 
  signals:
   // A window or unit event reached its handler ("created", "size changed", "shown", "clicked
@@ -105,8 +114,12 @@ class UnitWindow : public QWidget {
   std::string Named() const;
   void RestoreToStoredPlace();
 
+  // Moves the units into a scroll area of the window's size (once).
+  void ScrollUnits();
+
   const WindowPlan& plan_;
   UnitSet units_;
+  QScrollArea* scroller_ = nullptr;
   bool prepared_ = false;
   bool closing_ = false;
   QSize reported_size_;

@@ -10,6 +10,16 @@
 
 namespace corvane {
 
+void MarkDemo(QWidget* window) {
+  const auto mark = [window] {
+    const QString words = QString::fromUtf8(kDemoTitleMark);
+    if (!window->windowTitle().endsWith(words))
+      window->setWindowTitle(window->windowTitle() + words);
+  };
+  QObject::connect(window, &QWidget::windowTitleChanged, window, mark);
+  mark();
+}
+
 WindowSet::WindowSet(AppContext& context, const WindowRegistry& registry, QObject* parent)
     : QObject(parent),
       context_(context),
@@ -72,6 +82,7 @@ UnitWindow* WindowSet::Open(WindowId id) {
     return nullptr;
   }
   slot = window;
+  if (context_.demo) MarkDemo(window);
   AddSettingsShortcut(window, [this] { Open(WindowId::kSettings); });
   connect(window, &UnitWindow::closed, this, [this, window] { Forget(window); });
   connect(window, &QObject::destroyed, this, [this](QObject* gone) { Forget(gone); });

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "ui/framework/app_context.h"
@@ -14,6 +15,13 @@
 namespace corvane {
 
 class UnitWindow;
+
+// What every window's title ends with while the program runs on its sample site (--demo).
+inline constexpr std::string_view kDemoTitleMark = "　【示例模式，价格不是真实的】";
+
+// Ends every title `window` shows from now on, busy or idle, with kDemoTitleMark, so that the
+// demo's prices are never taken for real ones.
+void MarkDemo(QWidget* window);
 
 class WindowSet : public QObject {
   Q_OBJECT
@@ -24,8 +32,8 @@ class WindowSet : public QObject {
 
   AppContext& context() { return context_; }
 
-  // Opens the window by the steps of opening a window; returns it, or nullptr when it could not
-  // be made.
+  // Opens the window by the steps of opening a window (in the demo its title ends with
+  // kDemoTitleMark); returns it, or nullptr when it could not be made.
   UnitWindow* Open(WindowId id);
   // The open window `id`, or nullptr.
   UnitWindow* Find(WindowId id) const;

@@ -1,5 +1,6 @@
 #include "ui/program/desktop_program.h"
 
+#include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "ui/pictures/picture_loader.h"
 #include "ui/program/gui_settings.h"
 #include "ui/program/program_font.h"
+#include "ui/program/qt_translations.h"
 #include "ui/program/window_registry.h"
 #include "ui/windows/price_history/watch_schedule.h"
 #include "update/program_folder.h"
@@ -66,6 +68,7 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Corvane"));
   QApplication::setWindowIcon(ProgramIcon());
   UseChineseFont();
+  LoadQtTranslations(QLocale::system(), app.get());
   return app;
 }
 
@@ -105,6 +108,7 @@ DesktopProgram::DesktopProgram(const ProgramOptions& options) : options_(options
                       QString::fromStdString(why);
     }
   }
+  context_.demo = options.demo && demo_site_ != nullptr;
   context_.transfers = &transfers_;
   watch_schedule_ =
       std::make_unique<WatchSchedule>(ProgramWatchSchedule(options.config_path, options.demo));

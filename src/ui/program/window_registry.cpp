@@ -5,6 +5,7 @@
 #include "app/history_store.h"
 #include "ui/framework/app_context.h"
 #include "ui/framework/settings_shortcut.h"
+#include "ui/framework/window_set.h"
 
 #include "ui/search/search_band_units.h"
 #include "ui/windows/coupon/coupon_units.h"
@@ -50,6 +51,7 @@ void ShowPriceHistory(AppContext& context, const ProductRecord& record, const QW
   auto* window =
       new PriceHistoryWindow(HistoryPath(context.config.history), record, context.watch_schedule);
   AddSettingsShortcut(window, context.open_settings);
+  if (context.demo) MarkDemo(window);
   window->ShowBeside(asker, clear_top);
 }
 

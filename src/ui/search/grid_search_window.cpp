@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 #include "ui/framework/qt_text.h"
 #include "ui/search/search_band_units.h"
@@ -40,8 +41,14 @@ GridSearchWindow::GridSearchWindow(const WindowPlan& plan, WindowSet& windows,
 }
 
 void GridSearchWindow::OnSizeChanged() {
-  FollowSize(grid_, Follow::kGrow);
-  FollowSize(band().status, Follow::kBottom);
+  // A maximized window, or one grown past its stored size, gives the free band under the status
+  // line to the grid as well, so that no empty band stays below the records.
+  const int stored_height = StoredClientSize().height();
+  const int band_below = std::max(0, stored_height - StoredGeometry(band().status).bottom() - 1);
+  const int taken =
+      isMaximized() ? band_below : std::clamp(height() - stored_height, 0, band_below);
+  FollowSize(grid_, Follow::kGrow, taken);
+  FollowSize(band().status, Follow::kBottom, taken);
   FollowSize(band().strip, Follow::kRight);
 }
 

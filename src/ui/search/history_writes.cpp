@@ -32,6 +32,23 @@ HistoryWriter& ApplicationWriter() {
 
 }  // namespace
 
+QString HistoryProblemWords(const HistoryOutcome& outcome, const std::string& path) {
+  if (outcome.message.empty()) return {};
+  const QString file = QString::fromStdString(path);
+  if (outcome.written) {
+    return QStringLiteral("价格历史文件 %1 已损坏：旧文件已改名保留，价格已记入新建的文件。")
+        .arg(file);
+  }
+  if (path.empty()) {
+    return QStringLiteral(
+        "价格没有记入历史：找不到保存的文件夹。可在设置窗口（Ctrl+,）中填写“价格历史文件”。");
+  }
+  return QStringLiteral(
+             "价格没有记入历史：无法写入 %1。可在设置窗口（Ctrl+,）中改“价格历史文件”，"
+             "或选“不记录”。")
+      .arg(file);
+}
+
 void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearch search,
                      std::vector<ProductRecord> records, std::function<void(const QString&)> tell) {
   if (!options.enabled || records.empty()) return;
@@ -40,7 +57,7 @@ void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearc
                            search = std::move(search),
                            records = std::move(records)](std::stop_token stop) {
     HistoryOutcome outcome = RecordSearch(options, search, records, std::move(stop));
-    if (!outcome.message.empty()) Fulfil(*told, QString::fromStdString(outcome.message));
+    if (!outcome.message.empty()) Fulfil(*told, HistoryProblemWords(outcome, HistoryPath(options)));
   });
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/history_store.h"
@@ -16,6 +17,10 @@ namespace corvane {
 // only while it lives, `tell` gets the one line to show when the write failed or a damaged file
 // was moved aside. Once the program is closing a write waits for no other program's lock: one
 // that would have to is rolled back, so that closing the last window ends the program at once.
+// The line a window shows for `outcome` of a write to the history file `path` (what failed, in
+// Chinese, and what the shopper can do); empty when there is nothing to say.
+QString HistoryProblemWords(const HistoryOutcome& outcome, const std::string& path);
+
 void RecordInHistory(QObject* owner, const HistoryOptions& options, HistorySearch search,
                      std::vector<ProductRecord> records, std::function<void(const QString&)> tell);
 

@@ -5,13 +5,16 @@
 // Rules, the same in every window: a new request replaces the one before it, and so cancels it; a
 // page step while a request is still under way is held back (the window says to wait), so that
 // paging always counts from the newest search the user started and never from an older answer; a
-// page step that fails keeps the page shown and the place among the pages. Only the job under way
+// page step that fails, or that goes past the last page, keeps the page shown and the place among
+// the pages. Only the job under way
 // can answer, so an answer for an older keyword, sort or page is never shown.
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "net/transfer_engine.h"
@@ -46,24 +49,31 @@ class SearchPaging {
   void Search(Text keyword, Sort sort) {
     Request(std::move(keyword), sort, 1, RequestKind::kSearch);
   }
-  void Previous() { Step(state_.cursor.Previous()); }
-  void Next() { Step(state_.cursor.Next()); }
+  void Previous() { Step(state_.cursor.Previous(), std::nullopt); }
+  void Next() { Step(state_.cursor.Next(), state_.cursor.page() + 1); }
   // `box_text`: the jump box's text.
-  void Jump(const Text& box_text) { Step(state_.cursor.Jump(box_text)); }
+  void Jump(const Text& box_text) {
+    Step(state_.cursor.Jump(box_text), ReadPositiveNumber(box_text));
+  }
 
   // True while a request is under way.
   bool busy() const { return job_ != nullptr; }
   const PagingState<Sort>& state() const { return state_; }
 
  private:
-  // `answer`: the page the step asks for, by the paging state as it is now.
-  void Step(const PagingAnswer& answer) {
+  // `answer`: the page the step asks for, by the paging state as it is now; `asked`: the page
+  // the user asked for, when it is a number.
+  void Step(const PagingAnswer& answer, std::optional<int> asked) {
     if (busy()) {
       window_.OnStepHeld();
       return;
     }
     if (!answer.accepted()) {
-      window_.OnStepRefused(answer.refusal);
+      if (asked && state_.cursor.IsPastEnd(*asked)) {
+        window_.OnStepPastEnd(*asked, state_.cursor.page());
+      } else {
+        window_.OnStepRefused(answer.refusal);
+      }
       return;
     }
     Request(state_.keyword, state_.sort, answer.value, RequestKind::kPaging);
@@ -73,8 +83,14 @@ class SearchPaging {
     job_.reset();
     // The window makes room first (a grid window cancels the look-ups of the page it shows).
     window_.OnRequestStarted(kind);
-    job_ = std::make_unique<SearchJob>(engine_, source_(config_, keyword, sort, page), kind, page,
-                                       &window_);
+    SourceRequest<SearchResult> request = source_(config_, keyword, sort, page);
+    const QUrl address(QString::fromStdString(request.address));
+    window_.site_ = address.isValid() ? address
+                                            .adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
+                                                      QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                            .toString()
+                                      : QString();
+    job_ = std::make_unique<SearchJob>(engine_, std::move(request), kind, page, &window_);
     QObject::connect(job_.get(), &SearchJob::answered, &window_,
                      [this, keyword = std::move(keyword), sort](const SearchResult& result) {
                        Answered(keyword, sort, result);
@@ -90,6 +106,13 @@ class SearchPaging {
     job_.release()->deleteLater();  // it is still emitting the answer
     if (kind == RequestKind::kPaging && SearchFailed(result)) {
       window_.OnStepFailed(result, page, state_.cursor.page());
+      return;
+    }
+    if (kind == RequestKind::kPaging && result.records.empty() && state_.cursor.has_results()) {
+      // Past the last page the site answers with an empty page: the page shown stays, and so
+      // does the place among the pages, now known to end before `page`.
+      state_.cursor.EndBefore(page);
+      window_.OnStepPastEnd(page, state_.cursor.page());
       return;
     }
     state_.keyword = keyword;

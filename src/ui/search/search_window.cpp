@@ -29,6 +29,8 @@ SearchWindow::SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLin
     OnClicked(target.strip_button, [this, to] { windows_.Open(to); });
   }
   OnClicked(band_units::kSearch, [this] { Search(); });
+  // Enter in the keyword box searches, as the search button does.
+  connect(band_.keyword, &QLineEdit::returnPressed, this, [this] { Search(); });
   band_.keyword->setFocus();
 }
 
@@ -42,6 +44,15 @@ std::optional<Text> SearchWindow::KeywordOrRefuse() {
     TellRefusedSearch(QStringLiteral("关键字里有无法搜索的字符（如表情符号），请删去后再搜索"));
   }
   return keyword;
+}
+
+QString SearchWindow::FailureWords(const SearchResult& result) const {
+  QString words = SearchFailureWords(result);
+  // A failure concerns the site the request went to: say which, as the settings name it.
+  if (!words.isEmpty() && !site_.isEmpty() && result.error != FetchError::kAddressTooLong) {
+    words += QStringLiteral("（网站：%1）").arg(site_);
+  }
+  return words;
 }
 
 void SearchWindow::TellRefusedSearch(const QString& words) {
@@ -76,7 +87,7 @@ void SearchWindow::ShowSearchStatus(const SearchResult& result, int page) {
   QString status = AnsweredWithOtherPage(result)
                        ? QString()
                        : ToQString(CountLine(result.records.size())) + QStringLiteral("  ");
-  const QString failure = SearchFailureWords(result);
+  const QString failure = FailureWords(result);
   if (failure.isEmpty()) {
     status += QStringLiteral("第 %1 页").arg(page);
   } else {
@@ -95,7 +106,7 @@ void SearchWindow::ShowStepFailure(const SearchResult& result, int page, int sho
   ShowIdle();
   ShowStatus(QStringLiteral("翻到第 %1 页失败：%2（仍显示第 %3 页）")
                  .arg(page)
-                 .arg(SearchFailureWords(result))
+                 .arg(FailureWords(result))
                  .arg(shown_page),
              true);
   TellAskedFor(this, context(), QStringLiteral("翻页失败"), result.answer);
@@ -109,6 +120,18 @@ void SearchWindow::OnStepRefused(const Text& refusal) {
   Message(QStringLiteral("提示"), ToQString(refusal));
 }
 
+void SearchWindow::OnStepPastEnd(int /*page*/, int /*shown_page*/) {
+  ShowIdle();
+  OnStepRefused(StatusText(StatusTextId::kPagingError));
+}
+
+QString SearchWindow::PastEndWords(int page, int shown_page) {
+  return QStringLiteral(
+             "翻页错误：没有第 %1 页，后面没有更多商品了（仍显示第 %2 页，可以继续翻页）")
+      .arg(page)
+      .arg(shown_page);
+}
+
 void SearchWindow::ShowHeld() {
   ShowStatus(QStringLiteral("正在查询，请等这一页出来后再翻页"), false);
 }
@@ -118,20 +141,20 @@ QString SearchWindow::PageWords(const PageCursor& cursor) {
   return QStringLiteral("第 %1 / %2 页").arg(cursor.page()).arg(cursor.last_page());
 }
 
-void SearchWindow::FollowSize(QWidget* unit, Follow follow) {
+void SearchWindow::FollowSize(QWidget* unit, Follow follow, int taken) {
   if (unit == nullptr) return;
   const QSize grown = size() - StoredClientSize();
   QRect place = StoredGeometry(unit);
   switch (follow) {
     case Follow::kGrow:
       place.setWidth(std::max(200, place.width() + grown.width()));
-      place.setHeight(std::max(100, place.height() + grown.height()));
+      place.setHeight(std::max(100, place.height() + grown.height() + taken));
       break;
     case Follow::kRight:
       place.moveLeft(std::max(200, place.left() + grown.width()));
       break;
     case Follow::kBottom:
-      place.moveTop(std::max(100, place.top() + grown.height()));
+      place.moveTop(std::max(100, place.top() + grown.height() + taken));
       place.setWidth(std::max(200, place.width() + grown.width()));
       break;
   }

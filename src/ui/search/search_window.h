@@ -40,6 +40,9 @@ class SearchWindow : public UnitWindow {
   SearchWindow(const WindowPlan& plan, WindowSet& windows, StatusLine status_line,
                const GridFactory& make_grid = {});
 
+  // The words for a step past the last page: which page there is none of, and which page stays.
+  static QString PastEndWords(int page, int shown_page);
+
  signals:
   // A search's answer is on the window (screenshots wait for it).
   void searchShown();
@@ -60,6 +63,10 @@ class SearchWindow : public UnitWindow {
   virtual void OnStepFailed(const SearchResult& result, int page, int shown_page);
   // A page step was refused: `refusal` in a message box.
   virtual void OnStepRefused(const Text& refusal);
+  // A page step asked for `page`, past the last page of the search; the window still shows
+  // `shown_page`. The idle title and "翻页错误" in a message box.
+  virtual void OnStepPastEnd(int page, int shown_page);
+
   // A page step was asked for while a request was under way; nothing was sent (ShowHeld).
   virtual void OnStepHeld() { ShowHeld(); }
 
@@ -71,6 +78,9 @@ class SearchWindow : public UnitWindow {
   // The keyword box's text for a request; nullopt, after telling the user, when it holds a
   // character GBK lacks (an emoji, say): a '?' in its place would search for something else.
   std::optional<Text> KeywordOrRefuse();
+  // What a search or page step ran into (SearchFailureWords), naming the site it went to; empty
+  // when it went through.
+  QString FailureWords(const SearchResult& result) const;
   // Tells the user why a search was refused before it went out: the status line in red; a window
   // without one overrides this.
   virtual void TellRefusedSearch(const QString& words);
@@ -107,14 +117,16 @@ class SearchWindow : public UnitWindow {
   static QString PageWords(const PageCursor& cursor);
 
   // How a unit follows the window's size from its stored place: the grid grows with the window,
-  // the navigation strip keeps to its right, a status line keeps to its bottom. Nothing for a
-  // null unit.
+  // the navigation strip keeps to its right, a status line keeps to its bottom. `taken`: height
+  // the grid takes beyond the window's growth (from the free band under the units), which the
+  // status line moves down by as well. Nothing for a null unit.
   enum class Follow { kGrow, kRight, kBottom };
-  void FollowSize(QWidget* unit, Follow follow);
+  void FollowSize(QWidget* unit, Follow follow, int taken = 0);
 
  private:
   WindowSet& windows_;
   BandUnits band_;
+  QString site_;  // the site of the newest request, "https://host:port" (SearchPaging sets it)
 };
 
 }  // namespace corvane

@@ -112,10 +112,12 @@ constexpr const char* kSettings = R"(
 单选框不记录|radio||236 170 96 22|不记录|d|black|ve
 标签历史文件|label||16 209 120 20|价格历史文件|d|black|ve
 编辑框历史文件|edit||140 206 420 26||d|black|ve
-标签检查结果|label||16 244 544 66||d|black|ve
-按钮检查|button||16 322 96 30|检查|d|-|ve
-按钮保存|button||356 322 96 30|保存|d|-|ve
-按钮取消|button||464 322 96 30|取消|d|-|ve)";
+标签更新服务器|label||16 247 120 20|更新服务器地址|d|black|ve
+编辑框更新服务器|edit||140 244 420 26||d|black|ve
+标签检查结果|label||16 282 544 66||d|black|ve
+按钮检查|button||16 360 96 30|检查|d|-|ve
+按钮保存|button||356 360 96 30|保存|d|-|ve
+按钮取消|button||464 360 96 30|取消|d|-|ve)";
 
 struct Expected {
   QString name, kind, container, text, font, colour, states;
@@ -175,7 +177,7 @@ std::vector<WindowCase> Cases() {
       {WindowId::kCoupon2, " Corvane--搜优惠券二", 990, 812,
        Rows({kCoupon2, kCouponPaging, kKeywordBand, kNavigationStrip}), 1},
       {WindowId::kPicks, " 精品搜索 ", 990, 830, Rows({kPicks, kKeywordBand, kNavigationStrip}), 0},
-      {WindowId::kSettings, " Corvane--设置", 586, 404, Rows({kSettings}), 0},
+      {WindowId::kSettings, " Corvane--设置", 586, 442, Rows({kSettings}), 0},
   };
 }
 

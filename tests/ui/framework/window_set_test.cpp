@@ -119,6 +119,20 @@ TEST(WindowSet, PicksWindowRaisesAboutToBeDestroyedWhenClosed) {
   EXPECT_EQ(log, (QStringList{"about to be destroyed", "closed"}));
 }
 
+// In the demo every title says so, also the busy title a search shows.
+TEST(WindowSet, TheDemoIsMarkedInEveryTitle) {
+  RecordingDesktop desktop;
+  desktop.context.demo = true;
+  const QString mark = QString::fromUtf8(kDemoTitleMark);
+  for (WindowId id : {WindowId::kWelcome, WindowId::kTaobao, WindowId::kPicks}) {
+    UnitWindow* window = desktop.Windows().Open(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(window->plan().title) + mark);
+    window->setWindowTitle(QStringLiteral(" 正在查询"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" 正在查询") + mark);
+  }
+}
+
 TEST(WindowSet, EnterPressesNoButton) {
   RecordingDesktop desktop;
   UnitWindow* welcome = desktop.Windows().Open(WindowId::kWelcome);
@@ -162,7 +176,8 @@ TEST(WindowSet, RestoringAMaximizedWindowGivesItsStoredSizeAt50By50) {
   const QStringList* events = RecordEvents(taobao);
   taobao->resize(taobao->StoredClientSize() + QSize(100, 50));
   EXPECT_EQ(events->count("size changed"), 1);
-  EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 538));
+  // The 50 pixels more, and as much again of the free band under the status line.
+  EXPECT_EQ(taobao->Require<QWidget>(taobao_units::kGrid)->size(), QSize(994, 588));
   EXPECT_EQ(taobao->Require<QWidget>(band_units::kStripFrame)->x(), 996);
 }
 

@@ -81,6 +81,7 @@ class HostileSiteFixture : private SiteDesktop {
     fetch.total_timeout_ms = kTotalTimeoutMs;
     fetch.max_body_bytes = kBodyCap;
     StartSite();
+    if (site_ != nullptr) site_address_ = QString::fromStdString(site_->BaseUrl());
     window_ = OpenWithPictures(id);
     title_ = window_ ? window_->windowTitle() : QString();
     pictures_failed_ = std::make_unique<QSignalSpy>(pictures_.get(), &PictureLoader::pictureFailed);
@@ -88,6 +89,8 @@ class HostileSiteFixture : private SiteDesktop {
 
   bool ready() const { return site_ != nullptr && window_ != nullptr; }
   SampleSite& site() { return *site_; }
+  // The site's address, as the windows name it ("https://127.0.0.1:port").
+  const QString& Site() const { return site_address_; }
   QWidget* window() { return window_; }
   const QString& title() const { return title_; }
   std::vector<testing_support::ShownMessage>& messages() { return desktop_.messages; }
@@ -127,6 +130,7 @@ class HostileSiteFixture : private SiteDesktop {
   std::unique_ptr<QSignalSpy> pictures_failed_;
   QWidget* window_ = nullptr;
   QString title_;
+  QString site_address_;
 };
 
 class HostileSiteTest : public ::testing::TestWithParam<std::tuple<WindowCase, FaultCase>> {};
@@ -146,6 +150,8 @@ TEST_P(HostileSiteTest, EndsInTimeSaysWhatHappenedAndStaysUsable) {
   const QString said = f.Said();
   if (*fault.words != '\0') {
     EXPECT_TRUE(said.contains(QString::fromUtf8(fault.words))) << said.toStdString();
+    // The failure names the site it concerns.
+    EXPECT_TRUE(said.contains(QStringLiteral("（网站：%1）").arg(f.Site()))) << said.toStdString();
     EXPECT_EQ(f.Records(), 0);
   } else {
     EXPECT_FALSE(said.trimmed().isEmpty());

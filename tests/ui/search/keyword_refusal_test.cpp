@@ -1,11 +1,12 @@
-// A keyword holding a character GBK lacks is refused by every search window before any request:
-// the user is told in words, the window keeps its title and searches again once the keyword is
-// mended.
+// The keyword box of every search window: Enter in it searches; a keyword holding a character
+// GBK lacks is refused before any request: the user is told in words, the window keeps its title
+// and searches again once the keyword is mended.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 
 #include "support/gui_test_support.h"
@@ -95,6 +96,18 @@ TEST_P(KeywordRefusalTest, RefusesCharactersGbkLacksBeforeAnyRequest) {
   if (status != nullptr) {
     EXPECT_NE(status->text(), kRefusal);
   }
+}
+
+TEST_P(KeywordRefusalTest, EnterInTheKeywordBoxSearches) {
+  QWidget* window = window_;
+  auto* keyword = window->findChild<QLineEdit*>(ToQString(band_units::kKeyword));
+  keyword->setText(QStringLiteral("手机"));
+  QTest::keyClick(keyword, Qt::Key_Return);
+  EXPECT_TRUE(Busy(window));
+  ASSERT_TRUE(WaitFor([window] { return !Busy(window); }));
+  const std::vector<std::string> requests = PageRequests(*site_);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].find("%E6%89%8B%E6%9C%BA"), std::string::npos) << requests[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, KeywordRefusalTest, testing::ValuesIn(kWindows),

@@ -93,7 +93,8 @@ TEST_F(RealServerWindowTest, ARefusedSearchWaitsOnceSayingSoThenNamesTheWait) {
   ASSERT_TRUE(WaitFor([this] { return Status() == QStringLiteral("网站繁忙，1 秒后再试一次……"); }))
       << Status().toStdString();
   ASSERT_TRUE(WaitFor([this] { return !window_->busy(); }));
-  EXPECT_TRUE(Status().endsWith(QStringLiteral("查询失败：网站繁忙（429），请 1 秒后再试")))
+  EXPECT_TRUE(
+      Status().contains(QStringLiteral("查询失败：网站繁忙（429），请 1 秒后再试（网站：http")))
       << Status().toStdString();
   EXPECT_EQ(nginx_->Requests("/busy/"), 2);
 }

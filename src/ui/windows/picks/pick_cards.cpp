@@ -1,6 +1,9 @@
 #include "ui/windows/picks/pick_cards.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -103,6 +106,14 @@ void PickCards::Show(const std::vector<ProductRecord>& records) {
     const int index = static_cast<int>(cards_.size());
     connect(qobject_cast<UnitLabel*>(card.search), &UnitLabel::leftButtonPressed, this,
             [this, index] { open_(LinkAddress(cards_[index].record)); });
+    // Added: a right click on the label offers its address to copy, for a desktop without a
+    // browser or a shopper who opens it elsewhere.
+    auto* copy = new QAction(QString::fromUtf8(kCopyLinkItem), card.search);
+    connect(copy, &QAction::triggered, this, [this, index] {
+      QGuiApplication::clipboard()->setText(ToQString(LinkAddress(cards_[index].record)));
+    });
+    card.search->addAction(copy);
+    card.search->setContextMenuPolicy(Qt::ActionsContextMenu);
     cards_.push_back(card);
   }
   LayOut();

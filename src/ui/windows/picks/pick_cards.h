@@ -1,6 +1,7 @@
 // The product cards of the Picks window's picks area: for each product a run-time copy of the
 // product label (picture, name and prices, word-wrapped inside its border) and under it a copy of
-// the search label that opens the product's coupon or product page. Five cards a row; rows that
+// the search label that opens the product's coupon or product page (and, added, offers its address
+// to copy on a right click). Five cards a row; rows that
 // do not fit scroll inside the area, a whole row at a time, so nothing stands outside it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QSize>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "results/product_record.h"
@@ -53,6 +55,8 @@ class PickCards : public QObject {
   static QString LinkText(const ProductRecord& record);
   static const Text& LinkAddress(const ProductRecord& record);
 
+  // The item of a search label's menu (added) that copies its address.
+  static constexpr std::string_view kCopyLinkItem = "复制网址";
   static constexpr int kColumns = 5;
   static constexpr QSize kPictureBox{100, 100};
 

@@ -38,6 +38,7 @@ PicksWindow::PicksWindow(const WindowPlan& plan, WindowSet& windows)
   cards_->OnDoubleClicked([this](const ProductRecord& record) { ShowPriceHistory(record); });
   OnClicked(band_units::kPrevious, [this] { Page(Step::kPrevious); });
   OnClicked(band_units::kNext, [this] { Page(Step::kNext); });
+  connect(own_.count_box, &QLineEdit::returnPressed, this, [this] { ApplyCount(); });
 }
 
 int PicksWindow::CountOrTell() {
@@ -56,6 +57,7 @@ void PicksWindow::Search() {
   auto keyword = KeywordOrRefuse();
   if (!keyword) return;
   asked_count_ = count;
+  from_previous_ = false;
   search_.Search(std::move(*keyword), {});
 }
 
@@ -63,11 +65,33 @@ void PicksWindow::Page(Step step) {
   const int count = CountOrTell();
   if (count == 0) return;
   asked_count_ = count;
+  const std::size_t total = page_.records.size();
+  // The rest of the page shown comes before the site's next or previous page.
+  if (!search_.busy() && cards_->count() > 0) {
+    if (step == Step::kNext && first_shown_ + static_cast<std::size_t>(shown_count_) < total) {
+      first_shown_ += static_cast<std::size_t>(shown_count_);
+      ShowSlice(count);
+      return;
+    }
+    if (step == Step::kPrevious && first_shown_ > 0) {
+      first_shown_ -= std::min(first_shown_, static_cast<std::size_t>(count));
+      ShowSlice(count);
+      return;
+    }
+  }
+  from_previous_ = step == Step::kPrevious;
   if (step == Step::kPrevious) {
     search_.Previous();
   } else {
     search_.Next();
   }
+}
+
+void PicksWindow::ApplyCount() {
+  const int count = CountOrTell();
+  if (count == 0) return;
+  asked_count_ = count;
+  if (!search_.busy() && cards_->count() > 0) ShowSlice(count);
 }
 
 void PicksWindow::OnRequestStarted(RequestKind kind) {
@@ -77,26 +101,46 @@ void PicksWindow::OnRequestStarted(RequestKind kind) {
 
 void PicksWindow::OnAnswered(const SearchResult& result, int page) {
   ShowIdle();
-  shown_count_ = count_;
-  const std::size_t shown = std::min(result.records.size(), static_cast<std::size_t>(count_));
-  cards_->Show(std::vector<ProductRecord>(result.records.begin(),
-                                          result.records.begin() + static_cast<long>(shown)));
-  // The count line, then where the user is among the pages (this window has no page label).
-  // A page that is no result page found nothing to count.
-  own_.count_line->setText(AnsweredWithOtherPage(result)
-                               ? QString()
-                               : ToQString(CountLine(result.records.size())) +
-                                     PageWords(search_.state().cursor) + CutPageWords(result));
-  const QString failure = SearchFailureWords(result);
+  page_ = result;
+  shown_page_ = page;
+  const std::size_t total = result.records.size();
+  const auto step = static_cast<std::size_t>(count_);
+  // A step back from a page's first card shows the end of the page before.
+  first_shown_ = from_previous_ && total > 0 ? (total - 1) / step * step : 0;
+  from_previous_ = false;
+  ShowSlice(count_);
+  const QString failure = FailureWords(result);
   if (!failure.isEmpty() &&
       !TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer)) {
     Message(QStringLiteral("查询失败"), failure);
   }
-  // Only the cards shown are recorded: they are what the user saw.
-  RecordShown({std::string(SourceWord(SourceId::kKeyword)), search_.state().keyword, "", page},
-              std::vector<ProductRecord>(result.records.begin(),
-                                         result.records.begin() + static_cast<long>(shown)));
   emit searchShown();
+}
+
+void PicksWindow::ShowSlice(int count) {
+  shown_count_ = count;
+  count_ = count;
+  const std::vector<ProductRecord>& records = page_.records;
+  const std::size_t first = std::min(first_shown_, records.size());
+  const std::size_t end = std::min(records.size(), first + static_cast<std::size_t>(count));
+  const std::vector<ProductRecord> shown(records.begin() + static_cast<long>(first),
+                                         records.begin() + static_cast<long>(end));
+  cards_->Show(shown);
+  // The count line, which of the page's products are shown when not all are, then where the
+  // user is among the pages (this window has no page label). A page that is no result page
+  // found nothing to count.
+  QString part;
+  if (end - first < records.size()) {
+    part = QStringLiteral("（显示第 %1-%2 件）").arg(first + 1).arg(end);
+  }
+  own_.count_line->setText(AnsweredWithOtherPage(page_)
+                               ? QString()
+                               : ToQString(CountLine(records.size())) + part +
+                                     PageWords(search_.state().cursor) + CutPageWords(page_));
+  // Only the cards shown are recorded: they are what the user saw.
+  RecordShown(
+      {std::string(SourceWord(SourceId::kKeyword)), search_.state().keyword, "", shown_page_},
+      shown);
 }
 
 // The cards shown stay; the count label keeps its place among the pages.
@@ -105,7 +149,7 @@ void PicksWindow::OnStepFailed(const SearchResult& result, int page, int /*shown
   count_ = shown_count_;
   if (TellAskedFor(this, context(), QStringLiteral("查询失败"), result.answer)) return;
   Message(QStringLiteral("查询失败"),
-          QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(SearchFailureWords(result)));
+          QStringLiteral("翻到第 %1 页失败：%2").arg(page).arg(FailureWords(result)));
 }
 
 void PicksWindow::TellRefusedSearch(const QString& words) {

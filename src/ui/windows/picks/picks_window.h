@@ -1,9 +1,13 @@
-// The Picks window: searches the coupon site's keyword search and shows up to the count box's
-// number of products of a page as cards in the picks area; previous and next page through the
-// last search.
+// The Picks window: searches the coupon site's keyword search and shows the count box's number of
+// products of a page as cards in the picks area; previous and next step through the rest of the
+// page's products first and then to the site's next (or previous) page, so that no product of a
+// page is skipped. Enter in the count box shows the page again with the count.
 #pragma once
 
+#include <cstddef>
+
 #include "sources/paging.h"
+#include "sources/search_result.h"
 #include "sources/status_texts.h"
 #include "ui/search/search_paging.h"
 #include "ui/search/search_window.h"
@@ -57,6 +61,11 @@ class PicksWindow : public SearchWindow {
   // The count box's number, or 0 after telling the user why it is refused.
   int CountOrTell();
   void Page(Step step);
+  // Enter in the count box: the products of the page shown again, from the first card shown.
+  void ApplyCount();
+  // Shows `count` products of the page from first_shown_ as cards, with the count line, and
+  // adds them to the price history.
+  void ShowSlice(int count);
 
   PicksUnits own_;
   SearchPaging<NoSort> search_;
@@ -64,6 +73,10 @@ class PicksWindow : public SearchWindow {
   int asked_count_ = kDisplayLimit;  // the count of the click that makes the next request
   int count_ = kDisplayLimit;        // the count of the newest request
   int shown_count_ = kDisplayLimit;  // the count of the cards shown
+  SearchResult page_;                // the site's page shown
+  int shown_page_ = 0;               // its page number
+  std::size_t first_shown_ = 0;      // the index in page_ of the first card shown
+  bool from_previous_ = false;       // the request under way steps back: show the page's end
 };
 
 }  // namespace corvane

@@ -22,6 +22,18 @@ const QString kTargetLine = QStringLiteral("目标线");
 
 }  // namespace
 
+QString WatchProblemWords(const std::string& error) {
+  if (error.empty()) return {};
+  // The watch list's own words are the command line's; the window says what the shopper can do.
+  if (error.find("is not in the price history") != std::string::npos) {
+    return QStringLiteral(
+        "这件商品还没有记入价格历史，无法关注：请在设置窗口（Ctrl+,）中选“记录”价格历史，"
+        "再搜索一次这件商品。");
+  }
+  return QStringLiteral(
+      "关注没有保存：无法读写价格历史文件，请在设置窗口（Ctrl+,）中检查“价格历史文件”。");
+}
+
 PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id,
                                      WatchSchedule* schedule, QWidget* parent)
     : QWidget(parent),
@@ -37,10 +49,14 @@ PriceHistoryWatch::PriceHistoryWatch(std::string history_path, std::string id,
   button_->setToolTip(QStringLiteral("降价时通知我"));
   box_->setObjectName(QStringLiteral("编辑框目标价"));
   box_->setPlaceholderText(QStringLiteral("目标价（不填：降价即通知）"));
+  box_->setAccessibleName(QStringLiteral("目标价"));
   // The hint shows whole: it is all that says an empty box means any drop.
   box_->setMinimumWidth(box_->fontMetrics().horizontalAdvance(box_->placeholderText()) + 24);
   note_->setObjectName(QStringLiteral("标签关注"));
   note_->setWordWrap(true);
+  // However long a note, it wraps within the row: the window never grows for it.
+  note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  note_->setMinimumWidth(200);
   timer_button_->setObjectName(QStringLiteral("按钮开启定时检查"));
   timer_button_->setToolTip(
       QStringLiteral("程序关闭后也检查（systemctl --user enable --now corvane-watch.timer）"));
@@ -104,7 +120,7 @@ void PriceHistoryWatch::Apply(bool watched, std::optional<std::string> target,
   watched_ = watched;
   if (target) box_->setText(QString::fromStdString(*target));
   target_ = watched && target ? PriceOf(*target) : std::nullopt;
-  error_ = QString::fromStdString(error);
+  error_ = WatchProblemWords(error);
   if (removed) error_ = QStringLiteral("已取消关注");
   ShowState();
   emit changed();

@@ -19,6 +19,10 @@ class QPushButton;
 
 namespace corvane {
 
+// What the window says for an error of the watch list (its words are the command line's, in
+// English): in Chinese, with what the shopper can do; empty for no error.
+QString WatchProblemWords(const std::string& error);
+
 class PriceHistoryWatch : public QWidget {
   Q_OBJECT
  public:

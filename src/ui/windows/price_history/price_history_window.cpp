@@ -133,6 +133,7 @@ PriceHistoryWindow::PriceHistoryWindow(std::string history_path, const ProductRe
   connect(watch_, &PriceHistoryWatch::changed, this,
           [this] { DrawTargetLine(chart_view_->chart(), watch_->target()); });
   // The job is the window's child: a window closed before the read ends hears nothing of it.
+  path_ = QString::fromStdString(history_path);
   auto* read = new HistoryReadJob(std::move(history_path), id, name, this);
   connect(read, &HistoryReadJob::found, this,
           [this](const FoundHistory& found) { Show(found.history, found.error); });
@@ -142,7 +143,10 @@ void PriceHistoryWindow::Show(const std::optional<ProductHistory>& history,
                               const std::string& error) {
   history_ = history;
   if (!error.empty()) {
-    summary_->setText(QStringLiteral("无法读取价格记录：%1").arg(QString::fromStdString(error)));
+    // The reader's own words are the command line's; the window names the file and what to do.
+    summary_->setText(QStringLiteral("无法读取价格记录：价格历史文件 %1 无法打开，或不是价格历史"
+                                     "文件。可在设置窗口（Ctrl+,）中检查“价格历史文件”。")
+                          .arg(path_));
   } else if (!history || history->prices.empty()) {
     summary_->setText(QStringLiteral("还没有这件商品的价格记录。"));
   } else {

@@ -55,6 +55,7 @@ class PriceHistoryWindow : public QWidget {
 
   std::optional<ProductHistory> history_;
   QLabel* summary_;
+  QString path_;  // the history file, as the window names it
   QChartView* chart_view_;
   PriceHistoryWatch* watch_;  // added: "关注" and the target price box
 };

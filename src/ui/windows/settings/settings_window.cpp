@@ -1,10 +1,14 @@
 #include "ui/windows/settings/settings_window.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <array>
 
+#include "app/history_store.h"
 #include "ui/windows/settings/setting_changes.h"
 #include "ui/windows/settings/settings_units.h"
 #include "ui/windows/settings/site_check.h"
@@ -23,7 +27,7 @@ struct BoxSetting {
   std::string (*current)(const SourceConfig& config);
 };
 
-constexpr std::array<BoxSetting, 5> kBoxes{{
+constexpr std::array<BoxSetting, 6> kBoxes{{
     {"hosts/coupon_root", &SettingsUnits::coupon_root, "优惠券网站地址", true,
      [](const SourceConfig& c) { return c.coupon_root; }},
     {"fetch/cookie", &SettingsUnits::cookie, "淘宝 Cookie", false,
@@ -34,6 +38,8 @@ constexpr std::array<BoxSetting, 5> kBoxes{{
      [](const SourceConfig& c) { return c.fetch.ca_file; }},
     {"history/path", &SettingsUnits::history_path, "价格历史文件", false,
      [](const SourceConfig& c) { return c.history.path; }},
+    {"hosts/update_base", &SettingsUnits::update_server, "更新服务器地址", true,
+     [](const SourceConfig& c) { return c.update_base; }},
 }};
 
 constexpr std::string_view kHistoryEnabled = "history/enabled";
@@ -54,6 +60,24 @@ std::string ValueOf(const BoxSetting& box, const QString& text, const SourceConf
   return box.key == kProxyKey ? ProxyWithPasswordRestored(typed, box.current(config)) : typed;
 }
 
+constexpr std::string_view kHistoryPathKey = "history/path";
+
+// The folder of the file `path` when the user cannot make files in it (or in the nearest folder
+// that exists, where it is still to be made); nullopt when a file can be made there. Tried by
+// making one, which also holds for read-only file systems and for root.
+std::optional<QString> UnwritableFolder(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
+  QString existing = folder;
+  while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
+    existing = QFileInfo(existing).absolutePath();
+  }
+  if (!QFileInfo(existing).isDir()) return folder;
+  QTemporaryFile trial(QDir(existing).filePath(QStringLiteral(".corvane-trial-XXXXXX")));
+  if (!trial.open()) return folder;
+  return std::nullopt;
+}
+
 const BoxSetting* BoxOf(std::string_view key) {
   for (const BoxSetting& box : kBoxes) {
     if (box.key == key) return &box;
@@ -71,6 +95,7 @@ SettingsWindow::SettingsWindow(const WindowPlan& plan, WindowSet& windows)
            .proxy = Require<QLineEdit>(kProxy),
            .ca_file = Require<QLineEdit>(kCaFile),
            .history_path = Require<QLineEdit>(kHistoryPath),
+           .update_server = Require<QLineEdit>(kUpdateServer),
            .history_on = Require<QRadioButton>(kHistoryOn),
            .history_off = Require<QRadioButton>(kHistoryOff),
            .check_result = Require<QLabel>(kCheckResult)} {
@@ -84,6 +109,8 @@ SettingsWindow::SettingsWindow(const WindowPlan& plan, WindowSet& windows)
   own_.proxy->setPlaceholderText(QStringLiteral("不填：按系统的代理设置"));
   own_.ca_file->setPlaceholderText(QStringLiteral("不填：使用系统的证书"));
   own_.history_path->setPlaceholderText(QStringLiteral("不填：使用默认的文件"));
+  own_.update_server->setPlaceholderText(
+      QStringLiteral("http://更新服务器地址（不填：不检查更新）"));
   (config.history.enabled ? own_.history_on : own_.history_off)->setChecked(true);
   OnClicked(kCheck, [this] { Check(); });
   OnClicked(kSave, [this] { Save(); });
@@ -106,6 +133,16 @@ std::vector<SettingChange> SettingsWindow::Changes() const {
 
 std::optional<QString> SettingsWindow::Refusal(const std::vector<SettingChange>& changes) const {
   for (const SettingChange& change : changes) {
+    if (change.key == kHistoryPathKey && !change.value.empty()) {
+      HistoryOptions options;
+      options.path = change.value;
+      if (std::optional<QString> folder = UnwritableFolder(HistoryPath(options))) {
+        return QStringLiteral(
+                   "“价格历史文件”所在的文件夹 %1 无法写入：请填一个自己能写入的文件夹中的文件"
+                   "（如 ~/corvane-history.sqlite3），或不填，使用默认的文件。\n设置没有保存。")
+            .arg(*folder);
+      }
+    }
     SourceConfig scratch;
     if (ApplySetting(scratch, change.key, change.value).empty()) continue;
     const BoxSetting* box = BoxOf(change.key);
@@ -129,6 +166,13 @@ void SettingsWindow::Save() {
     context.show_message(this, QStringLiteral("无法保存设置"), *refusal);
     return;
   }
+  if (context.demo) {
+    // The demo's hosts point at its own sample site: nothing of it goes into the user's file.
+    context.show_message(this, QStringLiteral("示例模式"),
+                         QStringLiteral("示例模式（--demo）下设置不会保存。\n"
+                                        "不带 --demo 启动程序后，再在设置窗口中修改并保存。"));
+    return;
+  }
   if (changes.empty()) {
     close();
     return;
@@ -139,11 +183,12 @@ void SettingsWindow::Save() {
     return;
   }
   if (std::string why = StoreSettings(context.settings_path, changes); !why.empty()) {
-    // The window stays open with what was typed, so that nothing is lost.
-    context.show_message(
-        this, QStringLiteral("无法保存设置"),
-        QStringLiteral("无法保存设置：%1\n填写的内容仍在窗口中，可以改正后再保存。")
-            .arg(QString::fromStdString(why)));
+    // The window stays open with what was typed, so that nothing is lost. The store's own words
+    // are the command line's; the window names the file and the likely causes.
+    context.show_message(this, QStringLiteral("无法保存设置"),
+                         QStringLiteral("无法保存设置：无法写入设置文件 %1（磁盘已满、文件夹只读"
+                                        "或没有权限）。\n填写的内容仍在窗口中，可以改正后再保存。")
+                             .arg(QString::fromStdString(context.settings_path)));
     return;
   }
   ApplySettingChanges(context, changes);

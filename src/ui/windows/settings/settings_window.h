@@ -1,7 +1,7 @@
 // The settings window, added to the program's five: the coupon site's address, the Taobao
-// cookie, the proxy, the certificate file and the price history, with a check of the sites and
-// saving into the settings file that `corvane-cli config set` writes. Saved values apply at once
-// to every open window and every later request.
+// cookie, the proxy, the certificate file, the price history and the update server's address, with
+// a check of the sites and saving into the settings file that `corvane-cli config set` writes.
+// Saved values apply at once to every open window and every later request.
 #pragma once
 
 #include <QStringList>
@@ -27,6 +27,7 @@ struct SettingsUnits {
   QLineEdit* proxy = nullptr;
   QLineEdit* ca_file = nullptr;
   QLineEdit* history_path = nullptr;
+  QLineEdit* update_server = nullptr;
   QRadioButton* history_on = nullptr;
   QRadioButton* history_off = nullptr;
   QLabel* check_result = nullptr;

@@ -19,12 +19,14 @@ struct SiteToCheck {
   std::string address;    // its base address; empty when it is not set
   bool refused = false;   // the address in the box is no http or https address; nothing is sent
   bool searched = false;  // checked with a product search (CheckSearch) rather than its front page
+  std::string proxy;      // the proxy the check goes through, its password hidden; empty: none
 };
 
 // The keyword of the product search's check.
 inline constexpr std::string_view kCheckKeyword = "手机";
 
-// The sites `config` names: the product search base and the coupon root. The coupon root comes
+// The sites `config` names, each checked through config's proxy: the product search base and the
+// coupon root. The coupon root comes
 // from `coupon_box` (the text in the settings window's box), refused when it is no base address.
 std::vector<SiteToCheck> SitesToCheck(const SourceConfig& config, const std::string& coupon_box);
 
@@ -33,7 +35,8 @@ std::string CheckAddress(const SiteToCheck& site);
 
 // What a check found, as one line for the user: "<name>（<address>）：<words>", the words being
 // the failure words (FetchFailureWords, then what the site asked for in place of results,
-// AskedForWords, then HttpStatusWords) or that the site answered.
+// AskedForWords, then HttpStatusWords) or that the site answered. Through a proxy, a name that
+// cannot be resolved or a connection refused is the proxy's, and the words name it.
 QString SiteAnswerLine(const SiteToCheck& site, FetchError error, long status,
                        const AnswerPage& answer = {});
 // The line while the check is under way, or for a site that is not set or refused.

@@ -81,6 +81,11 @@ QMenu* TaobaoWindow::RowMenuAt(QPoint at) {
   return IsCouponField(grid()->FieldAt(at)) ? own_.coupon_menu : own_.price_menu;
 }
 
+void TaobaoWindow::OnStepPastEnd(int page, int shown_page) {
+  ShowIdle();
+  ShowStatus(PastEndWords(page, shown_page), true);
+}
+
 HistorySearch TaobaoWindow::ShownSearch(int page) const {
   return {std::string(SourceWord(SourceId::kTaobao)), paging().keyword,
           std::string(TaobaoSortWord(paging().sort)), page};

@@ -35,6 +35,9 @@ class TaobaoWindow : public PagedGridWindow<TaobaoSort> {
   // the look-up menu 查优惠价 anywhere else.
   QMenu* RowMenuAt(QPoint at) override;
   HistorySearch ShownSearch(int page) const override;
+  // On the status line: the product search's pages are not known before the site answers empty,
+  // so a step past its end is told where the page shown stays, without a box.
+  void OnStepPastEnd(int page, int shown_page) override;
 
  private:
   TaobaoSort CheckedSort() const;

@@ -2,6 +2,9 @@
 // box and its limits, paging, the search labels' links, releasing the cards, an unset coupon site.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -166,30 +169,84 @@ TEST_F(PicksWindowTest, TheCountBoxLimitsTheCardsAndRefusesWrongCounts) {
             ToQString(StatusText(StatusTextId::kDisplayLimitExceeded)));
 }
 
-TEST_F(PicksWindowTest, PagingReplacesTheCardsWithoutKeepingTheOldOnes) {
+TEST_F(PicksWindowTest, PagingShowsEveryProductAndReplacesTheCards) {
   Click(band_units::kNext);
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kNoSearch)));
+  Run(band_units::kSearch);  // the count box's 75: the whole page
+  QStringList whole;
+  for (int i = 0; i < Cards().count(); ++i) whole.append(Cards().ProductLabel(i)->text());
+  const int found = static_cast<int>(whole.size());
+  ASSERT_GT(found, 16);
+
+  // Eight at a time, next shows the rest of the page before the site's next page: no product
+  // is skipped, none comes twice, and the old cards go.
   SetCount(QStringLiteral("8"));
   Run(band_units::kSearch);
   Click(band_units::kPrevious);  // on page 1
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kPagingError)));
+  const std::size_t requests = PageRequests(*site_).size();
+  QStringList seen;
   const QPointer<QLabel> old_card = Cards().ProductLabel(0);
   const QPointer<QLabel> old_link = Cards().SearchLabel(7);
-  const QString old_text = old_card->text();
-  Run(band_units::kNext);
-  EXPECT_NE(PageRequests(*site_).back().find("&p=2"), std::string::npos);
+  while (seen.size() < found) {
+    ASSERT_GT(Cards().count(), 0);
+    for (int i = 0; i < Cards().count(); ++i) seen.append(Cards().ProductLabel(i)->text());
+    EXPECT_EQ(RunTimeLabels(), Cards().count() * 3);
+    if (seen.size() < found) Click(band_units::kNext);
+    EXPECT_FALSE(window_->busy());
+  }
+  EXPECT_EQ(seen, whole);
+  EXPECT_EQ(PageRequests(*site_).size(), requests);
   EXPECT_TRUE(old_card.isNull());
   EXPECT_TRUE(old_link.isNull());
+  const int last_first = (found - 1) / 8 * 8;
+  EXPECT_TRUE(
+      CountLabel().contains(QStringLiteral("（显示第 %1-%2 件）").arg(last_first + 1).arg(found)))
+      << CountLabel().toStdString();
+  // Previous steps back within the page too.
+  Click(band_units::kPrevious);
+  EXPECT_FALSE(window_->busy());
+  EXPECT_EQ(Cards().ProductLabel(0)->text(), whole[last_first - 8]);
+
+  // From the page's end, next goes to the site's next page.
+  Click(band_units::kNext);
+  Run(band_units::kNext);
+  EXPECT_NE(PageRequests(*site_).back().find("&p=2"), std::string::npos);
   ASSERT_EQ(Cards().count(), 8);
-  EXPECT_NE(Cards().ProductLabel(0)->text(), old_text);
   EXPECT_EQ(RunTimeLabels(), 8 * 3);
   EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 2 / 5 页")));
-  for (int page = 3; page <= 5; ++page) Run(band_units::kNext);
+  // And previous from a page's first card shows the end of the page before.
+  Run(band_units::kPrevious);
+  EXPECT_NE(PageRequests(*site_).back().find("&p=1"), std::string::npos);
+  EXPECT_EQ(Cards().ProductLabel(0)->text(), whole[last_first]);
+
+  SetCount(QStringLiteral("75"));
+  for (int page = 2; page <= 5; ++page) Run(band_units::kNext);
   Click(band_units::kNext);  // on the last page
   EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kPagingError)));
   Run(band_units::kPrevious);
   EXPECT_TRUE(CountLabel().endsWith(QStringLiteral("第 4 / 5 页")));
-  EXPECT_EQ(RunTimeLabels(), 8 * 3);
+  EXPECT_EQ(RunTimeLabels(), Cards().count() * 3);
+}
+
+TEST_F(PicksWindowTest, EnterInTheCountBoxShowsThePageWithTheCount) {
+  auto* box = window_->Require<QLineEdit>(picks_units::kCountBox);
+  Run(band_units::kSearch);
+  const QString first = Cards().ProductLabel(0)->text();
+  const int found = Cards().count();
+  const std::size_t requests = PageRequests(*site_).size();
+  SetCount(QStringLiteral("3"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(Cards().count(), 3);
+  EXPECT_EQ(Cards().ProductLabel(0)->text(), first);
+  EXPECT_TRUE(CountLabel().startsWith(ToQString(CountLine(static_cast<std::size_t>(found))) +
+                                      QStringLiteral("（显示第 1-3 件）")))
+      << CountLabel().toStdString();
+  SetCount(QStringLiteral("abc"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(desktop_.messages.back().body, ToQString(StatusText(StatusTextId::kBadEntry)));
+  EXPECT_EQ(Cards().count(), 3);
+  EXPECT_EQ(PageRequests(*site_).size(), requests);
 }
 
 TEST_F(PicksWindowTest, ASearchLabelOpensItsProductsCouponPage) {
@@ -202,6 +259,12 @@ TEST_F(PicksWindowTest, ASearchLabelOpensItsProductsCouponPage) {
   const QString address = desktop_.opened[0].toString();
   EXPECT_TRUE(address.startsWith(QString::fromStdString(site_->BaseUrl()) + "/quan/jump/id/"))
       << address.toStdString();
+  // The label's menu copies the same address.
+  ASSERT_EQ(link->actions().size(), 1);
+  EXPECT_EQ(link->actions()[0]->text(), QString::fromUtf8(PickCards::kCopyLinkItem));
+  QGuiApplication::clipboard()->clear();
+  link->actions()[0]->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
   // A record without a coupon address opens its product page; other schemes are refused.
   ProductRecord record;
   record[Field::kOriginalUrl] = "http://127.0.0.1/item?id=1";
@@ -242,7 +305,9 @@ TEST_F(PicksWindowTest, FailuresAndAnUnsetCouponSiteAreTold) {
   EXPECT_EQ(Cards().count(), 0);
   EXPECT_EQ(CountLabel(), ToQString(CountLine(0)));
   ASSERT_EQ(desktop_.messages.size(), 1u);
-  EXPECT_EQ(desktop_.messages[0].body, QStringLiteral("网站返回错误 500"));
+  EXPECT_EQ(
+      desktop_.messages[0].body,
+      QStringLiteral("网站返回错误 500（网站：%1）").arg(QString::fromStdString(site_->BaseUrl())));
 
   desktop_.windows.reset();
   RecordingDesktop::Settle();

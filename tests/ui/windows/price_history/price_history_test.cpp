@@ -119,7 +119,12 @@ TEST_F(PriceHistoryTest, AFailedWriteIsOneLineAfterTheStatusAndTheRecordsStay) {
   ASSERT_NE(window, nullptr);
   auto* status = window->Require<QLabel>(band_units::kStatus);
   const QString count_line = status->text();
-  ASSERT_TRUE(WaitFor([&] { return status->text().contains(QStringLiteral("price history")); }));
+  // In Chinese, naming the file and what to do about it.
+  ASSERT_TRUE(WaitFor([&] { return status->text().contains(QStringLiteral("价格没有记入历史")); }));
+  EXPECT_TRUE(status->text().contains(QString::fromStdString(folder_ + "/plain/h.sqlite3")));
+  EXPECT_TRUE(status->text().contains(QStringLiteral("设置窗口")));
+  EXPECT_FALSE(status->text().contains(QStringLiteral("not saved")))
+      << status->text().toStdString();
   EXPECT_TRUE(status->text().startsWith(count_line)) << status->text().toStdString();
   EXPECT_FALSE(status->text().contains('\n'));
   EXPECT_GT(window->findChild<ResultGrid*>()->RecordCount(), 0);
@@ -134,7 +139,7 @@ TEST_F(PriceHistoryTest, PicksTellsAFailedWriteInAMessage) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return !desktop_.messages.empty(); }));
   EXPECT_EQ(desktop_.messages.back().title, QStringLiteral("价格记录"));
-  EXPECT_TRUE(desktop_.messages.back().body.contains(QStringLiteral("price history")));
+  EXPECT_TRUE(desktop_.messages.back().body.contains(QStringLiteral("价格没有记入历史")));
   EXPECT_GT(window->cards().count(), 0);
 }
 

@@ -252,6 +252,35 @@ TEST_F(PriceHistoryWatchTest, ThePriceAfterCouponIsDrawnOnlyWhereACouponWasKnown
   EXPECT_TRUE(summary.contains("最近 原价 20.00")) << summary.toStdString();
 }
 
+// A product the history does not hold (the history was off when it was searched): the note says
+// in Chinese what to do, and a window of the usual width keeps its width.
+TEST_F(PriceHistoryWatchTest, WatchingAProductTheHistoryLacksSaysWhatToDo) {
+  PriceHistoryWindow& window = Open(Cup("https://s.example/item?id=99"));
+  window.resize(900, window.height());
+  const int width = window.width();
+  Button()->click();
+  ASSERT_TRUE(WaitFor([this] { return Button()->isEnabled(); }));
+  EXPECT_FALSE(Button()->isChecked());
+  EXPECT_EQ(Note(),
+            WatchProblemWords("product 99 is not in the price history: search for it first"));
+  EXPECT_TRUE(Note().contains(QStringLiteral("再搜索一次")));
+  EXPECT_FALSE(Note().contains(QStringLiteral("search"))) << Note().toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.width(), width);
+}
+
+// A history file that cannot be read is named, in Chinese, with what to do.
+TEST_F(PriceHistoryWatchTest, AnUnreadableHistoryIsNamedInChinese) {
+  path_ = folder_ + "/notes.txt";
+  std::ofstream(path_) << "my notes, not a price history\n";
+  Open(Cup(kCupUrl));
+  const QString summary = window_->findChild<QLabel*>("标签价格摘要")->text();
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("无法读取价格记录：价格历史文件 ") +
+                                 QString::fromStdString(path_)))
+      << summary.toStdString();
+  EXPECT_FALSE(summary.contains(QStringLiteral("cannot"))) << summary.toStdString();
+}
+
 TEST_F(PriceHistoryWatchTest, AProductWithoutAnIdCannotBeWatched) {
   Open(Cup("https://s.example/shop/cup"));
   EXPECT_FALSE(Button()->isEnabled());

@@ -144,6 +144,60 @@ TEST_F(SettingsWindowTest, ABadAddressIsRefusedNamingItsBoxAndNothingIsWritten) 
   }
 }
 
+// The update server's address is set here as the other hosts are; a history file where the user
+// cannot make files is refused naming its box; the demo saves nothing and says so.
+TEST_F(SettingsWindowTest, TheUpdateServerIsSavedAndUnsavableValuesAreRefused) {
+  WriteFile(folder_ / "a-file", "not a folder");
+  const struct {
+    std::string_view box;
+    std::string value;
+    QString named;
+  } refused[] = {
+      {kUpdateServer, "ftp://127.0.0.1/updates", QStringLiteral("“更新服务器地址”")},
+      {kHistoryPath, folder_ / "a-file/history.sqlite3", QStringLiteral("“价格历史文件”")},
+      {kHistoryPath, "/proc/corvane/history.sqlite3", QStringLiteral("“价格历史文件”")},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.value);
+    desktop_.messages.clear();
+    SettingsWindow* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    Type(settings, r.box, QString::fromStdString(r.value));
+    Click(settings, kSave);
+    ASSERT_EQ(desktop_.messages.size(), 1u);
+    EXPECT_TRUE(desktop_.messages[0].body.contains(r.named))
+        << desktop_.messages[0].body.toStdString();
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("设置没有保存")));
+    EXPECT_EQ(FileNow(), kFileBefore);
+    EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings) << "the window stays open";
+    settings->close();
+  }
+
+  desktop_.messages.clear();
+  desktop_.context.demo = true;
+  SettingsWindow* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  Type(settings, kUpdateServer, QStringLiteral("http://127.0.0.1:9"));
+  Click(settings, kSave);
+  ASSERT_EQ(desktop_.messages.size(), 1u);
+  EXPECT_TRUE(
+      desktop_.messages[0].body.contains(QStringLiteral("示例模式（--demo）下设置不会保存")));
+  EXPECT_EQ(FileNow(), kFileBefore);
+  EXPECT_NE(desktop_.context.config.update_base, "http://127.0.0.1:9");
+  settings->close();
+
+  desktop_.messages.clear();
+  desktop_.context.demo = false;
+  settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  Type(settings, kUpdateServer, QStringLiteral("http://127.0.0.1:9"));
+  Type(settings, kHistoryPath, QString::fromStdString(folder_ / "new/h.sqlite3"));
+  Click(settings, kSave);
+  EXPECT_TRUE(desktop_.messages.empty()) << desktop_.Bodies().join('\n').toStdString();
+  EXPECT_NE(FileNow().find("update_base=http://127.0.0.1:9"), std::string::npos) << FileNow();
+  EXPECT_EQ(desktop_.context.config.update_base, "http://127.0.0.1:9");
+}
+
 // A disk that is full or read-only (see UnwritableFolder for how each is made where the test
 // runs): the user is told, the window stays with what was typed and nothing applies.
 TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
@@ -164,6 +218,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsToldAndTheTypingKept) {
     disk.Mend();
     ASSERT_EQ(desktop_.messages.size(), 1u);
     EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法保存设置")));
+    EXPECT_TRUE(desktop_.messages[0].body.contains(QStringLiteral("无法写入设置文件")));
     EXPECT_TRUE(desktop_.messages[0].body.contains(QString::fromStdString(path)));
     EXPECT_EQ(desktop_.Windows().Find(WindowId::kSettings), settings);
     EXPECT_EQ(settings->Require<QLineEdit>(kProxy)->text(), typed);
@@ -253,7 +308,12 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
     QString product_words;
     QString coupon_words;
     Misbehaviour search = Misbehaviour::kNone;  // how the product search answers
+    QString proxy = {};                         // in the box
   };
+  const std::string no_proxy = desktop_.context.config.fetch.no_proxy;
+  const QString closed_proxy = QStringLiteral("127.0.0.1:%1").arg(testing::ClosedLoopbackPort());
+  const QString proxy_words =
+      QStringLiteral("无法连接代理 http://%1（代理没有应答）").arg(closed_proxy);
   const Case cases[] = {
       // The product search is checked with a search: a cookie missing or out of date shows.
       {QString::fromStdString(certificate), QString(), QStringLiteral("网站要求登录"),
@@ -265,6 +325,10 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
       {QString(), QString::fromStdString(desktop_.context.config.coupon_root), tls, tls},
       {QString::fromStdString(certificate), QString(), QStringLiteral("网站有应答"),
        QStringLiteral("优惠券网站：没有设置")},
+      // A proxy that does not answer is named, for each site that goes through it.
+      {QString::fromStdString(certificate),
+       QString::fromStdString(desktop_.context.config.coupon_root), proxy_words, proxy_words,
+       Misbehaviour::kNone, QStringLiteral("http://") + closed_proxy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coupon_root.toStdString() + " " + c.ca_file.toStdString());
@@ -273,6 +337,9 @@ TEST_F(SettingsWindowTest, TheCheckTellsEachSiteWithTheBoxesValues) {
     ASSERT_NE(settings, nullptr);
     Type(settings, kCaFile, c.ca_file);
     Type(settings, kCouponRoot, c.coupon_root);
+    Type(settings, kProxy, c.proxy);
+    // The sample site is reached without a proxy; a case with one goes through it.
+    desktop_.context.config.fetch.no_proxy = c.proxy.isEmpty() ? no_proxy : std::string();
     QSignalSpy finished(settings, &SettingsWindow::checkFinished);
     Click(settings, kCheck);
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));

@@ -131,6 +131,44 @@ TEST_F(TaobaoWindowTest, PagingRefusesWhatCannotBeAndPagesTheLastSearch) {
   EXPECT_NE(LastSearch().find("&s=88"), std::string::npos);
 }
 
+TEST_F(TaobaoWindowTest, AStepPastTheLastPageKeepsThePageAndPagingGoesOn) {
+  Click(band_units::kSearch);
+  ASSERT_TRUE(SearchDone());
+  auto* jump_box = window_->Require<QLineEdit>(taobao_units::kJumpBox);
+  jump_box->setText(QStringLiteral("5"));  // the sample site's last page
+  Click(band_units::kJump);
+  ASSERT_TRUE(SearchDone());
+  const int shown = grid_->RecordCount();
+  ASSERT_GT(shown, 0);
+  const QString first_name = grid_->model()->index(1, 1).data().toString();
+
+  // The site answers page 6 with no products: the grid and the place stay.
+  Click(band_units::kNext);
+  ASSERT_TRUE(SearchDone());
+  const QString past_six = SearchWindow::PastEndWords(6, 5);
+  EXPECT_EQ(Status(), past_six);
+  EXPECT_EQ(grid_->RecordCount(), shown);
+  EXPECT_EQ(grid_->model()->index(1, 1).data().toString(), first_name);
+  EXPECT_EQ(window_->paging().cursor.page(), 5);
+  EXPECT_EQ(window_->windowTitle(), kNormalTitle);
+  // Now known to be past the end, page 6 is not asked for again; a jump far past it neither.
+  const std::size_t requests = site_->RequestLog().size();
+  Click(band_units::kNext);
+  EXPECT_FALSE(window_->busy());
+  EXPECT_EQ(Status(), past_six);
+  jump_box->setText(QStringLiteral("999"));
+  Click(band_units::kJump);
+  EXPECT_FALSE(window_->busy());
+  EXPECT_EQ(Status(), SearchWindow::PastEndWords(999, 5));
+  EXPECT_EQ(site_->RequestLog().size(), requests);
+  EXPECT_TRUE(desktop_.messages.empty()) << "told on the status line, without a box";
+
+  Click(band_units::kPrevious);
+  ASSERT_TRUE(SearchDone());
+  EXPECT_TRUE(Status().endsWith(QStringLiteral("第 4 页"))) << Status().toStdString();
+  EXPECT_NE(LastSearch().find("&s=132"), std::string::npos) << LastSearch();
+}
+
 TEST_F(TaobaoWindowTest, AFailedSearchEndsBusyAndSaysWhatFailed) {
   site_->SetMisbehaviour(Misbehaviour::kServerError);
   Click(band_units::kSearch);
@@ -295,17 +333,25 @@ TEST_F(TaobaoWindowTest, OnlyWebAddressesGoToTheBrowser) {
 }
 
 TEST_F(TaobaoWindowTest, WithoutABrowserTheAddressCanBeCopied) {
-  desktop_.context.open_url = [](const QUrl&) { return false; };
+  // The desktop's opener fails after it started, as xdg-open does without a browser.
+  OpenFailed told_later;
+  desktop_.context.open_url = [&told_later](const QUrl&, OpenFailed failed) {
+    told_later = std::move(failed);
+  };
   QGuiApplication::clipboard()->clear();
   const QString address = QStringLiteral("https://127.0.0.1/item?id=7&ns=1");
-  EXPECT_FALSE(OpenLink(window_, desktop_.context, ToText(address)));
+  EXPECT_TRUE(OpenLink(window_, desktop_.context, ToText(address)));
+  EXPECT_EQ(window_->findChild<QDialog*>(QString::fromUtf8(kLinkCopyBox)), nullptr);
+  ASSERT_TRUE(told_later);
+  told_later(QStringLiteral("xdg-open: no method available"));
   auto* box = window_->findChild<QDialog*>(QString::fromUtf8(kLinkCopyBox));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
-  // The words stay as they were; the box adds the button.
+  // The opener's words are in the box, with the address.
   const auto* words = box->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_NE(words, nullptr);
-  EXPECT_EQ(words->text(), QStringLiteral("系统没有打开浏览器：\n") + address);
+  EXPECT_TRUE(words->text().contains(QStringLiteral("xdg-open: no method available")));
+  EXPECT_TRUE(words->text().endsWith(address)) << words->text().toStdString();
   auto* told = box->findChild<QLabel*>(QString::fromUtf8(kLinkCopiedLabel));
   ASSERT_NE(told, nullptr);
   EXPECT_FALSE(told->isVisible());
