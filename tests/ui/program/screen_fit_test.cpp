@@ -9,7 +9,7 @@
 
 #include "support/gui_test_support.h"
 #include "ui/framework/unit_window.h"
-#include "ui/framework/window_registry.h"
+#include "ui/program/window_registry.h"
 #include "ui/search/search_band_units.h"
 
 namespace corvane {
