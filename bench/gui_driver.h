@@ -138,7 +138,7 @@ struct Program {
     context.show_message = [](QWidget*, const QString& title, const QString& body) {
       std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(body));
     };
-    context.open_url = [](const QUrl&) { return true; };
+    context.open_url = [](const QUrl&, OpenFailed) {};
     pictures = std::make_unique<PictureLoader>(engine, context.config.fetch);
     context.pictures = pictures.get();
     windows = std::make_unique<WindowSet>(context, ProgramWindows());
