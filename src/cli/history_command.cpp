@@ -89,15 +89,17 @@ void WriteProducts(const CliContext& ctx, const std::string& text,
   std::vector<std::string> terminal_header = header;
   terminal_header.push_back("价格走势");
   // On a terminal the name, its latest, lowest and highest price and the source first.
-  ListWriter list(
-      ctx.out, format,
-      {"products",
-       {"id", "name", "source", "seen", "first_seen", "last_seen", "lowest", "highest", "latest"},
-       std::move(header),
-       std::move(terminal_header),
-       {{1, 8, 6, 7, 2, 9, 3, 5, 4, 0}, 5, 1},
-       "no product in the price history matches \"" + text + "\""},
-      ctx.TerminalWidth());
+  // Filled member by member: built as one braced list, GCC 12 at -O3 takes the layout's vector
+  // for uninitialized on the path where a later member throws.
+  ListShape shape;
+  shape.member = "products";
+  shape.keys = {"id",        "name",   "source",  "seen",  "first_seen",
+                "last_seen", "lowest", "highest", "latest"};
+  shape.table_header = std::move(header);
+  shape.terminal_header = std::move(terminal_header);
+  shape.layout = {{1, 8, 6, 7, 2, 9, 3, 5, 4, 0}, 5, 1};
+  shape.empty_table = "no product in the price history matches \"" + text + "\"";
+  ListWriter list(ctx.out, format, std::move(shape), ctx.TerminalWidth());
   for (const ProductHistory& product : products) {
     list.Add([&] { return JsonProduct(product); }, [&](RowUse use) { return RowOf(product, use); });
   }
