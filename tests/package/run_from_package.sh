@@ -38,7 +38,7 @@ has_sections corvane-cli NAME SYNOPSIS COMMANDS OPTIONS FILES ENVIRONMENT EXAMPL
 has_sections corvane NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLES
 has_sections corvane-samplesite NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES
 # The examples keep their Chinese keywords: no '?' in place of a character.
-zcat "$root/usr/share/man/man1/corvane-cli.1.gz" | grep -q 'search taobao 连衣裙' ||
+zcat "$root/usr/share/man/man1/corvane-cli.1.gz" | grep -q 'search 连衣裙' ||
   fail "man corvane-cli lost the Chinese of its examples"
 [ "$(dpkg-deb -f "$deb" Version)" = "$CORVANE_VERSION" ] ||
   fail "the package's version is $(dpkg-deb -f "$deb" Version), not $CORVANE_VERSION"
