@@ -258,7 +258,10 @@ TEST_F(PriceHistoryWatchTest, WatchingAProductTheHistoryLacksSaysWhatToDo) {
   PriceHistoryWindow& window = Open(Cup("https://s.example/item?id=99"));
   window.resize(900, window.height());
   const int width = window.width();
+  // The button waits for the watch list to be read; then the click's own reading.
+  ASSERT_TRUE(WaitFor([this] { return Button()->isEnabled(); }));
   Button()->click();
+  ASSERT_FALSE(Button()->isEnabled());
   ASSERT_TRUE(WaitFor([this] { return Button()->isEnabled(); }));
   EXPECT_FALSE(Button()->isChecked());
   EXPECT_EQ(Note(),
